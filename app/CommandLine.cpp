@@ -1,0 +1,57 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <stdexcept>
+
+namespace {
+template <class T>
+T ParseNumber(const std::string& option, const std::string& text, T min) {
+  T value{};
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < min)
+    throw std::invalid_argument("invalid value '" + text + "' for " + option);
+  return value;
+}
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine cl;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw std::invalid_argument("missing value for " + a);
+      return args[++i];
+    };
+    if (a == "--headless")
+      cl.headless = true;
+    else if (a == "--help" || a == "-h")
+      cl.help = true;
+    else if (a == "--digest")
+      cl.print_digest = true;
+    else if (a == "--frames")
+      cl.frames = ParseNumber<long long>(a, value(), 0);
+    else if (a == "--data")
+      cl.data_dir = value();
+    else if (a == "--save-dir")
+      cl.save_dir = value();
+    else if (a == "--log")
+      cl.log_file = value();
+    else if (a == "--seed")
+      cl.seed = ParseNumber<uint64_t>(a, value(), 0);
+    else
+      throw std::invalid_argument("unknown option '" + a + "' (see --help)");
+  }
+  return cl;
+}
+
+std::string CommandLineHelp() {
+  return "usage: dockrun [options]\n"
+         "  --headless        run without a window, on the stepped clock (1/60 s a frame)\n"
+         "  --frames N        stop after N frames\n"
+         "  --data DIR        the game's data folder (default: the data folder next to the build)\n"
+         "  --save-dir DIR    where save files and the log go (default: $XDG_DATA_HOME/dockrun)\n"
+         "  --log FILE        log file (default: dockrun.log in the save folder; - for none)\n"
+         "  --seed N          seed of the game's random numbers (default 0)\n"
+         "  --digest          print a digest of the game state when the run ends\n"
+         "  --help            show this text\n";
+}

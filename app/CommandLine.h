@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+/// What dockrun was asked to do.
+struct CommandLine {
+  bool headless = false;
+  bool help = false;
+  bool print_digest = false;
+  /// Stop after this many frames; unset runs until the game quits.
+  std::optional<long long> frames;
+  std::string data_dir;
+  std::string save_dir;
+  std::string log_file;
+  uint64_t seed = 0;
+};
+
+/// Parses dockrun's arguments (without the program name); throws std::invalid_argument naming the
+/// option or value at fault.
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+/// The --help text.
+std::string CommandLineHelp();

@@ -1,0 +1,65 @@
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/WarmupScene.h"
+#include "engine/app/Engine.h"
+#include "engine/core/Log.h"
+
+#ifndef DOCKRUN_DEFAULT_DATA_DIR
+#define DOCKRUN_DEFAULT_DATA_DIR "data"
+#endif
+
+namespace {
+volatile std::sig_atomic_t g_quit = 0;
+void OnSignal(int) { g_quit = 1; }
+}  // namespace
+
+int main(int argc, char** argv) {
+  CommandLine cl;
+  try {
+    cl = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "dockrun: %s\n", e.what());
+    return 2;
+  }
+  if (cl.help) {
+    std::fputs(CommandLineHelp().c_str(), stdout);
+    return 0;
+  }
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  if (!cl.headless) engine::Log::Info("windowed mode is not built yet: running headless");
+
+  engine::EngineOptions options;
+  options.seed = cl.seed;
+  options.data_dir = cl.data_dir.empty() ? DOCKRUN_DEFAULT_DATA_DIR : cl.data_dir;
+  options.save_dir = cl.save_dir;
+  options.log_file = cl.log_file;
+  try {
+    engine::Engine engine(options);
+    engine::Log::Info("dockrun " + engine.device().app_version + " on " + engine.device().platform + ", seed " +
+                      std::to_string(cl.seed));
+    BuildWarmupScene(engine.world());
+    // A run with a frame count goes as fast as it can; an open-ended one keeps real time.
+    auto next = std::chrono::steady_clock::now();
+    const auto frame_time = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(options.frame_time));
+    for (long long frame = 0; !g_quit && (!cl.frames || frame < *cl.frames); ++frame) {
+      engine.StepFrame();
+      if (!cl.frames) std::this_thread::sleep_until(next += frame_time);
+    }
+    if (cl.print_digest) std::printf("state digest %016llx after %d frames\n",
+                                     static_cast<unsigned long long>(engine.StateDigest()),
+                                     static_cast<int>(engine.clock().frame_count()));
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("dockrun stopped: ") + e.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,83 @@
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+
+namespace engine {
+namespace {
+struct LogState {
+  bool to_stderr = true;
+  std::FILE* file = nullptr;
+  std::vector<Log::Sink*> sinks;
+  ~LogState() {
+    if (file) std::fclose(file);
+  }
+};
+LogState& State() {
+  static LogState s;
+  return s;
+}
+const char* Prefix(Log::Level level) {
+  switch (level) {
+    case Log::Level::Warning: return "warning: ";
+    case Log::Level::Error: return "error: ";
+    default: return "";
+  }
+}
+}  // namespace
+
+void Log::Info(std::string_view text) { Write(Level::Info, text); }
+void Log::Warning(std::string_view text) { Write(Level::Warning, text); }
+void Log::Error(std::string_view text) { Write(Level::Error, text); }
+
+void Log::Write(Level level, std::string_view text) {
+  LogState& s = State();
+  if (s.to_stderr) std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
+  if (s.file) {
+    std::fprintf(s.file, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
+    std::fflush(s.file);
+  }
+  // A sink may remove itself while writing.
+  const auto sinks = s.sinks;
+  for (Sink* sink : sinks) sink->Write(level, text);
+}
+
+void Log::SetFile(const std::string& path) {
+  LogState& s = State();
+  if (s.file) {
+    std::fclose(s.file);
+    s.file = nullptr;
+  }
+  if (path.empty()) return;
+  std::error_code ec;
+  const auto parent = std::filesystem::path(path).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  s.file = std::fopen(path.c_str(), "w");
+  if (!s.file) throw std::runtime_error("cannot open log file '" + path + "'");
+}
+
+void Log::SetStderr(bool on) { State().to_stderr = on; }
+void Log::AddSink(Sink* sink) { State().sinks.push_back(sink); }
+void Log::RemoveSink(Sink* sink) {
+  auto& v = State().sinks;
+  v.erase(std::remove(v.begin(), v.end(), sink), v.end());
+}
+
+LogCapture::LogCapture() { Log::AddSink(this); }
+LogCapture::~LogCapture() { Log::RemoveSink(this); }
+void LogCapture::Write(Log::Level level, std::string_view text) { lines.push_back({level, std::string(text)}); }
+bool LogCapture::Contains(std::string_view text, Log::Level level) const {
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const Line& l) { return l.level == level && l.text.find(text) != std::string::npos; });
+}
+bool LogCapture::Contains(std::string_view text) const {
+  return std::any_of(lines.begin(), lines.end(), [&](const Line& l) { return l.text.find(text) != std::string::npos; });
+}
+size_t LogCapture::ErrorCount() const {
+  return static_cast<size_t>(
+      std::count_if(lines.begin(), lines.end(), [](const Line& l) { return l.level == Log::Level::Error; }));
+}
+
+}  // namespace engine

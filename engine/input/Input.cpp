@@ -1,0 +1,54 @@
+#include "engine/input/Input.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+Input* g_input = nullptr;
+}
+
+Input::Input() { g_input = this; }
+Input::~Input() {
+  if (g_input == this) g_input = nullptr;
+}
+Input* Input::Current() { return g_input; }
+
+void Input::Push(const PointerEvent& e) { queued_.push_back(e); }
+
+void Input::SetAxis(std::string_view name, float value) {
+  value = std::clamp(value, -1.0f, 1.0f);
+  auto it = axes_.find(name);
+  if (it == axes_.end())
+    axes_.emplace(std::string(name), value);
+  else
+    it->second = value;
+}
+
+float Input::GetAxis(std::string_view name) const {
+  auto it = axes_.find(name);
+  return it == axes_.end() ? 0.0f : it->second;
+}
+
+void Input::BeginFrame() {
+  frame_events_.clear();
+  frame_events_.swap(queued_);
+  for (const PointerEvent& e : frame_events_) {
+    auto it = std::find_if(pointers_.begin(), pointers_.end(), [&](const Pointer& p) { return p.finger_id == e.finger_id; });
+    switch (e.type) {
+      case PointerEvent::Type::Down:
+        if (it == pointers_.end())
+          pointers_.push_back({e.finger_id, e.position, e.position});
+        else
+          *it = {e.finger_id, e.position, e.position};
+        break;
+      case PointerEvent::Type::Move:
+        if (it != pointers_.end()) it->position = e.position;
+        break;
+      case PointerEvent::Type::Up:
+        if (it != pointers_.end()) pointers_.erase(it);
+        break;
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+#pragma once
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/Vector.h"
+
+namespace engine {
+
+/// One pointer event in pixels from the bottom left of the screen, y up.
+struct PointerEvent {
+  enum class Type { Down, Move, Up };
+  Type type = Type::Down;
+  int finger_id = 0;
+  Vector2 position;
+};
+
+/// A pointer that is down now.
+struct Pointer {
+  int finger_id = 0;
+  Vector2 position;
+  Vector2 press_position;
+};
+
+/// Named axes and the queue of pointer events. Fed by SDL in the window and by tests headless;
+/// events pushed between frames become this frame's events when the frame begins.
+class Input {
+ public:
+  Input();
+  ~Input();
+  /// The current input, or null.
+  static Input* Current();
+
+  /// Queues an event for the next frame.
+  void Push(const PointerEvent& e);
+  /// Sets a named axis ("Horizontal", "Vertical"), -1..1.
+  void SetAxis(std::string_view name, float value);
+  /// The axis value, 0 for an unknown axis.
+  float GetAxis(std::string_view name) const;
+
+  /// Moves the queued events into this frame's list and updates the pointers that are down.
+  void BeginFrame();
+  /// Events that arrived for this frame, in order.
+  const std::vector<PointerEvent>& frame_events() const { return frame_events_; }
+  /// Pointers down now, in the order they went down.
+  const std::vector<Pointer>& pointers() const { return pointers_; }
+
+ private:
+  std::vector<PointerEvent> queued_;
+  std::vector<PointerEvent> frame_events_;
+  std::vector<Pointer> pointers_;
+  std::map<std::string, float, std::less<>> axes_;
+};
+
+}  // namespace engine

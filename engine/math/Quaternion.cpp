@@ -1,0 +1,149 @@
+#include "engine/math/Quaternion.h"
+
+#include <cmath>
+
+#include "engine/math/Mathf.h"
+
+namespace engine {
+
+float WrapDegrees360(float deg) {
+  float d = std::fmod(deg, 360.0f);
+  if (d < 0.0f) d += 360.0f;
+  // A tiny negative input rounds to exactly 360 after the addition.
+  if (d >= 360.0f) d -= 360.0f;
+  return d == 0.0f ? 0.0f : d;  // no negative zero
+}
+
+Quaternion Quaternion::Euler(float x_deg, float y_deg, float z_deg) {
+  const float hx = x_deg * Mathf::Deg2Rad * 0.5f, hy = y_deg * Mathf::Deg2Rad * 0.5f,
+              hz = z_deg * Mathf::Deg2Rad * 0.5f;
+  const Quaternion qx{std::sin(hx), 0, 0, std::cos(hx)};
+  const Quaternion qy{0, std::sin(hy), 0, std::cos(hy)};
+  const Quaternion qz{0, 0, std::sin(hz), std::cos(hz)};
+  return qy * qx * qz;
+}
+
+Quaternion Quaternion::AngleAxis(float angle_deg, const Vector3& axis) {
+  const Vector3 n = axis.Normalized();
+  if (n.SqrMagnitude() == 0.0f) return Identity();
+  const float h = angle_deg * Mathf::Deg2Rad * 0.5f;
+  const float s = std::sin(h);
+  return {n.x * s, n.y * s, n.z * s, std::cos(h)};
+}
+
+namespace {
+Quaternion FromBasis(const Vector3& r, const Vector3& u, const Vector3& f) {
+  // Columns r, u, f of a rotation matrix.
+  const float m00 = r.x, m01 = u.x, m02 = f.x;
+  const float m10 = r.y, m11 = u.y, m12 = f.y;
+  const float m20 = r.z, m21 = u.z, m22 = f.z;
+  const float trace = m00 + m11 + m22;
+  Quaternion q;
+  if (trace > 0.0f) {
+    const float s = std::sqrt(trace + 1.0f) * 2.0f;
+    q = {(m21 - m12) / s, (m02 - m20) / s, (m10 - m01) / s, 0.25f * s};
+  } else if (m00 > m11 && m00 > m22) {
+    const float s = std::sqrt(1.0f + m00 - m11 - m22) * 2.0f;
+    q = {0.25f * s, (m01 + m10) / s, (m02 + m20) / s, (m21 - m12) / s};
+  } else if (m11 > m22) {
+    const float s = std::sqrt(1.0f + m11 - m00 - m22) * 2.0f;
+    q = {(m01 + m10) / s, 0.25f * s, (m12 + m21) / s, (m02 - m20) / s};
+  } else {
+    const float s = std::sqrt(1.0f + m22 - m00 - m11) * 2.0f;
+    q = {(m02 + m20) / s, (m12 + m21) / s, 0.25f * s, (m10 - m01) / s};
+  }
+  return q.Normalized();
+}
+}  // namespace
+
+Quaternion Quaternion::LookRotation(const Vector3& forward, const Vector3& up) {
+  const Vector3 f = forward.Normalized();
+  if (f.SqrMagnitude() == 0.0f) return Identity();
+  Vector3 r = Vector3::Cross(up, f);
+  if (r.SqrMagnitude() < 1e-12f) {
+    // Forward parallel to up: any right-angle basis will do; rotate from +Z directly.
+    return FromToRotation(Vector3::Forward(), f);
+  }
+  r = r.Normalized();
+  const Vector3 u = Vector3::Cross(f, r);
+  return FromBasis(r, u, f);
+}
+
+Quaternion Quaternion::FromToRotation(const Vector3& from, const Vector3& to) {
+  const Vector3 a = from.Normalized(), b = to.Normalized();
+  const float d = Vector3::Dot(a, b);
+  if (d >= 1.0f - 1e-7f) return Identity();
+  if (d <= -1.0f + 1e-7f) {
+    Vector3 axis = Vector3::Cross(Vector3::Right(), a);
+    if (axis.SqrMagnitude() < 1e-6f) axis = Vector3::Cross(Vector3::Up(), a);
+    return AngleAxis(180.0f, axis);
+  }
+  const Vector3 c = Vector3::Cross(a, b);
+  return Quaternion{c.x, c.y, c.z, 1.0f + d}.Normalized();
+}
+
+Quaternion Quaternion::Normalized() const {
+  const float len = std::sqrt(x * x + y * y + z * z + w * w);
+  if (len < 1e-12f) return Identity();
+  return {x / len, y / len, z / len, w / len};
+}
+
+Quaternion Quaternion::Slerp(const Quaternion& a, const Quaternion& b_in, float t) {
+  t = Mathf::Clamp01(t);
+  Quaternion b = b_in;
+  float cos_t = Dot(a, b);
+  if (cos_t < 0.0f) {
+    b = {-b.x, -b.y, -b.z, -b.w};
+    cos_t = -cos_t;
+  }
+  if (cos_t > 0.9995f) return Lerp(a, b, t);
+  const float theta = std::acos(cos_t);
+  const float s = std::sin(theta);
+  const float wa = std::sin((1.0f - t) * theta) / s, wb = std::sin(t * theta) / s;
+  return Quaternion{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}.Normalized();
+}
+
+Quaternion Quaternion::Lerp(const Quaternion& a, const Quaternion& b_in, float t) {
+  t = Mathf::Clamp01(t);
+  Quaternion b = b_in;
+  if (Dot(a, b) < 0.0f) b = {-b.x, -b.y, -b.z, -b.w};
+  return Quaternion{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t}
+      .Normalized();
+}
+
+float Quaternion::Angle(const Quaternion& a, const Quaternion& b) {
+  const float d = std::fmin(std::fabs(Dot(a.Normalized(), b.Normalized())), 1.0f);
+  return d > 1.0f - 1e-6f ? 0.0f : 2.0f * std::acos(d) * Mathf::Rad2Deg;
+}
+
+Quaternion Quaternion::RotateTowards(const Quaternion& from, const Quaternion& to, float max_deg) {
+  const float angle = Angle(from, to);
+  if (angle == 0.0f) return to;
+  return Slerp(from, to, std::fmin(1.0f, max_deg / angle));
+}
+
+Vector3 Quaternion::EulerAngles() const {
+  const Quaternion q = Normalized();
+  const float m02 = 2.0f * (q.x * q.z + q.w * q.y);
+  const float m12 = 2.0f * (q.y * q.z - q.w * q.x);
+  const float m22 = 1.0f - 2.0f * (q.x * q.x + q.y * q.y);
+  const float m10 = 2.0f * (q.x * q.y + q.w * q.z);
+  const float m11 = 1.0f - 2.0f * (q.x * q.x + q.z * q.z);
+  const float m00 = 1.0f - 2.0f * (q.y * q.y + q.z * q.z);
+  const float m20 = 2.0f * (q.x * q.z - q.w * q.y);
+  const float sx = Mathf::Clamp(-m12, -1.0f, 1.0f);
+  float ex, ey, ez;
+  ex = std::asin(sx);
+  if (std::fabs(sx) < 0.99999f) {
+    ey = std::atan2(m02, m22);
+    ez = std::atan2(m10, m11);
+  } else {
+    // Looking straight up or down: roll and yaw share an axis, so roll goes to zero.
+    ey = std::atan2(-m20, m00);
+    ez = 0.0f;
+  }
+  return {WrapDegrees360(ex * Mathf::Rad2Deg), WrapDegrees360(ey * Mathf::Rad2Deg),
+          WrapDegrees360(ez * Mathf::Rad2Deg)};
+}
+
+}  // namespace engine

@@ -1,0 +1,104 @@
+#pragma once
+#include <coroutine>
+#include <exception>
+#include <functional>
+#include <memory>
+
+namespace engine {
+
+class Component;
+struct RoutineRecord;
+
+/// A routine: a C++20 coroutine started on a component with Component::StartRoutine.
+/// Inside it, co_await WaitFrame(), WaitSeconds(s), WaitRealtime(s), WaitUntil(pred),
+/// WaitWhile(pred) or another routine's handle.
+class Routine {
+ public:
+  struct promise_type {
+    RoutineRecord* record = nullptr;
+    std::exception_ptr error;
+    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() { error = std::current_exception(); }
+  };
+  using Handle = std::coroutine_handle<promise_type>;
+
+  Routine(Routine&& o) noexcept : handle_(o.handle_) { o.handle_ = {}; }
+  Routine& operator=(Routine&&) = delete;
+  ~Routine() {
+    if (handle_) handle_.destroy();
+  }
+  /// Hands the coroutine over (to the scheduler).
+  Handle Release() {
+    Handle h = handle_;
+    handle_ = {};
+    return h;
+  }
+
+ private:
+  explicit Routine(Handle h) : handle_(h) {}
+  Handle handle_;
+};
+
+/// What a suspended routine waits for.
+struct RoutineWait {
+  enum class Kind { None, Frame, ScaledTime, RealTime, Condition, Child } kind = Kind::None;
+  long long frame = 0;        // Frame: resume once the frame count passes this
+  double until = 0;           // ScaledTime / RealTime: resume once the clock reaches this, in seconds
+  std::function<bool()> condition;  // Condition: resume once true
+  std::shared_ptr<RoutineRecord> child;  // Child: resume when it ends
+};
+
+/// Scheduler-side state of one routine.
+struct RoutineRecord {
+  Routine::Handle coroutine;
+  Component* owner = nullptr;
+  uint64_t sequence = 0;  // start order
+  RoutineWait wait;
+  bool done = false;
+  bool running = false;
+  bool stop_requested = false;
+  std::weak_ptr<RoutineRecord> waiting_parent;
+  std::weak_ptr<RoutineRecord> self;
+};
+
+/// Refers to a started routine; awaitable (resumes when that routine ends).
+class RoutineHandle {
+ public:
+  RoutineHandle() = default;
+  explicit RoutineHandle(std::shared_ptr<RoutineRecord> r) : record_(std::move(r)) {}
+  /// True when the routine has finished, raised, or was stopped (or never started).
+  bool done() const { return !record_ || record_->done; }
+  const std::shared_ptr<RoutineRecord>& record() const { return record_; }
+
+  bool await_ready() const noexcept { return done(); }
+  void await_suspend(Routine::Handle h) const;
+  void await_resume() const noexcept {}
+
+ private:
+  std::shared_ptr<RoutineRecord> record_;
+};
+
+/// Awaitable that sets the waiting routine's condition.
+struct RoutineAwaiter {
+  RoutineWait wait;
+  bool negate = false;  // WaitWhile: resume once the condition is false
+  bool await_ready();
+  void await_suspend(Routine::Handle h);
+  void await_resume() const noexcept {}
+};
+
+/// Resume in the next frame's routine pass.
+RoutineAwaiter WaitFrame();
+/// Resume once seconds of scaled game time have passed (never while the time scale is 0).
+RoutineAwaiter WaitSeconds(float seconds);
+/// Resume once seconds of unscaled time have passed.
+RoutineAwaiter WaitRealtime(float seconds);
+/// Resume once the condition holds (checked now, then once per frame).
+RoutineAwaiter WaitUntil(std::function<bool()> condition);
+/// Resume once the condition stops holding.
+RoutineAwaiter WaitWhile(std::function<bool()> condition);
+
+}  // namespace engine

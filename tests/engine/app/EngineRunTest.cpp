@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "engine/core/Log.h"
+#include "tests/support/TestEngine.h"
+
+namespace {
+struct RunResult {
+  int status;
+  std::string out;
+};
+
+RunResult RunDockrun(const std::string& args) {
+  const std::string cmd = std::string(DOCKRUN_BINARY) + " " + args + " 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  std::array<char, 512> buf{};
+  while (p && fgets(buf.data(), buf.size(), p)) out += buf.data();
+  const int status = p ? pclose(p) : -1;
+  return {status, out};
+}
+
+std::string Digest(const std::string& out) {
+  std::smatch m;
+  static const std::regex re("state digest ([0-9a-f]{16}) after 600 frames");
+  return std::regex_search(out, m, re) ? m[1].str() : "";
+}
+
+TEST(Dockrun, TwoHeadlessProcessesWithTheSameSeedReachTheSameState) {
+  test::TempDir a, b;
+  const auto r1 = RunDockrun("--headless --frames 600 --seed 7 --digest --save-dir " + a.path());
+  const auto r2 = RunDockrun("--headless --frames 600 --seed 7 --digest --save-dir " + b.path());
+  const auto r3 = RunDockrun("--headless --frames 600 --seed 8 --digest --save-dir " + b.path());
+  ASSERT_EQ(r1.status, 0) << r1.out;
+  ASSERT_FALSE(Digest(r1.out).empty()) << r1.out;
+  EXPECT_EQ(Digest(r1.out), Digest(r2.out));
+  EXPECT_NE(Digest(r1.out), Digest(r3.out)) << "the digest must see what the seed changes";
+  EXPECT_TRUE(std::filesystem::exists(a.File("dockrun.log")));
+}
+
+TEST(Dockrun, BadArgumentsAreNamedAndHelpIsShown) {
+  const auto bad = RunDockrun("--frames lots");
+  EXPECT_NE(bad.status, 0);
+  EXPECT_NE(RunDockrun("--help").out.find("--save-dir DIR"), std::string::npos);
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  } cases[] = {{{"--frames", "-3"}, "invalid value '-3' for --frames"},
+               {{"--seed"}, "missing value for --seed"},
+               {{"--fly"}, "unknown option '--fly'"}};
+  for (const auto& c : cases) {
+    try {
+      ParseCommandLine(c.args);
+      ADD_FAILURE() << c.error;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+    }
+  }
+  const CommandLine cl = ParseCommandLine({"--headless", "--frames", "5", "--seed", "99", "--data", "d", "--save-dir", "s"});
+  EXPECT_TRUE(cl.headless);
+  EXPECT_EQ(*cl.frames, 5);
+  EXPECT_EQ(cl.seed, 99u);
+  EXPECT_EQ(cl.data_dir, "d");
+  EXPECT_EQ(cl.save_dir, "s");
+}
+
+TEST(Engine, ServiceHooksRunAtTheirPhaseOncePerFixedStep) {
+  test::TestEngine engine;
+  std::vector<std::string> seen;
+  engine->AddHook(engine::FramePhase::Simulation, [&] { seen.push_back("sim"); });
+  const int render = engine->AddHook(engine::FramePhase::Render, [&] { seen.push_back("render"); });
+  engine->AddHook(engine::FramePhase::AfterRoutines, [&] { seen.push_back("after"); });
+  engine->StepFrames(2);
+  EXPECT_EQ(seen, (std::vector<std::string>{"after", "render", "sim", "after", "render"}));
+  engine->RemoveHook(render);
+  seen.clear();
+  engine::LogCapture log;
+  engine->AddHook(engine::FramePhase::EndOfFrame, [] { throw std::runtime_error("service broke"); });
+  engine->StepFrame();
+  EXPECT_EQ(seen, (std::vector<std::string>{"sim", "after"}));
+  EXPECT_TRUE(log.Contains("service broke", engine::Log::Level::Error));
+}
+}  // namespace

@@ -1,0 +1,44 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/app/Engine.h"
+
+namespace test {
+
+/// A fresh folder under the system's temporary folder, removed with its content at destruction.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  /// path() + "/" + name.
+  std::string File(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+/// A headless engine on the stepped clock with its own temporary save folder and no log file;
+/// the data root is the game's data folder unless told otherwise.
+class TestEngine {
+ public:
+  explicit TestEngine(uint64_t seed = 0, std::string data_dir = {});
+  ~TestEngine();
+  engine::Engine& operator*() { return *engine_; }
+  engine::Engine* operator->() { return engine_.get(); }
+  engine::World& world() { return engine_->world(); }
+  const TempDir& save_dir() const { return save_dir_; }
+
+ private:
+  TempDir save_dir_;
+  std::unique_ptr<engine::Engine> engine_;
+};
+
+/// The game's data folder and the tests' data folder.
+std::string GameDataDir();
+std::string TestDataDir();
+
+}  // namespace test
