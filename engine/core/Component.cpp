@@ -6,6 +6,7 @@
 #include <memory>
 #include <typeinfo>
 
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/time/RoutineScheduler.h"
@@ -31,12 +32,22 @@ void Component::SetEnabled(bool enabled) {
 
 std::string_view Component::TypeName() const {
   if (type_name_.empty()) {
+    if (const ClassInfo* info = ClassRegistry::FindType(typeid(*this))) {
+      type_name_ = info->short_name;
+      return type_name_;
+    }
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> demangled(
         abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status), std::free);
     type_name_ = status == 0 && demangled ? demangled.get() : typeid(*this).name();
   }
   return type_name_;
+}
+
+void Component::Reflect(FieldVisitor& v) {
+  bool on = enabled_;
+  Visit(v, "enabled", on);
+  if (v.reading()) SetEnabled(on);
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/core/Handle.h"
+#include "engine/core/Reflect.h"
 #include "engine/time/Routine.h"
 
 namespace engine {
@@ -34,6 +35,9 @@ class Component : public Object {
   bool is_active_and_enabled() const;
   /// The class name as registered, else the demangled C++ name.
   virtual std::string_view TypeName() const;
+  /// Lists the fields (and bindable methods) that templates, configuration and save files reach.
+  /// Derived classes call their base's Reflect first. "enabled" is reflected here.
+  virtual void Reflect(FieldVisitor& v);
 
   /// Starts a routine owned by this component; it runs at once up to its first wait.
   RoutineHandle StartRoutine(Routine routine);

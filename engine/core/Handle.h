@@ -9,6 +9,7 @@ namespace engine {
 template <class T>
 class Handle {
  public:
+  using element_type = T;
   Handle() = default;
   Handle(std::nullptr_t) {}
   Handle(T* object) : id_(object ? static_cast<const Object*>(object)->id() : ObjectId{}) {}
