@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,16 +45,23 @@ class FieldVisitor {
   virtual void Value(float& v) = 0;
   virtual void Value(double& v) = 0;
   virtual void Value(std::string& v) = 0;
+  /// A boxed callback argument (none, bool, int, float, text or object).
+  virtual void Value(MethodArg& v) { (void)v; }
   /// A reference to an object or component: by path inside the same template or scene.
   virtual void Reference(Handle<GameObject>& v) { (void)v; }
-  virtual void Reference(Handle<Component>& v, std::string_view class_name) {
+  /// accepts tells whether a component is of the field's class.
+  virtual void Reference(Handle<Component>& v, bool (*accepts)(Component*)) {
     (void)v;
-    (void)class_name;
+    (void)accepts;
   }
 
   /// A record: Enter(...) calls for its members follow until EndRecord.
   virtual void BeginRecord() = 0;
   virtual void EndRecord() = 0;
+  /// A small fixed record (vector, quaternion, colour); readers may also take it as an array.
+  virtual void BeginVector() { BeginRecord(); }
+  /// The member names of the current record in the data, in order (reader only; for maps).
+  virtual std::vector<std::string> RecordKeys() { return {}; }
   /// A list: the reader returns the element count found in the data; the writer passes the count.
   virtual size_t BeginList(size_t size) = 0;
   /// Focuses on element i of the current list.
@@ -93,6 +101,10 @@ struct IsHandle : std::false_type {};
 template <class T>
 struct IsHandle<Handle<T>> : std::true_type {};
 template <class T>
+struct IsStringMap : std::false_type {};
+template <class T, class C, class A>
+struct IsStringMap<std::map<std::string, T, C, A>> : std::true_type {};
+template <class T>
 concept HasReflect = requires(T& t, FieldVisitor& v) { t.Reflect(v); };
 }  // namespace reflect_detail
 
@@ -103,35 +115,40 @@ void VisitValue(FieldVisitor& v, T& value) {
   using namespace reflect_detail;
   if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, int32_t> || std::is_same_v<T, int64_t> ||
                 std::is_same_v<T, float> || std::is_same_v<T, double> || std::is_same_v<T, std::string>) {
-    if (v.reading() && v.IsNull()) {
-      if constexpr (std::is_same_v<T, std::string>) value.clear();  // null text is no text
-      return;
+    // Null text is no text; a null number or flag is an error the visitor reports.
+    if constexpr (std::is_same_v<T, std::string>) {
+      if (v.reading() && v.IsNull()) {
+        value.clear();
+        return;
+      }
     }
+    v.Value(value);
+  } else if constexpr (std::is_same_v<T, MethodArg>) {
     v.Value(value);
   } else if constexpr (std::is_enum_v<T>) {
     int32_t raw = static_cast<int32_t>(value);
     VisitValue(v, raw);
     value = static_cast<T>(raw);
   } else if constexpr (std::is_same_v<T, Vector2>) {
-    v.BeginRecord();
+    v.BeginVector();
     Visit(v, "x", value.x);
     Visit(v, "y", value.y);
     v.EndRecord();
   } else if constexpr (std::is_same_v<T, Vector3>) {
-    v.BeginRecord();
+    v.BeginVector();
     Visit(v, "x", value.x);
     Visit(v, "y", value.y);
     Visit(v, "z", value.z);
     v.EndRecord();
   } else if constexpr (std::is_same_v<T, Quaternion>) {
-    v.BeginRecord();
+    v.BeginVector();
     Visit(v, "x", value.x);
     Visit(v, "y", value.y);
     Visit(v, "z", value.z);
     Visit(v, "w", value.w);
     v.EndRecord();
   } else if constexpr (std::is_same_v<T, Color>) {
-    v.BeginRecord();
+    v.BeginVector();
     Visit(v, "r", value.r);
     Visit(v, "g", value.g);
     Visit(v, "b", value.b);
@@ -156,6 +173,19 @@ void VisitValue(FieldVisitor& v, T& value) {
       v.EndElement();
     }
     v.EndList();
+  } else if constexpr (IsStringMap<T>::value) {
+    if (v.reading() && v.IsNull()) {
+      value.clear();
+      return;
+    }
+    v.BeginRecord();
+    if (v.reading()) {
+      value.clear();
+      for (const std::string& key : v.RecordKeys()) Visit(v, key, value[key]);
+    } else {
+      for (auto& [key, item] : value) Visit(v, key, item);
+    }
+    v.EndRecord();
   } else if constexpr (IsOptional<T>::value) {
     if (v.reading()) {
       if (v.IsNull()) {
@@ -173,7 +203,7 @@ void VisitValue(FieldVisitor& v, T& value) {
     v.Reference(value);
   } else if constexpr (IsHandle<T>::value) {
     Handle<Component> h(value.Get());
-    v.Reference(h, "");
+    v.Reference(h, [](Component* c) { return dynamic_cast<typename T::element_type*>(c) != nullptr; });
     if (v.reading()) value = Handle<typename T::element_type>(dynamic_cast<typename T::element_type*>(h.Get()));
   } else if constexpr (HasReflect<T>) {
     if (v.reading() && v.IsNull()) {
