@@ -16,7 +16,8 @@ namespace engine {
 /// positionally. Errors are std::runtime_error "<file>: field '<path>': <problem>".
 class JsonReader : public FieldVisitor {
  public:
-  JsonReader(const nlohmann::json& root, std::string file);
+  /// base_path prefixes the field paths in messages ("objects[0].components[1]").
+  JsonReader(const nlohmann::json& root, std::string file, std::string base_path = {});
   bool reading() const override { return true; }
   bool Enter(std::string_view name) override;
   void Leave() override;
@@ -53,6 +54,7 @@ class JsonReader : public FieldVisitor {
   };
   std::vector<Frame> stack_;
   std::string file_;
+  std::string base_path_;
   static const nlohmann::json kNull;
 };
 

@@ -23,12 +23,13 @@ nlohmann::json ParseJsonText(std::string_view text, const std::string& file) {
   }
 }
 
-JsonReader::JsonReader(const nlohmann::json& root, std::string file) : file_(std::move(file)) {
+JsonReader::JsonReader(const nlohmann::json& root, std::string file, std::string base_path)
+    : file_(std::move(file)), base_path_(std::move(base_path)) {
   stack_.push_back({&root, "", 0});
 }
 
 std::string JsonReader::path() const {
-  std::string p;
+  std::string p = base_path_;
   for (size_t i = 1; i < stack_.size(); ++i) {
     const std::string& n = stack_[i].name;
     if (!p.empty() && n[0] != '[') p += '.';

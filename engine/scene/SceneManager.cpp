@@ -1,0 +1,117 @@
+#include "engine/scene/SceneManager.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/app/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/scene/Template.h"
+
+namespace engine {
+namespace {
+SceneManager* g_manager = nullptr;
+}
+
+std::string SceneNameOfKey(const std::string& key) { return std::filesystem::path(key).stem().string(); }
+
+SceneManager::SceneManager(Engine& engine, AssetStore& store) : engine_(engine), store_(store) {
+  RegisterSceneKinds(store_);
+  hook_ = engine_.AddHook(FramePhase::AfterRoutines, [this] { Tick(); });
+  g_manager = this;
+}
+
+SceneManager::~SceneManager() {
+  engine_.RemoveHook(hook_);
+  if (g_manager == this) g_manager = nullptr;
+}
+
+SceneManager* SceneManager::Current() { return g_manager; }
+
+std::shared_ptr<SceneManager::Operation> SceneManager::LoadSceneAsync(const std::string& key,
+                                                                      std::function<void(Scene*)> on_done) {
+  auto op = std::make_shared<Operation>();
+  op->key = key;
+  op->on_done = std::move(on_done);
+  Job job;
+  job.kind = Job::Kind::Load;
+  job.op = op;
+  job.last_frame = engine_.clock().frame_count();
+  jobs_.push_back(std::move(job));
+  return op;
+}
+
+Scene* SceneManager::LoadScene(const std::string& key) {
+  const SceneAsset* asset = store_.Load<SceneAsset>(key);
+  World& world = engine_.world();
+  Scene* scene = world.CreateScene(SceneNameOfKey(asset->key), asset->key);
+  scene->is_loaded = false;
+  try {
+    BuildScene(*asset, *scene);
+  } catch (...) {
+    world.UnloadScene(scene);
+    throw;
+  }
+  scene->is_loaded = true;
+  return scene;
+}
+
+void SceneManager::UnloadSceneAsync(Scene* scene, std::function<void()> on_done) {
+  if (!scene) return;
+  Job job;
+  for (GameObject* root : scene->roots()) job.unloading.emplace_back(root);
+  engine_.world().UnloadScene(scene);
+  job.kind = Job::Kind::Unload;
+  job.last_frame = engine_.clock().frame_count();
+  job.unload_done = std::move(on_done);
+  jobs_.push_back(std::move(job));
+}
+
+void SceneManager::Tick() {
+  // One stage per job per frame; jobs added by a callback start in a later frame.
+  const long long frame = engine_.clock().frame_count();
+  const size_t n = jobs_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Job& job = jobs_[i];
+    if (frame <= job.last_frame) continue;
+    job.last_frame = frame;
+    if (job.kind == Job::Kind::Unload) {
+      if (std::any_of(job.unloading.begin(), job.unloading.end(), [](const auto& h) { return bool(h); })) continue;
+      job.stage = 99;
+      // Moved out first: the callback may add jobs, which moves the list.
+      if (auto done = std::move(job.unload_done)) done();
+      continue;
+    }
+    if (job.stage == 0) {
+      job.stage = 1;
+      try {
+        job.asset = store_.Load<SceneAsset>(job.op->key);
+      } catch (const std::exception& e) {
+        Log::Error(std::string("scene load failed: ") + e.what());
+        job.stage = 99;
+        job.op->done = true;
+        if (job.op->on_done) job.op->on_done(nullptr);
+      }
+      continue;
+    }
+    if (job.stage == 1) {
+      job.stage = 99;
+      World& world = engine_.world();
+      Scene* scene = world.CreateScene(SceneNameOfKey(job.asset->key), job.asset->key);
+      scene->is_loaded = false;
+      try {
+        BuildScene(*job.asset, *scene);
+        scene->is_loaded = true;
+        job.op->scene = scene;
+      } catch (const std::exception& e) {
+        Log::Error(std::string("scene load failed: ") + e.what());
+        world.UnloadScene(scene);
+      }
+      job.op->done = true;
+      if (job.op->on_done) job.op->on_done(job.op->scene);
+    }
+  }
+  jobs_.erase(std::remove_if(jobs_.begin(), jobs_.end(), [](const Job& j) { return j.stage == 99; }), jobs_.end());
+}
+
+}  // namespace engine

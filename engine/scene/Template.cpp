@@ -1,0 +1,244 @@
+#include "engine/scene/Template.h"
+
+#include <stdexcept>
+#include <vector>
+
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/World.h"
+#include "engine/json/JsonAdapter.h"
+
+namespace engine {
+namespace {
+using nlohmann::json;
+constexpr int kMaxNesting = 16;
+
+/// Reads a component's fields; references are paths from the root of the template they appear in.
+class TemplateReader final : public JsonReader {
+ public:
+  TemplateReader(const json& node, std::string file, std::string base, GameObject* scope)
+      : JsonReader(node, std::move(file), std::move(base)), scope_(scope) {}
+
+  void Reference(Handle<GameObject>& v) override { v = Resolve(); }
+
+  void Reference(Handle<Component>& v, bool (*accepts)(Component*)) override {
+    GameObject* g = Resolve();
+    v = nullptr;
+    if (!g) return;
+    const json& j = current();
+    const std::string want = j.contains("component") && j["component"].is_string() ? j["component"].get<std::string>() : "";
+    for (const auto& c : g->components())
+      if ((want.empty() || c->TypeName() == want) && accepts(c.get())) {
+        v = c.get();
+        return;
+      }
+    Fail("no " + (want.empty() ? std::string("component of the field's class") : "component '" + want + "'") +
+         " on '" + g->Path() + "'");
+  }
+
+ private:
+  GameObject* Resolve() {
+    const json& j = current();
+    if (j.is_null()) return nullptr;
+    if (!j.is_object() || !j.contains("ref") || !j["ref"].is_string())
+      Fail("a reference is {\"ref\": \"path/from/the/template/root\"}");
+    const std::string path = j["ref"].get<std::string>();
+    if (path.empty() || path == ".") return scope_;
+    Transform* t = scope_->transform()->Find(path);
+    if (!t) Fail("no object at path '" + path + "' under '" + scope_->name + "'");
+    return t->game_object();
+  }
+  GameObject* scope_;
+};
+
+struct PendingFields {
+  Handle<Component> component;
+  const json* node;
+  std::string file;
+  std::string path;
+  Handle<GameObject> scope;
+};
+
+class Builder {
+ public:
+  explicit Builder(World& world) : world_(world) {}
+
+  GameObject* Build(const json& node, Transform* parent, const std::string& file, const std::string& path,
+                    GameObject* scope, int depth) {
+    if (!node.is_object()) Fail(file, path, "expected an object");
+    GameObject* g;
+    if (node.contains("template")) {
+      if (!node["template"].is_string()) Fail(file, path + ".template", "expected an asset key");
+      if (depth >= kMaxNesting) Fail(file, path, "templates nest deeper than " + std::to_string(kMaxNesting) + " (a cycle?)");
+      AssetStore* store = AssetStore::Current();
+      if (!store) throw std::logic_error("no asset store for nested template in '" + file + "'");
+      const TemplateAsset* nested = store->Load<TemplateAsset>(node["template"].get<std::string>());
+      g = Build(nested->root(), parent, nested->key, "", nullptr, depth + 1);
+    } else {
+      g = world_.CreateGameObject(node.value("name", std::string()), parent);
+      if (!parent || !scope) made_.push_back(g);
+      GameObject* here_scope = scope ? scope : g;
+      if (node.contains("components")) {
+        const json& comps = node["components"];
+        if (!comps.is_array()) Fail(file, path + ".components", "expected an array");
+        for (size_t i = 0; i < comps.size(); ++i) {
+          const std::string cpath = path + (path.empty() ? "" : ".") + "components[" + std::to_string(i) + "]";
+          const json& c = comps[i];
+          if (!c.is_object() || !c.contains("$type") || !c["$type"].is_string())
+            Fail(file, cpath, "a component needs its class in \"$type\"");
+          std::unique_ptr<Component> made;
+          try {
+            made = ClassRegistry::Create(c["$type"].get<std::string>());
+          } catch (const std::invalid_argument& e) {
+            Fail(file, cpath + ".$type", e.what());
+          }
+          Component* raw = g->AttachComponent(std::move(made));
+          pending_.push_back({raw, &c, file, cpath, here_scope});
+        }
+      }
+      if (node.contains("children")) {
+        const json& kids = node["children"];
+        if (!kids.is_array()) Fail(file, path + ".children", "expected an array");
+        for (size_t i = 0; i < kids.size(); ++i)
+          Build(kids[i], g->transform(), file,
+                path + (path.empty() ? "" : ".") + "children[" + std::to_string(i) + "]", here_scope, depth);
+      }
+    }
+    ApplyPlacement(node, g, file, path);
+    return g;
+  }
+
+  void FillFields() {
+    for (const PendingFields& p : pending_) {
+      Component* c = p.component.Get();
+      if (!c) continue;
+      TemplateReader reader(*p.node, p.file, p.path, p.scope.Get());
+      reader.BeginRecord();
+      c->Reflect(reader);
+      reader.EndRecord();
+    }
+  }
+
+  void DestroyMade() {
+    for (auto it = made_.rbegin(); it != made_.rend(); ++it)
+      if (Handle<GameObject> h(*it); h) world_.DestroyImmediate(*it);
+  }
+
+ private:
+  [[noreturn]] static void Fail(const std::string& file, const std::string& path, const std::string& problem) {
+    throw std::runtime_error(file + ": field '" + (path.empty() ? "(root)" : path) + "': " + problem);
+  }
+
+  // Name, placement and state: of the object itself, or the overrides of a nested template.
+  void ApplyPlacement(const json& node, GameObject* g, const std::string& file, const std::string& path) {
+    struct Placement {
+      std::optional<std::string> name;
+      std::optional<Vector3> position, rotation, scale;
+      std::optional<bool> active;
+      std::optional<int32_t> layer;
+      std::optional<std::string> tag;
+      void Reflect(FieldVisitor& v) {
+        DOCKRUN_FIELD(v, name);
+        DOCKRUN_FIELD(v, position);
+        DOCKRUN_FIELD(v, rotation);
+        DOCKRUN_FIELD(v, scale);
+        DOCKRUN_FIELD(v, active);
+        DOCKRUN_FIELD(v, layer);
+        DOCKRUN_FIELD(v, tag);
+      }
+    } p;
+    JsonReader reader(node, file, path);
+    VisitValue(reader, p);
+    if (p.name) g->name = *p.name;
+    if (p.position) g->transform()->SetLocalPosition(*p.position);
+    if (p.rotation) g->transform()->SetLocalEulerAngles(*p.rotation);
+    if (p.scale) g->transform()->SetLocalScale(*p.scale);
+    if (p.tag) g->tag = *p.tag;
+    if (p.layer) {
+      if (*p.layer < 0 || *p.layer > 31) Fail(file, path + ".layer", "layer " + std::to_string(*p.layer) + " is outside 0..31");
+      g->SetLayer(*p.layer);
+    }
+    if (p.active) g->SetActive(*p.active);
+  }
+
+  World& world_;
+  std::vector<PendingFields> pending_;
+  std::vector<GameObject*> made_;
+};
+
+GameObject* BuildGuarded(World& world, const std::function<GameObject*(Builder&)>& build) {
+  Builder builder(world);
+  world.BeginCreationBatch();
+  GameObject* root = nullptr;
+  try {
+    root = build(builder);
+    builder.FillFields();
+  } catch (...) {
+    builder.DestroyMade();
+    world.EndCreationBatch();
+    throw;
+  }
+  world.EndCreationBatch();
+  return root;
+}
+
+World& CurrentWorld() {
+  World* w = World::Current();
+  if (!w) throw std::logic_error("no world to instantiate into");
+  return *w;
+}
+}  // namespace
+
+TemplateAsset::TemplateAsset() : root_(std::make_unique<json>()) {}
+TemplateAsset::~TemplateAsset() = default;
+std::unique_ptr<TemplateAsset> TemplateAsset::Parse(const std::string& key, const std::string& bytes) {
+  auto t = std::make_unique<TemplateAsset>();
+  *t->root_ = ParseJsonText(bytes, key);
+  if (!t->root_->is_object()) throw std::runtime_error(key + ": a template is a JSON object");
+  return t;
+}
+
+SceneAsset::SceneAsset() : root_(std::make_unique<json>()) {}
+SceneAsset::~SceneAsset() = default;
+std::unique_ptr<SceneAsset> SceneAsset::Parse(const std::string& key, const std::string& bytes) {
+  auto s = std::make_unique<SceneAsset>();
+  *s->root_ = ParseJsonText(bytes, key);
+  if (!s->root_->is_object() || !s->root_->contains("objects") || !(*s->root_)["objects"].is_array())
+    throw std::runtime_error(key + ": a scene is a JSON object with an \"objects\" array");
+  return s;
+}
+
+void RegisterSceneKinds(AssetStore& store) {
+  store.RegisterKind<TemplateAsset>(&TemplateAsset::Parse);
+  store.RegisterKind<SceneAsset>(&SceneAsset::Parse);
+}
+
+GameObject* Instantiate(const TemplateAsset& asset, Transform* parent) {
+  World& world = CurrentWorld();
+  return BuildGuarded(world, [&](Builder& b) { return b.Build(asset.root(), parent, asset.key, "", nullptr, 0); });
+}
+
+GameObject* InstantiateKey(std::string_view key, Transform* parent) {
+  AssetStore* store = AssetStore::Current();
+  if (!store) throw std::logic_error("no asset store to load '" + std::string(key) + "'");
+  return Instantiate(*store->Load<TemplateAsset>(key), parent);
+}
+
+void BuildScene(const SceneAsset& asset, Scene& scene) {
+  World& world = CurrentWorld();
+  Scene* previous = world.active_scene();
+  world.SetActiveScene(&scene);  // roots go into the scene being built
+  try {
+    BuildGuarded(world, [&](Builder& b) {
+      const json& objects = asset.root()["objects"];
+      for (size_t i = 0; i < objects.size(); ++i)
+        b.Build(objects[i], nullptr, asset.key, "objects[" + std::to_string(i) + "]", nullptr, 0);
+      return nullptr;
+    });
+  } catch (...) {
+    if (previous) world.SetActiveScene(previous);
+    throw;
+  }
+  if (previous) world.SetActiveScene(previous);
+}
+
+}  // namespace engine

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Callbacks.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Template.h"
+#include "tests/support/TestEngine.h"
+
+using namespace engine;
+
+namespace {
+/// Records what it was given and when it woke.
+class Probe : public Component {
+ public:
+  std::string label;
+  int32_t count = 0;
+  Handle<GameObject> other;
+  Handle<Probe> sibling;
+  Callbacks on_fire;
+  bool saw_children_at_awake = false;
+  std::string pinged;
+
+  void Reflect(FieldVisitor& v) override {
+    Component::Reflect(v);
+    DOCKRUN_FIELD(v, label);
+    DOCKRUN_FIELD(v, count);
+    DOCKRUN_FIELD(v, other);
+    DOCKRUN_FIELD(v, sibling);
+    DOCKRUN_FIELD(v, on_fire);
+    v.Method("Add", [this](const MethodArg& a) { count += std::get<int32_t>(a); });
+    v.Method("Ping", [this](const MethodArg&) { pinged = "pinged"; });
+  }
+
+ protected:
+  void Awake() override { saw_children_at_awake = other.Get() != nullptr || transform()->child_count() > 0; }
+};
+
+struct Fixture {
+  test::TestEngine engine{0, test::TestDataDir()};
+  AssetStore store{test::TestDataDir()};
+  SceneManager scenes{*engine, store};
+  Fixture() { ClassRegistry::Register<Probe>("Tests.Probe"); }
+};
+
+TEST(Template, InstantiateFillsFieldsReferencesAndNestedTemplatesBeforeAwake) {
+  Fixture f;
+  GameObject* parent = f.engine.world().CreateGameObject("parent");
+  parent->transform()->SetPosition({10, 0, 0});
+  GameObject* yard = InstantiateKey("templates/yard.json", parent->transform());
+  ASSERT_NE(yard, nullptr);
+  EXPECT_EQ(yard->transform()->parent(), parent->transform());
+  Transform* a = yard->transform()->Find("crate_a");
+  Transform* b = yard->transform()->Find("crate_b");
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->position(), (Vector3{11, 0, 0})) << "overrides replace the nested template's own placement";
+  EXPECT_FALSE(b->game_object()->active_self());
+  auto* yard_probe = yard->GetComponent<Probe>();
+  EXPECT_EQ(yard_probe->label, "yard");
+  EXPECT_TRUE(yard_probe->saw_children_at_awake) << "references resolve before Awake";
+  EXPECT_EQ(yard_probe->other.Get(), yard->transform()->Find("gate/post")->game_object());
+  EXPECT_EQ(yard_probe->sibling.Get(), a->game_object()->GetComponent<Probe>());
+  // Inside a nested template, "" is that template's own root.
+  auto* lid = a->Find("lid")->game_object()->GetComponent<Probe>();
+  EXPECT_EQ(lid->other.Get(), a->game_object());
+  EXPECT_FALSE(yard->transform()->Find("gate/post")->game_object()->GetComponent<Probe>()->enabled());
+  // Two copies of one template are independent.
+  EXPECT_NE(a->Find("lid"), b->Find("lid"));
+}
+
+TEST(Template, BoundCallbacksCallTheirMethodsWithTheirArgumentAndSkipGoneTargets) {
+  Fixture f;
+  GameObject* yard = InstantiateKey("templates/yard.json");
+  auto* crate_b = yard->transform()->Find("crate_b")->game_object()->GetComponent<Probe>();
+  auto* post = yard->transform()->Find("gate/post")->game_object()->GetComponent<Probe>();
+  yard->GetComponent<Probe>()->on_fire.Invoke();
+  EXPECT_EQ(crate_b->count, 7);
+  EXPECT_EQ(post->pinged, "pinged");
+  f.engine.world().Destroy(crate_b->game_object());
+  f.engine->StepFrame();
+  LogCapture log;
+  yard->GetComponent<Probe>()->on_fire.Invoke();
+  EXPECT_EQ(log.ErrorCount(), 0u);
+}
+
+TEST(Template, MalformedTemplatesNameTheFileAndFieldAndLeaveNothingBehind) {
+  Fixture f;
+  const std::pair<const char*, const char*> cases[] = {
+      {"templates/bad_field.json", "templates/bad_field.json: field 'children[0].components[0].count': 'many' is not a valid integer"},
+      {"templates/bad_ref.json", "templates/bad_ref.json: field 'components[0].other': no object at path 'nowhere'"},
+      {"templates/unknown_class.json", "field 'components[0].$type': unknown component class 'NoSuchThing'"},
+      {"templates/loop.json", "nest deeper than 16"},
+      {"templates/missing.json", "asset 'templates/missing.json' not found"},
+  };
+  const size_t before = f.engine.world().object_count();
+  for (const auto& [key, message] : cases) {
+    try {
+      InstantiateKey(key);
+      ADD_FAILURE() << key;
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(f.engine.world().object_count(), before) << key;
+  }
+}
+
+TEST(AssetStore, KeysAreNormalisedAndMayNotLeaveTheDataFolder) {
+  test::TempDir outside;
+  Fixture f;
+  const std::string link = test::TestDataDir() + "/link_out";
+  std::filesystem::remove(link);
+  std::filesystem::create_directory_symlink(outside.path(), link);
+  std::ofstream(outside.File("secret.json")) << "{}";
+  EXPECT_NE(f.store.TryLoad<TextAsset>("/templates/crate.json"), nullptr);
+  EXPECT_EQ(f.store.TryLoad<TextAsset>("/templates/crate.json"), f.store.TryLoad<TextAsset>("templates/./crate.json"));
+  EXPECT_EQ(f.store.TryLoad<TextAsset>("templates/none.json"), nullptr);
+  for (const char* key : {"../secret.json", "templates/../../x", "link_out/secret.json"}) {
+    try {
+      f.store.TryLoad<TextAsset>(key);
+      ADD_FAILURE() << key;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find(std::string("'") + key + "' leaves the data folder"), std::string::npos) << e.what();
+    }
+  }
+  std::filesystem::remove(link);
+}
+
+TEST(SceneManager, LoadsOverFramesAndUnloadsWithACallback) {
+  Fixture f;
+  std::vector<std::string> timeline;
+  f.engine->StepFrame();  // frame 1
+  f.scenes.LoadSceneAsync("scenes/lot.json", [&](Scene* s) {
+    timeline.push_back("loaded " + (s ? s->name : std::string("none")) + " @" + std::to_string(Time::frame_count()));
+  });
+  f.engine->StepFrame();  // frame 2: parsed
+  EXPECT_EQ(f.engine.world().FindScene("lot"), nullptr);
+  f.engine->StepFrame();  // frame 3: built
+  Scene* lot = f.engine.world().FindScene("lot");
+  ASSERT_NE(lot, nullptr);
+  EXPECT_EQ(lot->root_count(), 2);
+  EXPECT_EQ(lot->roots()[0]->name, "scene_crate");
+  EXPECT_EQ(timeline, std::vector<std::string>{"loaded lot @3"});
+  Handle<GameObject> crate(lot->roots()[0]);
+  f.scenes.UnloadSceneAsync(lot, [&] { timeline.push_back("unloaded @" + std::to_string(Time::frame_count())); });
+  f.engine->StepFrame();  // frame 4: objects destroyed at its end
+  EXPECT_FALSE(crate);
+  f.engine->StepFrame();  // frame 5: callback
+  EXPECT_EQ(timeline.back(), "unloaded @5");
+  EXPECT_EQ(f.engine.world().FindScene("lot"), nullptr);
+
+  LogCapture log;
+  Scene* result = lot;
+  f.scenes.LoadSceneAsync("scenes/broken.json", [&](Scene* s) { result = s; });
+  f.engine->StepFrames(3);
+  EXPECT_EQ(result, nullptr);
+  EXPECT_TRUE(log.Contains("scenes/broken.json: invalid JSON", Log::Level::Error));
+}
+}  // namespace
