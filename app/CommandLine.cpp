@@ -12,6 +12,20 @@ T ParseNumber(const std::string& option, const std::string& text, T min) {
     throw std::invalid_argument("invalid value '" + text + "' for " + option);
   return value;
 }
+// "WxH", each side 1..16384 pixels.
+void ParseSize(const std::string& text, CommandLine& cl) {
+  const size_t x = text.find('x');
+  const auto bad = [&] { return std::invalid_argument("invalid value '" + text + "' for --size (expected WxH, as 540x960)"); };
+  if (x == std::string::npos) throw bad();
+  try {
+    cl.width = ParseNumber<int>("--size", text.substr(0, x), 1);
+    cl.height = ParseNumber<int>("--size", text.substr(x + 1), 1);
+  } catch (const std::invalid_argument&) {
+    throw bad();
+  }
+  if (cl.width > 16384 || cl.height > 16384) throw bad();
+  cl.size_given = true;
+}
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -36,6 +50,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       cl.save_dir = value();
     else if (a == "--log")
       cl.log_file = value();
+    else if (a == "--size")
+      ParseSize(value(), cl);
+    else if (a == "--screenshot")
+      cl.screenshot = value();
+    else if (a == "--scene")
+      cl.scene = value();
     else if (a == "--seed")
       cl.seed = ParseNumber<uint64_t>(a, value(), 0);
     else
@@ -52,6 +72,9 @@ std::string CommandLineHelp() {
          "  --save-dir DIR    where save files and the log go (default: $XDG_DATA_HOME/dockrun)\n"
          "  --log FILE        log file (default: dockrun.log in the save folder; - for none)\n"
          "  --seed N          seed of the game's random numbers (default 0)\n"
+         "  --size WxH        window size in pixels (default 540x960, portrait)\n"
+         "  --screenshot FILE draw the last frame offscreen to a PNG file and exit (with --frames N, frame N)\n"
+         "  --scene KEY       start this scene instead of the normal boot (render_test)\n"
          "  --digest          print a digest of the game state when the run ends\n"
          "  --help            show this text\n";
 }

@@ -15,6 +15,14 @@ struct CommandLine {
   std::string save_dir;
   std::string log_file;
   uint64_t seed = 0;
+  /// Window (or screenshot) size in pixels, from --size WxH; portrait by default.
+  int width = 540, height = 960;
+  /// Set by --size (a screenshot is then this size, else it is the default).
+  bool size_given = false;
+  /// PNG file to write the last frame to, offscreen; empty for none.
+  std::string screenshot;
+  /// Scene to start instead of the normal boot ("render_test"); empty for the normal boot.
+  std::string scene;
 };
 
 /// Parses dockrun's arguments (without the program name); throws std::invalid_argument naming the

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/RenderTestScene.h"
 #include "app/WarmupScene.h"
 #include "engine/app/Engine.h"
+#include "engine/app/WindowApp.h"
 #include "engine/core/Log.h"
 
 #ifndef DOCKRUN_DEFAULT_DATA_DIR
@@ -34,7 +36,6 @@ int main(int argc, char** argv) {
   }
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
-  if (!cl.headless) engine::Log::Info("windowed mode is not built yet: running headless");
 
   engine::EngineOptions options;
   options.seed = cl.seed;
@@ -45,7 +46,25 @@ int main(int argc, char** argv) {
     engine::Engine engine(options);
     engine::Log::Info("dockrun " + engine.device().app_version + " on " + engine.device().platform + ", seed " +
                       std::to_string(cl.seed));
-    BuildWarmupScene(engine.world());
+    if (cl.scene.empty())
+      BuildWarmupScene(engine.world());
+    else if (cl.scene == "render_test")
+      BuildRenderTestScene(engine.world());
+    else
+      throw std::invalid_argument("unknown scene '" + cl.scene + "' (known: render_test)");
+    if (!cl.screenshot.empty()) {
+      engine::RenderScreenshot(engine, cl.screenshot, cl.width, cl.height, cl.frames.value_or(1));
+      return 0;
+    }
+    if (!cl.headless && engine::WindowAvailable()) {
+      engine::WindowOptions window;
+      window.width = cl.width;
+      window.height = cl.height;
+      window.frames = cl.frames;
+      engine::RunWindow(engine, window, &g_quit);
+      return 0;
+    }
+    if (!cl.headless) engine::Log::Info("no display to open a window on: running headless");
     // A run with a frame count goes as fast as it can; an open-ended one keeps real time.
     auto next = std::chrono::steady_clock::now();
     const auto frame_time = std::chrono::duration_cast<std::chrono::steady_clock::duration>(

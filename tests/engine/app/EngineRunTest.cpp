@@ -53,7 +53,10 @@ TEST(Dockrun, BadArgumentsAreNamedAndHelpIsShown) {
     const char* error;
   } cases[] = {{{"--frames", "-3"}, "invalid value '-3' for --frames"},
                {{"--seed"}, "missing value for --seed"},
-               {{"--fly"}, "unknown option '--fly'"}};
+               {{"--fly"}, "unknown option '--fly'"},
+               {{"--size", "540"}, "invalid value '540' for --size"},
+               {{"--size", "0x960"}, "invalid value '0x960' for --size"},
+               {{"--screenshot"}, "missing value for --screenshot"}};
   for (const auto& c : cases) {
     try {
       ParseCommandLine(c.args);
@@ -68,6 +71,11 @@ TEST(Dockrun, BadArgumentsAreNamedAndHelpIsShown) {
   EXPECT_EQ(cl.seed, 99u);
   EXPECT_EQ(cl.data_dir, "d");
   EXPECT_EQ(cl.save_dir, "s");
+  const CommandLine shot = ParseCommandLine({"--size", "720x1280", "--screenshot", "f.png", "--scene", "render_test"});
+  EXPECT_EQ(shot.width, 720);
+  EXPECT_EQ(shot.height, 1280);
+  EXPECT_EQ(shot.screenshot, "f.png");
+  EXPECT_EQ(shot.scene, "render_test");
 }
 
 TEST(Engine, ServiceHooksRunAtTheirPhaseOncePerFixedStep) {

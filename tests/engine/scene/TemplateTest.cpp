@@ -159,3 +159,42 @@ TEST(SceneManager, LoadsOverFramesAndUnloadsWithACallback) {
   EXPECT_TRUE(log.Contains("scenes/broken.json: invalid JSON", Log::Level::Error));
 }
 }  // namespace
+
+#include "engine/scene/Clone.h"
+
+namespace {
+TEST(Clone, CopiesFieldsAndRemapsReferencesIntoTheCopy) {
+  Fixture f;
+  GameObject* outside = f.engine.world().CreateGameObject("outside");
+  GameObject* yard = InstantiateKey("templates/yard.json");
+  auto* yard_probe = yard->GetComponent<Probe>();
+  yard_probe->count = 41;
+  Handle<GameObject> keep(outside);
+  yard->transform()->Find("crate_a/lid")->game_object()->GetComponent<Probe>()->other = keep;
+  yard->transform()->SetLocalPosition({3, 0, 0});
+
+  GameObject* copy = Clone(*yard);
+  ASSERT_NE(copy, yard);
+  auto* copy_probe = copy->GetComponent<Probe>();
+  EXPECT_EQ(copy_probe->label, "yard");
+  EXPECT_EQ(copy_probe->count, 41);
+  EXPECT_EQ(copy->transform()->local_position(), (Vector3{3, 0, 0}));
+  EXPECT_EQ(copy_probe->other.Get(), copy->transform()->Find("gate/post")->game_object()) << "remapped into the copy";
+  EXPECT_EQ(copy_probe->sibling.Get(), copy->transform()->Find("crate_a")->game_object()->GetComponent<Probe>());
+  EXPECT_TRUE(copy_probe->saw_children_at_awake);
+  EXPECT_EQ(copy->transform()->Find("crate_a/lid")->game_object()->GetComponent<Probe>()->other.Get(), outside)
+      << "a reference outside the copied tree is kept";
+  EXPECT_FALSE(copy->transform()->Find("crate_b")->game_object()->active_self());
+  EXPECT_FALSE(copy->transform()->Find("gate/post")->game_object()->GetComponent<Probe>()->enabled());
+  // The copy's callbacks act on the copy.
+  copy_probe->on_fire.Invoke();
+  EXPECT_EQ(copy->transform()->Find("crate_b")->game_object()->GetComponent<Probe>()->count, 7);
+  EXPECT_EQ(yard->transform()->Find("crate_b")->game_object()->GetComponent<Probe>()->count, 2);
+
+  struct Unregistered : Component {};
+  outside->AddComponent<Unregistered>();
+  const size_t before = f.engine.world().object_count();
+  EXPECT_THROW(Clone(*outside), std::invalid_argument);
+  EXPECT_EQ(f.engine.world().object_count(), before);
+}
+}  // namespace

@@ -1,0 +1,61 @@
+// The CPU cost of building and submitting one frame of the render test scene with 300 extra parts,
+// against the cost of the same frame's logic; and the draw calls it takes.
+#include <memory>
+
+#include "app/RenderTestScene.h"
+#include "bench/RatioReporter.h"
+#include "engine/app/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/OffscreenContext.h"
+#include "engine/render/Renderer.h"
+
+namespace {
+using namespace engine;
+
+struct Scene {
+  Engine engine;
+  Scene() : engine([] {
+      EngineOptions o;
+      o.save_dir = "/tmp/dockrun-bench";
+      o.log_file = "-";
+      return o;
+    }()) {
+    BuildRenderTestScene(engine.world(), 300);
+    engine.StepFrames(2);
+  }
+};
+
+void BM_FrameLogic(benchmark::State& state) {
+  Log::SetStderr(false);
+  Scene s;
+  for (auto _ : state) s.engine.StepFrame();
+}
+BENCHMARK(BM_FrameLogic);
+
+void BM_FrameRender(benchmark::State& state) {
+  Log::SetStderr(false);
+  std::unique_ptr<OffscreenContext> context;
+  try {
+    context = std::make_unique<OffscreenContext>(540, 960);
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+    return;
+  }
+  Scene s;
+  Renderer renderer;
+  renderer.Render(540, 960);
+  for (auto _ : state) {
+    // Submission only: the GPU (llvmpipe here) works through it asynchronously.
+    renderer.Render(540, 960);
+  }
+  state.counters["draw_calls"] = renderer.stats().draw_calls;
+  state.counters["batches"] = renderer.stats().batches;
+}
+BENCHMARK(BM_FrameRender);
+}  // namespace
+
+int main(int argc, char** argv) {
+  RatioReporter reporter;
+  reporter.AddRatio("render submit / frame logic (300 parts)", "BM_FrameRender", "BM_FrameLogic");
+  return RunWithRatios(argc, argv, reporter);
+}

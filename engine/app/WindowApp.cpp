@@ -1,0 +1,186 @@
+#include "engine/app/WindowApp.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "engine/app/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/OffscreenContext.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+namespace {
+
+// How far the frame is past the last physics step, in steps.
+float StepFraction(const Clock& c) {
+  return std::clamp(static_cast<float>((c.frame_time() - c.fixed_time()) / Clock::kFixedDeltaTime), 0.0f, 1.0f);
+}
+
+// Connects a renderer to the engine's frame for as long as it lives.
+class RenderHooks {
+ public:
+  RenderHooks(Engine& engine, Renderer& renderer, std::function<void()> draw) : engine_(engine) {
+    ids_[0] = engine.AddHook(FramePhase::Simulation, [&renderer] { renderer.RecordPhysicsPoses(); });
+    ids_[1] = engine.AddHook(FramePhase::Render, std::move(draw));
+  }
+  ~RenderHooks() {
+    for (int id : ids_) engine_.RemoveHook(id);
+  }
+
+ private:
+  Engine& engine_;
+  int ids_[2];
+};
+
+[[noreturn]] void SdlFail(const char* step) {
+  throw std::runtime_error(std::string("window: ") + step + " failed: " + SDL_GetError());
+}
+
+struct Keys {
+  bool left = false, right = false, up = false, down = false;
+  void Set(SDL_Keycode k, bool down_now) {
+    switch (k) {
+      case SDLK_LEFT: case SDLK_a: left = down_now; break;
+      case SDLK_RIGHT: case SDLK_d: right = down_now; break;
+      case SDLK_UP: case SDLK_w: up = down_now; break;
+      case SDLK_DOWN: case SDLK_s: down = down_now; break;
+      default: break;
+    }
+  }
+};
+
+}  // namespace
+
+bool WindowAvailable() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // SDL falls back to drivers that show nothing; those count only when asked for by name.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return !((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked));
+}
+
+void RunWindow(Engine& engine, const WindowOptions& options, const volatile std::sig_atomic_t* quit) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) SdlFail("SDL_Init");
+  // The window path is desktop GL 3.3 core; the same shaders run on GLES 3 when SDL gives that.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  // Touches come as touches; the mouse is turned into one finger here, not by SDL.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        options.width, options.height,
+                                        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window) SdlFail("SDL_CreateWindow");
+  SDL_GLContext gl = SDL_GL_CreateContext(window);
+  if (!gl) {
+    SDL_DestroyWindow(window);
+    SdlFail("SDL_GL_CreateContext");
+  }
+  const bool vsync = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+  Log::Info(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
+            (vsync ? ", vsync" : ", frame cap " + std::to_string(options.max_fps) + " fps"));
+  {
+    Renderer renderer(engine.options().data_dir);
+    int draw_w = options.width, draw_h = options.height;
+    RenderHooks hooks(engine, renderer, [&] {
+      SDL_GL_GetDrawableSize(window, &draw_w, &draw_h);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      renderer.Render(draw_w, draw_h, StepFraction(engine.clock()));
+      SDL_GL_SwapWindow(window);
+    });
+    Keys keys;
+    bool mouse_down = false;
+    auto to_pixels = [&](float wx, float wy) {
+      // Window points to drawable pixels, then SDL's y-down to our y-up from the bottom left.
+      int ww = 1, wh = 1;
+      SDL_GetWindowSize(window, &ww, &wh);
+      const float sx = static_cast<float>(draw_w) / ww, sy = static_cast<float>(draw_h) / wh;
+      return Vector2{wx * sx, draw_h - wy * sy};
+    };
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    const auto cap = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / std::max(options.max_fps, 1)));
+    bool running = true;
+    for (long long frame = 0; running && !(quit && *quit) && (!options.frames || frame < *options.frames); ++frame) {
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+          case SDL_QUIT: running = false; break;
+          case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_ESCAPE) running = false;
+            keys.Set(e.key.keysym.sym, true);
+            break;
+          case SDL_KEYUP: keys.Set(e.key.keysym.sym, false); break;
+          case SDL_MOUSEBUTTONDOWN:
+          case SDL_MOUSEBUTTONUP:
+            if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
+            mouse_down = e.type == SDL_MOUSEBUTTONDOWN;
+            engine.input().Push({mouse_down ? PointerEvent::Type::Down : PointerEvent::Type::Up, 0,
+                                 to_pixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
+            break;
+          case SDL_MOUSEMOTION:
+            if (mouse_down && e.motion.which != SDL_TOUCH_MOUSEID)
+              engine.input().Push({PointerEvent::Type::Move, 0,
+                                   to_pixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))});
+            break;
+          case SDL_FINGERDOWN:
+          case SDL_FINGERUP:
+          case SDL_FINGERMOTION: {
+            int ww = 1, wh = 1;
+            SDL_GetWindowSize(window, &ww, &wh);
+            const auto type = e.type == SDL_FINGERDOWN ? PointerEvent::Type::Down
+                              : e.type == SDL_FINGERUP ? PointerEvent::Type::Up
+                                                       : PointerEvent::Type::Move;
+            // Finger ids above the mouse's 0, so a mouse and a touch screen never share one.
+            engine.input().Push({type, static_cast<int>(e.tfinger.fingerId % 1000) + 1,
+                                 to_pixels(e.tfinger.x * ww, e.tfinger.y * wh)});
+            break;
+          }
+          default: break;
+        }
+      }
+      engine.input().SetAxis("Horizontal", (keys.right ? 1.0f : 0.0f) - (keys.left ? 1.0f : 0.0f));
+      engine.input().SetAxis("Vertical", (keys.up ? 1.0f : 0.0f) - (keys.down ? 1.0f : 0.0f));
+      const auto now = clock::now();
+      engine.RunFrame(std::chrono::duration<double>(now - last).count());
+      last = now;
+      if (!vsync) std::this_thread::sleep_until(now + cap);
+    }
+  }
+  SDL_GL_DeleteContext(gl);
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void RenderScreenshot(Engine& engine, const std::string& png_path, int width, int height, long long frames) {
+  OffscreenContext context(width, height);
+  Renderer renderer(engine.options().data_dir);
+  if (frames > 1) engine.StepFrames(static_cast<int>(frames - 1));
+  bool drawn = false;
+  {
+    RenderHooks hooks(engine, renderer, [&] {
+      context.Bind();
+      renderer.Render(width, height, StepFraction(engine.clock()));
+      drawn = true;
+    });
+    engine.StepFrame();
+  }
+  if (!drawn) throw std::runtime_error("screenshot: the frame was not drawn");
+  glFinish();
+  WritePng(png_path, width, height, ReadPixelsTopDown(width, height));
+  Log::Info("screenshot of frame " + std::to_string(engine.clock().frame_count()) + " written to " + png_path + " (" +
+            std::to_string(renderer.stats().draw_calls) + " draw calls)");
+}
+
+}  // namespace engine

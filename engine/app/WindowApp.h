@@ -1,0 +1,35 @@
+#pragma once
+#include <csignal>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+class Engine;
+
+/// How the game window opens.
+struct WindowOptions {
+  /// Window size in pixels; portrait like a phone unless told otherwise.
+  int width = 540, height = 960;
+  /// Waits for the display's refresh; when that is unavailable, frames are capped at max_fps.
+  bool vsync = true;
+  int max_fps = 60;
+  std::string title = "Dockrun";
+  /// Stop after this many frames; unset runs until the window closes.
+  std::optional<long long> frames;
+};
+
+/// True when SDL can open a window here (a display server answers).
+bool WindowAvailable();
+
+/// Opens a resizable window with a GL context, draws the engine's scene every frame on measured time,
+/// turns touches, the mouse (as one finger) and the arrow and WASD keys into input, and returns when
+/// the window closes, Escape is pressed, *quit becomes non-zero or the frame count is reached.
+/// Throws std::runtime_error naming the SDL step that failed.
+void RunWindow(Engine& engine, const WindowOptions& options, const volatile std::sig_atomic_t* quit = nullptr);
+
+/// Runs frames frames on the stepped clock with no window and writes the last one, drawn offscreen
+/// at width × height pixels, to a PNG file. Throws std::runtime_error naming what failed.
+void RenderScreenshot(Engine& engine, const std::string& png_path, int width, int height, long long frames);
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+#pragma once
+#include "engine/camera/CameraState.h"
+#include "engine/core/Component.h"
+
+namespace engine {
+
+class VirtualCamera;
+
+/// Sits on the object of the real Camera and, in the late step, drives it from the live virtual
+/// camera: it updates every enabled virtual camera, and when the winner changes it cuts or blends.
+class CameraBrain : public Component {
+ public:
+  enum class BlendStyle : int32_t { Cut = 0, EaseInOut = 1, Linear = 2 };
+  std::string_view TypeName() const override { return "CameraBrain"; }
+
+  BlendStyle default_blend = BlendStyle::EaseInOut;
+  /// Duration of a blend, seconds.
+  float default_blend_time = 2.0f;
+
+  /// The virtual camera shown now (the one blended to during a blend), or null.
+  VirtualCamera* active_virtual_camera() const { return live_.Get(); }
+  bool is_blending() const { return blending_; }
+  /// Share of the blend done, 0..1 (1 when not blending).
+  float blend_progress() const;
+  /// Evaluates the rig now with this step in seconds (the late step calls it with the frame time).
+  void ManualUpdate(float delta_time);
+
+  void Reflect(FieldVisitor& v) override;
+
+ protected:
+  void LateUpdate() override;
+
+ private:
+  Handle<VirtualCamera> live_;
+  bool blending_ = false;
+  float blend_elapsed_ = 0, blend_duration_ = 0;
+  BlendStyle blend_style_ = BlendStyle::Cut;
+  Handle<VirtualCamera> blend_from_;
+  CameraState blend_from_state_;  // used when the source is gone or was itself mid-blend
+  CameraState output_;
+};
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#include "engine/graphics/Camera.h"
+
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+Camera* Camera::main() {
+  Camera* best = nullptr;
+  for (Camera* c : ComponentList<Camera>::All())
+    if (!best || c->depth > best->depth) best = c;
+  return best;
+}
+
+Matrix4x4 Camera::world_to_camera_matrix() const {
+  return Matrix4x4::TRS(transform()->position(), transform()->rotation(), Vector3::One()).Inverse();
+}
+
+Matrix4x4 Camera::ProjectionMatrix(float aspect) const {
+  return Matrix4x4::Perspective(field_of_view, aspect, near_clip_plane, far_clip_plane);
+}
+
+Vector3 Camera::WorldToViewportPoint(const Vector3& world, float aspect) const {
+  const Vector3 view = world_to_camera_matrix().MultiplyPoint3x4(world);
+  const Vector3 ndc = ProjectionMatrix(aspect).MultiplyPoint(view);
+  return {(ndc.x + 1) * 0.5f, (ndc.y + 1) * 0.5f, view.z};
+}
+
+Vector3 Camera::WorldToScreenPoint(const Vector3& world, float width, float height) const {
+  const Vector3 vp = WorldToViewportPoint(world, width / height);
+  return {vp.x * width, vp.y * height, vp.z};
+}
+
+void Camera::Reflect(FieldVisitor& v) {
+  Component::Reflect(v);
+  DOCKRUN_FIELD(v, field_of_view);
+  DOCKRUN_FIELD(v, near_clip_plane);
+  DOCKRUN_FIELD(v, far_clip_plane);
+  DOCKRUN_FIELD(v, background_color);
+  DOCKRUN_FIELD(v, depth);
+}
+
+}  // namespace engine

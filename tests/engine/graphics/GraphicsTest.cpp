@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/ClassRegistry.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/GraphicsClasses.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/ParticleSystem.h"
+#include "engine/graphics/TrailRenderer.h"
+#include "tests/support/TestEngine.h"
+
+using namespace engine;
+
+TEST(Mesh, PrimitivesFaceOutwardAndFitTheUnitBox) {
+  for (const std::string& name : Mesh::PrimitiveNames()) {
+    SCOPED_TRACE(name);
+    const auto mesh = Mesh::Primitive(name);
+    ASSERT_EQ(mesh->indices.size() % 3, 0u);
+    ASSERT_FALSE(mesh->indices.empty());
+    EXPECT_LE(mesh->bounds_max.x, 0.5f + 1e-5f);
+    EXPECT_GE(mesh->bounds_min.y, -0.5f - 1e-5f);
+    // Every primitive is convex around its centre, so a front face's winding normal points away from it.
+    for (size_t i = 0; i < mesh->indices.size(); i += 3) {
+      const Vector3 a = mesh->positions[mesh->indices[i]], b = mesh->positions[mesh->indices[i + 1]],
+                    c = mesh->positions[mesh->indices[i + 2]];
+      const Vector3 centroid = (a + b + c) / 3.0f;
+      // A point inside each shape (the wedge's slope runs through the origin).
+      const Vector3 inside = name == "wedge" ? Vector3(0, -0.25f, 0.25f) : Vector3::Zero();
+      const Vector3 outward = name == "plane" ? Vector3::Up() : centroid - inside;
+      ASSERT_GT(Vector3::Dot(Vector3::Cross(b - a, c - a), outward), 0) << "triangle " << i / 3;
+    }
+  }
+  EXPECT_EQ(Mesh::Primitive("box"), Mesh::Primitive("box"));
+  try {
+    Mesh::Primitive("torus");
+    ADD_FAILURE();
+  } catch (const std::invalid_argument& e) {
+    EXPECT_NE(std::string(e.what()).find("'torus'"), std::string::npos);
+  }
+}
+
+TEST(Camera, ProjectsWithXRightYUpAndPicksTheDeepestEnabledCamera) {
+  test::TestEngine engine;
+  auto* cam = engine.world().CreateGameObject("cam")->AddComponent<Camera>();
+  struct Case {
+    Vector3 world;
+    float x, y;  // expected side of the centre: -1, 0, +1
+  } cases[] = {{{0, 0, 5}, 0, 0}, {{1, 0, 5}, 1, 0}, {{0, 1, 5}, 0, 1}, {{-1, -1, 5}, -1, -1}};
+  for (const Case& c : cases) {
+    const Vector3 vp = cam->WorldToViewportPoint(c.world, 1.0f);
+    EXPECT_NEAR(vp.z, 5.0f, 1e-4f);
+    EXPECT_EQ(vp.x > 0.5001f ? 1 : (vp.x < 0.4999f ? -1 : 0), c.x) << c.world.x;
+    EXPECT_EQ(vp.y > 0.5001f ? 1 : (vp.y < 0.4999f ? -1 : 0), c.y) << c.world.y;
+  }
+  // Turned to look along +X, a point ahead sits in the centre.
+  cam->transform()->SetEulerAngles({0, 90, 0});
+  const Vector3 vp = cam->WorldToScreenPoint({5, 0, 0}, 100, 200);
+  EXPECT_NEAR(vp.x, 50, 1e-3f);
+  EXPECT_NEAR(vp.y, 100, 1e-3f);
+
+  auto* other = engine.world().CreateGameObject("other")->AddComponent<Camera>();
+  EXPECT_EQ(Camera::main(), cam);
+  other->depth = 1;
+  EXPECT_EQ(Camera::main(), other);
+  other->game_object()->SetActive(false);
+  EXPECT_EQ(Camera::main(), cam);
+  engine.world().DestroyImmediate(cam->game_object());
+  EXPECT_EQ(Camera::main(), nullptr);
+}
+
+TEST(Graphics, ComponentsAreMadeByNameAndMaterialZeroIsTheSkin) {
+  RegisterGraphicsClasses();
+  test::TestEngine engine;
+  for (const char* name : {"Camera", "Light", "MeshRenderer", "LineRenderer", "TrailRenderer", "ParticleSystem"})
+    EXPECT_EQ(ClassRegistry::Create(name)->TypeName(), name);
+  auto* r = engine.world().CreateGameObject("truck")->AddComponent<MeshRenderer>();
+  Material glass, skin;
+  glass.name = "glass";
+  glass.color = {0.5f, 0.7f, 0.9f, 0.5f};
+  skin.name = "skin_2";
+  skin.color = Color::Red();
+  r->materials.push_back(glass);
+  r->SetMaterial(skin);
+  EXPECT_EQ(r->materials[0].name, "skin_2");
+  EXPECT_EQ(r->materials[1].name, "glass");
+  EXPECT_TRUE(r->materials[1].transparent());
+  r->mesh = "cylinder";
+  EXPECT_EQ(r->shared_mesh()->name, "cylinder");
+}
+
+TEST(TrailRenderer, LaysPointsWhileEmittingAndForgetsThemAfterItsTime) {
+  test::TestEngine engine;
+  GameObject* g = engine.world().CreateGameObject("wheel");
+  auto* trail = g->AddComponent<TrailRenderer>();
+  trail->time = 0.5f;
+  for (int i = 0; i < 30; ++i) {  // half a second at 1 m per frame
+    g->transform()->SetPosition({static_cast<float>(i), 0, 0});
+    engine->StepFrame();
+  }
+  const size_t full = trail->points().size();
+  EXPECT_GE(full, 29u);
+  EXPECT_LE(full, 31u);
+  EXPECT_EQ(trail->points().back().position, Vector3(29, 0, 0));
+  trail->emitting = false;
+  g->transform()->SetPosition({100, 0, 0});
+  engine->StepFrames(10);
+  EXPECT_LT(trail->points().size(), full);
+  EXPECT_NE(trail->points().back().position, Vector3(100, 0, 0));
+  engine->StepFrames(30);
+  EXPECT_TRUE(trail->points().empty());
+}
+
+TEST(ParticleSystem, BurstsRateStopAndEmissionSwitch) {
+  test::TestEngine engine(7);
+  auto* ps = engine.world().CreateGameObject("fireworks")->AddComponent<ParticleSystem>();
+  EXPECT_TRUE(ps->is_playing());  // play on awake
+  ps->rate_over_time = 0;
+  ps->looping = false;
+  ps->duration = 1.0f;
+  ps->start_lifetime = 0.5f;
+  ps->shape = ParticleShape::Sphere;
+  ps->bursts = {{0.0f, 40}, {0.5f, 10}};
+  engine->StepFrame();
+  EXPECT_EQ(ps->particle_count(), 40);
+  engine->StepSeconds(0.5);
+  EXPECT_EQ(ps->particle_count(), 10);  // the first burst has lived its half second
+  engine->StepSeconds(0.6);
+  EXPECT_FALSE(ps->is_playing());  // one cycle, not looping
+  EXPECT_EQ(ps->particle_count(), 0);
+
+  // Continuous smoke: stopping keeps what is alive; emission off keeps playing but emits nothing.
+  ps->looping = true;
+  ps->bursts.clear();
+  ps->rate_over_time = 60;
+  ps->start_lifetime = 1.0f;
+  ps->Play();
+  engine->StepSeconds(0.5);
+  EXPECT_NEAR(ps->particle_count(), 30, 1);
+  ps->emission_enabled = false;
+  engine->StepSeconds(0.25);
+  EXPECT_TRUE(ps->is_playing());
+  EXPECT_FALSE(ps->is_emitting());
+  EXPECT_NEAR(ps->particle_count(), 30, 1);
+  ps->emission_enabled = true;
+  ps->Stop();
+  engine->StepSeconds(1.01);
+  EXPECT_EQ(ps->particle_count(), 0);
+  EXPECT_FALSE(ps->IsAlive());
+}
+
+TEST(ParticleSystem, SameSeedSameParticles) {
+  auto run = [] {
+    test::TestEngine engine(42);
+    auto* ps = engine.world().CreateGameObject("sparks")->AddComponent<ParticleSystem>();
+    ps->gravity_modifier = 1;
+    engine->StepFrames(20);
+    std::vector<float> out;
+    for (const auto& p : ps->particles()) out.insert(out.end(), {p.position.x, p.position.y, p.position.z});
+    return out;
+  };
+  const auto a = run();
+  EXPECT_FALSE(a.empty());
+  EXPECT_EQ(a, run());
+}

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "app/RenderTestScene.h"
+#include "engine/core/Log.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/Light.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/render/OffscreenContext.h"
+#include "engine/render/Renderer.h"
+#include "tests/support/TestEngine.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kW = 270, kH = 480;
+
+struct Rgb {
+  int r, g, b;
+  int sum() const { return r + g + b; }
+};
+
+class RenderTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    try {
+      context_ = std::make_unique<OffscreenContext>(kW, kH);
+    } catch (const std::exception& e) {
+      GTEST_SKIP() << "no offscreen GL here (" << e.what() << ")";
+    }
+    renderer_ = std::make_unique<Renderer>();
+    BuildRenderTestScene(engine_.world());
+    engine_->StepFrames(2);  // the camera rig places the camera in the late step
+  }
+  void Draw(float alpha = 1.0f) {
+    context_->Bind();
+    renderer_->Render(kW, kH, alpha);
+    pixels_ = ReadPixelsTopDown(kW, kH);
+  }
+  // The pixel at a screen point in pixels from the bottom left.
+  Rgb At(float x, float y) const {
+    const int px = std::clamp(static_cast<int>(x), 0, kW - 1), py = std::clamp(kH - 1 - static_cast<int>(y), 0, kH - 1);
+    const uint8_t* p = &pixels_[(static_cast<size_t>(py) * kW + px) * 4];
+    return {p[0], p[1], p[2]};
+  }
+  Rgb AtWorld(Vector3 world) const {
+    const Vector3 s = Camera::main()->WorldToScreenPoint(world, kW, kH);
+    return At(s.x, s.y);
+  }
+  Transform* Find(const char* name) { return engine_.world().FindGameObject(name)->transform(); }
+
+  test::TestEngine engine_;
+  std::unique_ptr<OffscreenContext> context_;
+  std::unique_ptr<Renderer> renderer_;
+  std::vector<uint8_t> pixels_;
+};
+
+}  // namespace
+
+TEST_F(RenderTest, TestSceneShowsBoxesSkyAndShadowWhereTheCameraSaysTheyAre) {
+  Draw();
+  // The virtual camera aims at the red box: it fills the middle of the screen.
+  const Rgb middle = At(kW / 2.0f, kH / 2.0f);
+  EXPECT_GT(middle.r, 120);
+  EXPECT_LT(middle.g, 60);
+  EXPECT_LT(middle.b, 60);
+  // The top row is sky: exactly the clear colour.
+  const Color sky = Camera::main()->background_color;
+  const Rgb top = At(kW / 2.0f, kH - 1);
+  EXPECT_NEAR(top.r, sky.r * 255, 1.5);
+  EXPECT_NEAR(top.g, sky.g * 255, 1.5);
+  EXPECT_NEAR(top.b, sky.b * 255, 1.5);
+  // +X is to the right and +Z away (higher on the screen, behind the red box).
+  const Vector3 blue = Camera::main()->WorldToScreenPoint(Find("BlueBox")->position(), kW, kH);
+  const Vector3 green = Camera::main()->WorldToScreenPoint(Find("GreenBox")->position(), kW, kH);
+  EXPECT_GT(blue.x, kW / 2.0f + 20);
+  EXPECT_GT(green.y, kH / 2.0f + 20);
+  const Rgb b = At(blue.x, blue.y), g = At(green.x, green.y);
+  EXPECT_GT(b.b, b.r + 40);
+  EXPECT_GT(g.g, g.r + 40);
+  EXPECT_GT(g.g, g.b + 40);
+  // A ground point whose ray to the sun passes through the red box is in shadow; one beside it is lit.
+  const Vector3 to_ground = Find("Sun")->forward();
+  const Vector3 inside{0, 0.5f, 0};
+  const Vector3 shadowed = inside + to_ground * (0.5f / -to_ground.y);
+  const Rgb dark = AtWorld(shadowed), lit = AtWorld({-1.5f, 0, -3});
+  EXPECT_LT(dark.sum() * 1.4, lit.sum()) << dark.sum() << " vs " << lit.sum();
+  EXPECT_GT(renderer_->stats().shadow_draw_calls, 0);
+}
+
+TEST_F(RenderTest, PosesBlendBetweenPhysicsStepsUnlessGameCodeMovedThem) {
+  Transform* box = Find("RedBox");
+  Find("BlueBox")->game_object()->SetActive(false);
+  Find("YellowBox")->game_object()->SetActive(false);
+  const float right_x = 2.0f;
+  box->SetPosition({0, 0.5f, 0});
+  renderer_->RecordPhysicsPoses();
+  box->SetPosition({right_x, 0.5f, 0});
+  renderer_->RecordPhysicsPoses();
+  auto red_at = [&](float x) { return AtWorld({x, 0.5f, -0.5f}); };
+  Draw(0.5f);  // halfway from the step before to the last one: the box is drawn at x = 1
+  EXPECT_GT(red_at(1.0f).r, 120);
+  EXPECT_LT(red_at(1.0f).g, 60);
+  const Rgb beyond = red_at(right_x + 0.4f);  // where the box would stand undrawn-between: ground
+  EXPECT_LT(beyond.r, beyond.g + 30);
+  box->SetPosition({-2, 0.5f, 0});  // moved by game code after the step: drawn where it is
+  Draw(0.5f);
+  EXPECT_GT(red_at(-2.0f).r, 120);
+  EXPECT_LT(red_at(-2.0f).g, 60);
+}
+
+TEST_F(RenderTest, ALevelOfThreeHundredPartsNeedsFewDrawCalls) {
+  BuildRenderTestScene(engine_.world(), 300);
+  Draw();
+  EXPECT_GE(renderer_->stats().instances, 300);
+  EXPECT_LT(renderer_->stats().draw_calls, 200);
+  EXPECT_LE(renderer_->stats().batches, 40);
+}
