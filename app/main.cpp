@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
-#include "app/RenderTestScene.h"
-#include "app/WarmupScene.h"
+#include "app/GameStart.h"
 #include "engine/app/Engine.h"
 #include "engine/app/WindowApp.h"
 #include "engine/core/Log.h"
@@ -46,12 +45,9 @@ int main(int argc, char** argv) {
     engine::Engine engine(options);
     engine::Log::Info("dockrun " + engine.device().app_version + " on " + engine.device().platform + ", seed " +
                       std::to_string(cl.seed));
-    if (cl.scene.empty())
-      BuildWarmupScene(engine.world());
-    else if (cl.scene == "render_test")
-      BuildRenderTestScene(engine.world());
-    else
-      throw std::invalid_argument("unknown scene '" + cl.scene + "' (known: render_test)");
+    RegisterGameClasses();
+    GameServices services(engine);
+    StartScene(engine, services, cl.scene);
     if (!cl.screenshot.empty()) {
       engine::RenderScreenshot(engine, cl.screenshot, cl.width, cl.height, cl.frames.value_or(1));
       return 0;

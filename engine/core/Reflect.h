@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -97,6 +98,10 @@ struct IsOptional : std::false_type {};
 template <class T>
 struct IsOptional<std::optional<T>> : std::true_type {};
 template <class T>
+struct IsShared : std::false_type {};
+template <class T>
+struct IsShared<std::shared_ptr<T>> : std::true_type {};
+template <class T>
 struct IsHandle : std::false_type {};
 template <class T>
 struct IsHandle<Handle<T>> : std::true_type {};
@@ -106,6 +111,8 @@ template <class T, class C, class A>
 struct IsStringMap<std::map<std::string, T, C, A>> : std::true_type {};
 template <class T>
 concept HasReflect = requires(T& t, FieldVisitor& v) { t.Reflect(v); };
+template <class T>
+concept HasReflectValue = requires(T& t, FieldVisitor& v) { t.ReflectValue(v); };
 }  // namespace reflect_detail
 
 /// Visits a value of any supported type: scalars, strings, vectors, quaternions, colours,
@@ -199,12 +206,28 @@ void VisitValue(FieldVisitor& v, T& value) {
     } else {
       v.WriteNull();
     }
+  } else if constexpr (IsShared<T>::value) {
+    // A record held by reference, as class objects are: null is none.
+    if (v.reading()) {
+      if (v.IsNull()) {
+        value.reset();
+        return;
+      }
+      if (!value) value = std::make_shared<typename T::element_type>();
+      VisitValue(v, *value);
+    } else if (value) {
+      VisitValue(v, *value);
+    } else {
+      v.WriteNull();
+    }
   } else if constexpr (std::is_same_v<T, Handle<GameObject>>) {
     v.Reference(value);
   } else if constexpr (IsHandle<T>::value) {
     Handle<Component> h(value.Get());
     v.Reference(h, [](Component* c) { return dynamic_cast<typename T::element_type*>(c) != nullptr; });
     if (v.reading()) value = Handle<typename T::element_type>(dynamic_cast<typename T::element_type*>(h.Get()));
+  } else if constexpr (HasReflectValue<T>) {
+    value.ReflectValue(v);  // a type that stands in data as a plain value (an asset key)
   } else if constexpr (HasReflect<T>) {
     if (v.reading() && v.IsNull()) {
       value = T{};

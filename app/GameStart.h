@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+
+#include "engine/assets/AssetStore.h"
+#include "engine/scene/SceneManager.h"
+
+namespace engine {
+class Engine;
+}
+
+/// The services that live beside the engine for the whole run: assets by key from the data folder,
+/// and the scene manager.
+struct GameServices {
+  explicit GameServices(engine::Engine& engine);
+  engine::AssetStore store;
+  engine::SceneManager scenes;
+};
+
+/// Registers every class that templates, scenes and the catalogue may name.
+void RegisterGameClasses();
+
+/// The start-up scene the game boots from.
+inline constexpr const char* kStartupScene = "scenes/startup.json";
+
+/// Starts what the command line asked for: the start-up scene when scene is empty, a built-in test
+/// scene ("render_test"), or a scene file by key. Throws naming the scene when it cannot be loaded.
+void StartScene(engine::Engine& engine, GameServices& services, const std::string& scene);

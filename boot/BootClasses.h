@@ -1,0 +1,4 @@
+#pragma once
+
+/// Registers the boot loader's class ("Kestrel.Loader").
+void RegisterBootClasses();

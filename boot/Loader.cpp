@@ -1,0 +1,45 @@
+#include "boot/Loader.h"
+
+#include "engine/core/Log.h"
+#include "engine/time/Clock.h"
+#include "runtime/BundleInfoSystem.h"
+#include "runtime/ModuleSystem.h"
+#include "runtime/MsgSystem.h"
+
+namespace Kestrel {
+namespace {
+void Announce(const char* bulletin) {
+  engine::Log::Info(std::string("boot: ") + bulletin + " (frame " + std::to_string(engine::Time::frame_count()) + ")");
+  MsgSystem::instance->SendBulletinMsg(bulletin, Content({engine::Time::time()}));
+}
+}  // namespace
+
+void Loader::Start() { OnAllDownloadSuccess(); }
+
+void Loader::OnAllDownloadSuccess() {
+  Announce("on_download_finish");
+  StartRoutine(LoadItemInfo());
+}
+
+void Loader::StartLoadModule() { ModuleSystem::instance->LoadModule("load_modules"); }
+
+engine::Routine Loader::LoadItemInfo() {
+  Announce("on_load_intem_info_start");
+  co_await engine::WaitFrame();
+  co_await StartRoutine(ReadBundleInfoFromLocal());
+  StartLoadModule();
+  co_await engine::WaitFrame();
+  Announce("on_load_intem_info_finish");
+}
+
+engine::Routine Loader::ReadBundleInfoFromLocal() {
+  for (size_t i = 0; i < local_info_paths.size(); ++i) BundleInfoSystem::instance->ReadBundleInfo(local_info_paths[i]);
+  co_await engine::WaitFrame();
+}
+
+void Loader::Reflect(engine::FieldVisitor& v) {
+  Component::Reflect(v);
+  DOCKRUN_FIELD(v, local_info_paths);
+}
+
+}  // namespace Kestrel

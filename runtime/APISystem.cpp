@@ -1,0 +1,76 @@
+#include "runtime/APISystem.h"
+
+#include <stdexcept>
+
+APISystem* APISystem::instance = nullptr;
+
+void APISystem::Awake() { instance = this; }
+void APISystem::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void APISystem::RegistAPI(const std::string& api_name, APIFunction function) {
+  api_functions[api_name] = function;
+  OnRecieverRegist(api_name, function);
+}
+
+void APISystem::RemoveAPI(const std::string& api_name) { api_functions.erase(api_name); }
+
+Variant APISystem::CallAPI(const std::string& api_name, const std::string& api_function, const ContentArray& param) {
+  auto it = api_functions.find(api_name);
+  if (it == api_functions.end() || !it->second) return {};
+  const APIFunction dispatcher = it->second;  // the call may replace the registration
+  return dispatcher(api_function, param);
+}
+
+void APISystem::CallBulletinAPI(const std::string& api_name, const std::string& api_function,
+                                const ContentArray& param) {
+  bulletin_apis.push_back(BulletinAPI{api_name, api_function, param});
+  CallAPI(api_name, api_function, param);
+}
+
+void APISystem::ClearBulletinAPI(const std::string& api_name) {
+  for (size_t i = bulletin_apis.size(); i-- > 0;)
+    if (bulletin_apis[i].api_name == api_name) bulletin_apis.erase(bulletin_apis.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+void APISystem::ClearBulletinAPI(const std::string& api_name, const std::string& api_function) {
+  for (size_t i = bulletin_apis.size(); i-- > 0;)
+    if (bulletin_apis[i].api_name == api_name && bulletin_apis[i].api_function == api_function)
+      bulletin_apis.erase(bulletin_apis.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+void APISystem::ClearBulletinAPI() { bulletin_apis.clear(); }
+
+void APISystem::OnRecieverRegist(const std::string& api_name, const APIFunction& function) {
+  if (!function) return;
+  // The calls stored when the replay began: a dispatcher that stores a call to itself while being
+  // replayed would otherwise never finish.
+  const std::vector<BulletinAPI> stored = bulletin_apis;
+  for (const BulletinAPI& b : stored)
+    if (b.api_name == api_name) function(b.api_function, b.param);
+}
+
+void APIFunctionTable::Add(const std::string& function_name, APICallFunction function) {
+  if (!api_functions.emplace(function_name, std::move(function)).second)
+    throw std::logic_error("function '" + function_name + "' is already in the table");
+}
+
+Variant APIFunctionTable::Dispatch(const std::string& function_name, const ContentArray& param) const {
+  auto it = api_functions.find(function_name);
+  if (it == api_functions.end()) return {};
+  return it->second(param);
+}
+
+APIFunction APIFunctionTable::Dispatcher() const {
+  return [this](const std::string& name, const ContentArray& param) { return Dispatch(name, param); };
+}
+
+void APISystemTrigger::OnTriggerAPI() { APISystem::instance->CallAPI(api_name, api_function, nullptr); }
+
+void APISystemTrigger::Reflect(engine::FieldVisitor& v) {
+  Component::Reflect(v);
+  DOCKRUN_FIELD(v, api_name);
+  DOCKRUN_FIELD(v, api_function);
+  v.Method("OnTriggerAPI", [this](const engine::MethodArg&) { OnTriggerAPI(); });
+}

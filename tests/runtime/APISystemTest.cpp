@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "runtime/APISystem.h"
+#include "tests/support/TestEngine.h"
+
+namespace {
+struct Registry {
+  test::TestEngine engine;
+  APISystem* api;
+  Registry() { api = engine.world().CreateGameObject("APISystem")->AddComponent<APISystem>(); }
+};
+
+TEST(APISystem, CallsReachTheRegisteredDispatcherAndUnknownSystemsGiveNull) {
+  Registry r;
+  EXPECT_TRUE(r.api->CallAPI("truck_system", "get_current_truck", nullptr).is_null());
+  APIFunctionTable table;
+  table.Add("add", [](const ContentArray& p) { return Variant(At(p, 0).AsInt() + At(p, 1).AsInt()); });
+  table.Add("nothing", [](const ContentArray&) { return Variant(); });
+  EXPECT_THROW(table.Add("add", [](const ContentArray&) { return Variant(); }), std::logic_error);
+  r.api->RegistAPI("math", table.Dispatcher());
+  EXPECT_EQ(r.api->CallAPI("math", "add", Content({int32_t{2}, int32_t{3}})).AsInt(), 5);
+  EXPECT_TRUE(r.api->CallAPI("math", "unknown", nullptr).is_null());
+  EXPECT_THROW(r.api->CallAPI("math", "add", nullptr), std::out_of_range) << "a function's error reaches the caller";
+  // A second registration replaces the first.
+  r.api->RegistAPI("math", [](const std::string&, const ContentArray&) { return Variant(int32_t{99}); });
+  EXPECT_EQ(r.api->CallAPI("math", "add", nullptr).AsInt(), 99);
+}
+
+TEST(APISystem, BulletinCallsReplayOnEveryRegistrationAndClearSelectively) {
+  Registry r;
+  std::vector<std::string> calls;
+  auto dispatcher = [&](const std::string& fn, const ContentArray& p) {
+    calls.push_back(fn + (p ? "" : "(null)"));
+    return Variant();
+  };
+  r.api->CallBulletinAPI("level_system", "build_config", nullptr);
+  r.api->CallBulletinAPI("level_system", "build_level", Content({"level_01"}));
+  r.api->CallBulletinAPI("other", "x", nullptr);
+  r.api->RegistAPI("level_system", dispatcher);
+  EXPECT_EQ(calls, (std::vector<std::string>{"build_config(null)", "build_level"}));
+  calls.clear();
+  r.api->CallBulletinAPI("level_system", "now", nullptr);
+  EXPECT_EQ(calls, std::vector<std::string>{"now(null)"}) << "made at once when the system is there";
+  calls.clear();
+  r.api->ClearBulletinAPI("level_system", "build_config");
+  r.api->RegistAPI("level_system", dispatcher);
+  EXPECT_EQ(calls, (std::vector<std::string>{"build_level", "now(null)"}));
+  calls.clear();
+  r.api->ClearBulletinAPI("level_system");
+  r.api->RegistAPI("level_system", dispatcher);
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST(APISystemTrigger, CallsWithANullArgumentArray) {
+  Registry r;
+  bool null_param = false;
+  r.api->RegistAPI("debug_system", [&](const std::string& fn, const ContentArray& p) {
+    null_param = fn == "open" && !p;
+    return Variant();
+  });
+  auto* trigger = r.engine.world().CreateGameObject("button")->AddComponent<APISystemTrigger>();
+  trigger->api_name = "debug_system";
+  trigger->api_function = "open";
+  trigger->OnTriggerAPI();
+  EXPECT_TRUE(null_param);
+}
+}  // namespace
