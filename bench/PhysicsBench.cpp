@@ -1,0 +1,98 @@
+// The cost of one fixed step of our physics layer against a bare Bullet step of the same world:
+// 2 dynamic boxes resting among 200 static boxes (one of them the ground).
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "bench/RatioReporter.h"
+#include "engine/app/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace {
+using namespace engine;
+
+constexpr int kStatic = 200;
+
+Vector3 StaticPosition(int i) { return {2.0f * float(i % 20) - 19.0f, 0.5f, 2.0f * float(i / 20) - 9.0f}; }
+Vector3 DynamicPosition(int i) { return {float(i) * 4.0f - 2.0f, 3.0f, 0.5f}; }
+
+void BM_OurStep(benchmark::State& state) {
+  Log::SetStderr(false);
+  EngineOptions options;
+  options.save_dir = "/tmp/dockrun-bench";
+  options.log_file = "-";
+  Engine engine(options);
+  PhysicsWorld physics(engine, PhysicsLayers());
+  World& world = engine.world();
+  GameObject* ground = world.CreateGameObject("ground");
+  ground->transform()->SetPosition({0, -0.5f, 0});
+  ground->AddComponent<BoxCollider>()->size = {60, 1, 60};
+  for (int i = 1; i < kStatic; ++i) {
+    GameObject* g = world.CreateGameObject("static");
+    g->transform()->SetPosition(StaticPosition(i));
+    g->AddComponent<BoxCollider>();
+  }
+  std::vector<Rigidbody*> bodies;
+  for (int i = 0; i < 2; ++i) {
+    GameObject* g = world.CreateGameObject("body");
+    g->transform()->SetPosition(DynamicPosition(i));
+    g->AddComponent<BoxCollider>();
+    bodies.push_back(g->AddComponent<Rigidbody>());
+  }
+  for (int i = 0; i < 100; ++i) physics.Step();
+  for (auto _ : state) {
+    for (Rigidbody* b : bodies) b->WakeUp();  // sleeping would measure nothing
+    physics.Step();
+  }
+}
+BENCHMARK(BM_OurStep);
+
+void BM_BareBulletStep(benchmark::State& state) {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher(&config);
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+  world.setGravity(btVector3(0, -9.81f, 0));
+  world.setForceUpdateAllAabbs(false);
+  btBoxShape ground_shape(btVector3(30, 0.5f, 30));
+  btBoxShape unit(btVector3(0.5f, 0.5f, 0.5f));
+  std::vector<std::unique_ptr<btCollisionObject>> statics;
+  for (int i = 0; i < kStatic; ++i) {
+    auto o = std::make_unique<btCollisionObject>();
+    o->setCollisionShape(i == 0 ? static_cast<btCollisionShape*>(&ground_shape) : &unit);
+    const Vector3 p = i == 0 ? Vector3{0, -0.5f, 0} : StaticPosition(i);
+    o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+    o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    world.addCollisionObject(o.get());
+    statics.push_back(std::move(o));
+  }
+  std::vector<std::unique_ptr<btRigidBody>> bodies;
+  for (int i = 0; i < 2; ++i) {
+    btVector3 inertia;
+    unit.calculateLocalInertia(1, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &unit, inertia);
+    const Vector3 p = DynamicPosition(i);
+    info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z));
+    auto b = std::make_unique<btRigidBody>(info);
+    world.addRigidBody(b.get());
+    bodies.push_back(std::move(b));
+  }
+  for (int i = 0; i < 100; ++i) world.stepSimulation(0.02f, 0, 0.02f);
+  for (auto _ : state) {
+    for (auto& b : bodies) b->activate(true);
+    world.stepSimulation(0.02f, 0, 0.02f);
+  }
+  for (auto& b : bodies) world.removeRigidBody(b.get());
+  for (auto& o : statics) world.removeCollisionObject(o.get());
+}
+BENCHMARK(BM_BareBulletStep);
+}  // namespace
+
+int main(int argc, char** argv) {
+  RatioReporter reporter;
+  reporter.AddRatio("physics step / bare Bullet step (2 bodies, 200 static boxes)", "BM_OurStep", "BM_BareBulletStep");
+  return RunWithRatios(argc, argv, reporter);
+}

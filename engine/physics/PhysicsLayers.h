@@ -1,0 +1,48 @@
+#pragma once
+#include <array>
+#include <initializer_list>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+/// The 32 physics layers: a name per index and a symmetric matrix of which layers collide.
+/// Every pair collides unless the data says otherwise.
+class PhysicsLayers {
+ public:
+  static constexpr int kCount = 32;
+
+  /// Only layer 0 is named ("Default"); every pair collides.
+  PhysicsLayers();
+  /// Reads a layer file: {"layers": [names by index, "" unnamed], "ignore_collisions": [[a, b], ...]}.
+  /// Throws std::runtime_error naming the file and the key at fault.
+  static PhysicsLayers Load(const std::string& path);
+  /// Same as Load, from JSON text; source names the text in errors.
+  static PhysicsLayers Parse(std::string_view json_text, const std::string& source);
+
+  /// The name of a layer, or "" when unnamed or outside 0..31.
+  const std::string& LayerToName(int layer) const;
+  /// The index of a named layer, or -1 when no layer has that name.
+  int NameToLayer(std::string_view name) const;
+  /// Names a layer; throws std::out_of_range outside 0..31.
+  void SetName(int layer, std::string name);
+  /// The mask (bit per layer) of the named layers; unknown names add nothing.
+  uint32_t GetMask(std::initializer_list<std::string_view> names) const;
+
+  /// Whether colliders on layers a and b touch each other.
+  bool Collides(int a, int b) const { return (collides_[a & 31] >> (b & 31)) & 1u; }
+  /// The mask of layers that layer a touches.
+  uint32_t CollisionMask(int a) const { return collides_[a & 31]; }
+  /// Sets whether layers a and b touch, both ways; throws std::out_of_range outside 0..31.
+  void SetCollides(int a, int b, bool collide);
+
+ private:
+  std::array<std::string, kCount> names_;
+  std::array<uint32_t, kCount> collides_;
+};
+
+/// Every layer.
+inline constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
+
+}  // namespace engine

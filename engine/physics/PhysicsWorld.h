@@ -1,0 +1,83 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+class Engine;
+struct PhysicsWorldImpl;
+
+/// Which colliders a query sees.
+struct QueryFilter {
+  /// Layers to report (bit per layer).
+  uint32_t layer_mask = kAllLayers;
+  /// Whether triggers are reported.
+  QueryTriggers triggers = QueryTriggers::Collide;
+  /// Colliders of this body (triggers included) are skipped.
+  const Rigidbody* exclude_body = nullptr;
+  /// When 0..31, only colliders whose layer collides with this layer in the matrix are reported.
+  int matrix_layer = -1;
+};
+
+/// The physics service: one Bullet world stepped once per fixed step (0.02 s) right after the
+/// components' FixedUpdate, then touch and trigger events. One is current at a time; create it
+/// before the physics components it should see.
+class PhysicsWorld {
+ public:
+  /// Plugs into the engine's fixed step; reads <data root>/physics_layers.json when it exists.
+  explicit PhysicsWorld(Engine& engine);
+  /// Plugs into the engine's fixed step with the given layers.
+  PhysicsWorld(Engine& engine, PhysicsLayers layers);
+  ~PhysicsWorld();
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  /// The current physics world, or null.
+  static PhysicsWorld* Current();
+
+  /// The layer names and collision matrix.
+  const PhysicsLayers& layers() const;
+  /// Replaces the layers; pairs are filtered anew from the next step.
+  void SetLayers(const PhysicsLayers& layers);
+  /// Gravity, metres per second squared (default (0, -9.81, 0)).
+  Vector3 gravity() const;
+  /// Sets gravity, metres per second squared, and wakes every body.
+  void SetGravity(const Vector3& g);
+
+  /// Applies transform and field changes, runs one Bullet step of 0.02 s, writes body poses back and
+  /// sends events. The engine calls it once per fixed step.
+  void Step();
+  /// Number of steps run.
+  uint64_t step_count() const;
+
+  /// The nearest hit along a ray of at most max_distance metres (direction need not be unit).
+  bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit* hit, float max_distance,
+               const QueryFilter& filter = {});
+  /// Every hit along a ray, nearest first.
+  std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction, float max_distance,
+                                     const QueryFilter& filter = {});
+  /// Colliders overlapping a sphere (centre and radius in metres), in a stable order.
+  std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, const QueryFilter& filter = {});
+  /// Colliders overlapping a box (centre, half extents in metres, rotation), in a stable order.
+  std::vector<Collider*> OverlapBox(const Vector3& center, const Vector3& half_extents,
+                                    const Quaternion& rotation = Quaternion::Identity(),
+                                    const QueryFilter& filter = {});
+
+ private:
+  friend class Collider;
+  friend class Rigidbody;
+  std::unique_ptr<PhysicsWorldImpl> impl_;
+};
+
+/// Registers Rigidbody, BoxCollider, SphereCollider, CapsuleCollider and MeshCollider by name.
+void RegisterPhysicsClasses();
+
+}  // namespace engine
