@@ -19,10 +19,8 @@ void RegisterGameClasses() {
 }
 
 void StartScene(engine::Engine& engine, GameServices& services, const std::string& scene) {
-  if (scene == "render_test") {
-    BuildRenderTestScene(engine.world());
-    return;
-  }
-  engine::Scene* loaded = services.scenes.LoadScene(scene.empty() ? kStartupScene : scene);
+  // Short names of the built-in test scenes stand for their files.
+  const std::string key = scene.empty() ? kStartupScene : scene == "render_test" ? kRenderTestScene : scene;
+  engine::Scene* loaded = services.scenes.LoadScene(key);
   engine.world().SetActiveScene(loaded);
 }

@@ -22,6 +22,6 @@ void RegisterGameClasses();
 /// The start-up scene the game boots from.
 inline constexpr const char* kStartupScene = "scenes/startup.json";
 
-/// Starts what the command line asked for: the start-up scene when scene is empty, a built-in test
-/// scene ("render_test"), or a scene file by key. Throws naming the scene when it cannot be loaded.
+/// Starts what the command line asked for: the start-up scene when scene is empty, the renderer's
+/// test scene for "render_test", or any scene file by key. Throws naming the file when it cannot be loaded.
 void StartScene(engine::Engine& engine, GameServices& services, const std::string& scene);

@@ -1,15 +1,13 @@
 #include "app/RenderTestScene.h"
 
-#include "engine/camera/CameraAim.h"
-#include "engine/camera/CameraBrain.h"
+#include <memory>
+
+#include "engine/assets/AssetStore.h"
 #include "engine/camera/CameraClasses.h"
-#include "engine/camera/CameraFollow.h"
-#include "engine/camera/VirtualCamera.h"
 #include "engine/core/World.h"
-#include "engine/graphics/Camera.h"
 #include "engine/graphics/GraphicsClasses.h"
-#include "engine/graphics/Light.h"
 #include "engine/graphics/MeshRenderer.h"
+#include "engine/scene/Template.h"
 
 using namespace engine;
 
@@ -25,15 +23,20 @@ MeshRenderer* Part(World& world, const char* name, const char* mesh, Vector3 pos
 }
 }  // namespace
 
-void BuildRenderTestScene(World& world, int extra_parts) {
+void BuildRenderTestScene(World& world, const std::string& data_dir, int extra_parts) {
   RegisterGraphicsClasses();
   RegisterCameraClasses();
-  Part(world, "Ground", "plane", {0, 0, 0}, {40, 1, 40}, {0.55f, 0.55f, 0.52f});
-  GameObject* red = Part(world, "RedBox", "box", {0, 0.5f, 0}, Vector3::One(), {0.9f, 0.1f, 0.1f})->game_object();
-  Part(world, "BlueBox", "box", {3, 0.5f, 0}, Vector3::One(), {0.1f, 0.2f, 0.9f});
-  Part(world, "GreenBox", "box", {0, 0.5f, 8}, Vector3::One(), {0.1f, 0.8f, 0.2f});
-  Part(world, "YellowBox", "box", {-3, 0.5f, 0}, Vector3::One(), {0.95f, 0.85f, 0.1f});
+  // The scene itself is data; a store of our own serves callers (tests, benches) that have none.
+  std::unique_ptr<AssetStore> own;
+  AssetStore* store = AssetStore::Current();
+  if (!store) {
+    own = std::make_unique<AssetStore>(data_dir);
+    store = own.get();
+  }
+  RegisterSceneKinds(*store);
+  BuildScene(*store->Load<SceneAsset>(kRenderTestScene), *world.active_scene());
 
+  // Filler for measuring larger scenes.
   const Color palette[] = {{0.8f, 0.3f, 0.2f}, {0.2f, 0.6f, 0.8f}, {0.9f, 0.9f, 0.9f}, {0.3f, 0.3f, 0.3f},
                            {0.9f, 0.6f, 0.1f}, {0.5f, 0.8f, 0.3f}};
   const char* meshes[] = {"box", "cylinder", "sphere", "wedge", "box"};
@@ -41,20 +44,4 @@ void BuildRenderTestScene(World& world, int extra_parts) {
     const float x = static_cast<float>(i % 20 - 10) * 2.0f, z = static_cast<float>(i / 20) * 2.0f + 12.0f;
     Part(world, "Part", meshes[i % 5], {x, 0.4f, z}, {0.8f, 0.8f, 0.8f}, palette[(i / 5) % 6]);
   }
-
-  GameObject* sun = world.CreateGameObject("Sun");
-  sun->transform()->SetRotation(Quaternion::Euler(50, -30, 0));
-  sun->AddComponent<Light>();
-
-  GameObject* cam = world.CreateGameObject("Main Camera");
-  cam->AddComponent<Camera>();
-  cam->AddComponent<CameraBrain>();
-
-  GameObject* rig = world.CreateGameObject("VirtualCamera");
-  auto* follow = rig->AddComponent<CameraFollow>();
-  follow->follow_offset = {0, 4.5f, -9};
-  rig->AddComponent<CameraAim>();
-  auto* vc = rig->AddComponent<VirtualCamera>();
-  vc->follow = red->transform();
-  vc->look_at = red->transform();
 }

@@ -20,7 +20,7 @@ struct Scene {
       o.log_file = "-";
       return o;
     }()) {
-    BuildRenderTestScene(engine.world(), 300);
+    BuildRenderTestScene(engine.world(), DOCKRUN_DATA_DIR, 300);
     engine.StepFrames(2);
   }
 };

@@ -19,11 +19,13 @@ AssetStore::AssetStore(std::string root) : root_(std::move(root)) {
     t->text = bytes;
     return t;
   });
+  previous_ = g_store;
   g_store = this;
 }
 
 AssetStore::~AssetStore() {
-  if (g_store == this) g_store = nullptr;
+  // Stores nest: a short-lived one (a tool's) hands the role back to the one before it.
+  if (g_store == this) g_store = previous_;
 }
 
 AssetStore* AssetStore::Current() { return g_store; }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/json/JsonAdapter.h"
 
@@ -15,8 +16,8 @@ constexpr int kMaxNesting = 16;
 /// Reads a component's fields; references are paths from the root of the template they appear in.
 class TemplateReader final : public JsonReader {
  public:
-  TemplateReader(const json& node, std::string file, std::string base, GameObject* scope)
-      : JsonReader(node, std::move(file), std::move(base)), scope_(scope) {}
+  TemplateReader(const json& node, std::string file, std::string base, GameObject* scope, Scene* scene)
+      : JsonReader(node, std::move(file), std::move(base)), scope_(scope), scene_(scene) {}
 
   void Reference(Handle<GameObject>& v) override { v = Resolve(); }
 
@@ -42,12 +43,25 @@ class TemplateReader final : public JsonReader {
     if (!j.is_object() || !j.contains("ref") || !j["ref"].is_string())
       Fail("a reference is {\"ref\": \"path/from/the/template/root\"}");
     const std::string path = j["ref"].get<std::string>();
+    if (scene_) return ResolveInScene(path);
     if (path.empty() || path == ".") return scope_;
     Transform* t = scope_->transform()->Find(path);
     if (!t) Fail("no object at path '" + path + "' under '" + scope_->name + "'");
     return t->game_object();
   }
+  // In a scene file, paths start at the scene: the first name is a root object.
+  GameObject* ResolveInScene(const std::string& path) {
+    const size_t slash = path.find('/');
+    const std::string root_name = path.substr(0, slash);
+    for (GameObject* root : scene_->roots()) {
+      if (root->name != root_name) continue;
+      if (slash == std::string::npos) return root;
+      if (Transform* t = root->transform()->Find(path.substr(slash + 1))) return t->game_object();
+    }
+    Fail("no object at path '" + path + "' in scene '" + scene_->name + "'");
+  }
   GameObject* scope_;
+  Scene* scene_;
 };
 
 struct PendingFields {
@@ -56,11 +70,12 @@ struct PendingFields {
   std::string file;
   std::string path;
   Handle<GameObject> scope;
+  bool scene_level;  // written directly in a scene file (not inside a nested template)
 };
 
 class Builder {
  public:
-  explicit Builder(World& world) : world_(world) {}
+  explicit Builder(World& world, Scene* scene = nullptr) : world_(world), scene_(scene) {}
 
   GameObject* Build(const json& node, Transform* parent, const std::string& file, const std::string& path,
                     GameObject* scope, int depth) {
@@ -92,7 +107,7 @@ class Builder {
             Fail(file, cpath + ".$type", e.what());
           }
           Component* raw = g->AttachComponent(std::move(made));
-          pending_.push_back({raw, &c, file, cpath, here_scope});
+          pending_.push_back({raw, &c, file, cpath, here_scope, scene_ && file == scene_file_});
         }
       }
       if (node.contains("children")) {
@@ -111,7 +126,7 @@ class Builder {
     for (const PendingFields& p : pending_) {
       Component* c = p.component.Get();
       if (!c) continue;
-      TemplateReader reader(*p.node, p.file, p.path, p.scope.Get());
+      TemplateReader reader(*p.node, p.file, p.path, p.scope.Get(), p.scene_level ? scene_ : nullptr);
       reader.BeginRecord();
       c->Reflect(reader);
       reader.EndRecord();
@@ -161,12 +176,20 @@ class Builder {
   }
 
   World& world_;
+  Scene* scene_;
   std::vector<PendingFields> pending_;
+
+ public:
+  std::string scene_file_;
+
+ private:
   std::vector<GameObject*> made_;
 };
 
-GameObject* BuildGuarded(World& world, const std::function<GameObject*(Builder&)>& build) {
-  Builder builder(world);
+GameObject* BuildGuarded(World& world, const std::function<GameObject*(Builder&)>& build, Scene* scene = nullptr,
+                         const std::string& scene_file = {}) {
+  Builder builder(world, scene);
+  builder.scene_file_ = scene_file;
   world.BeginCreationBatch();
   GameObject* root = nullptr;
   try {
@@ -233,7 +256,7 @@ void BuildScene(const SceneAsset& asset, Scene& scene) {
       for (size_t i = 0; i < objects.size(); ++i)
         b.Build(objects[i], nullptr, asset.key, "objects[" + std::to_string(i) + "]", nullptr, 0);
       return nullptr;
-    });
+    }, &scene, asset.key);
   } catch (...) {
     if (previous) world.SetActiveScene(previous);
     throw;

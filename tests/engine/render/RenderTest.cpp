@@ -32,7 +32,7 @@ class RenderTest : public testing::Test {
       GTEST_SKIP() << "no offscreen GL here (" << e.what() << ")";
     }
     renderer_ = std::make_unique<Renderer>();
-    BuildRenderTestScene(engine_.world());
+    BuildRenderTestScene(engine_.world(), test::GameDataDir());
     engine_->StepFrames(2);  // the camera rig places the camera in the late step
   }
   void Draw(float alpha = 1.0f) {
@@ -113,7 +113,7 @@ TEST_F(RenderTest, PosesBlendBetweenPhysicsStepsUnlessGameCodeMovedThem) {
 }
 
 TEST_F(RenderTest, ALevelOfThreeHundredPartsNeedsFewDrawCalls) {
-  BuildRenderTestScene(engine_.world(), 300);
+  BuildRenderTestScene(engine_.world(), test::GameDataDir(), 300);
   Draw();
   EXPECT_GE(renderer_->stats().instances, 300);
   EXPECT_LT(renderer_->stats().draw_calls, 200);
