@@ -3,6 +3,11 @@
 #include "engine/core/ClassRegistry.h"
 #include "runtime/APISystem.h"
 #include "runtime/BundleInfoSystem.h"
+#include "runtime/CommonInfo.h"
+#include "runtime/ConfigSystem.h"
+#include "runtime/FlowSystem.h"
+#include "runtime/TagSystem.h"
+#include "runtime/DataSystem.h"
 #include "runtime/ModuleSystem.h"
 #include "runtime/MsgSystem.h"
 
@@ -16,4 +21,11 @@ void RegisterRuntimeClasses() {
   ClassRegistry::Register<BundleItemInfo>("BundleItemInfo");
   ClassRegistry::Register<ModuleSystem>("ModuleSystem");
   ClassRegistry::Register<ModuleItemInfo>("ModuleItemInfo");
+  ClassRegistry::Register<DataSystem>("DataSystem");
+  ClassRegistry::Register<ConfigSystem>("ConfigSystem");
+  ClassRegistry::Register<CommonInfo>("CommonInfo");
+  ClassRegistry::Register<FlowSystem>("FlowSystem");
+  ClassRegistry::Register<FlowUnitMaster>("FlowUnitMaster");
+  ClassRegistry::Register<FlowUnit>("FlowUnit");
+  ClassRegistry::Register<TagSystem>("TagSystem");
 }

@@ -52,6 +52,8 @@ class Engine {
   Random& random() { return random_; }
   RoutineScheduler& routines() { return *routines_; }
   const DeviceInfo& device() const { return device_; }
+  /// Sets the frame rate the game aims for, frames per second.
+  void SetTargetFrameRate(int fps) { device_.target_frame_rate = fps; }
   const AppPaths& paths() const { return paths_; }
   const EngineOptions& options() const { return options_; }
 

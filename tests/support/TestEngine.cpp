@@ -33,12 +33,12 @@ std::string TestDataDir() {
   return d ? d : "tests/data";
 }
 
-TestEngine::TestEngine(uint64_t seed, std::string data_dir) {
+TestEngine::TestEngine(uint64_t seed, std::string data_dir, std::string save_dir) {
   engine::Log::SetStderr(std::getenv("DOCKRUN_TEST_LOG") != nullptr);
   engine::EngineOptions options;
   options.seed = seed;
   options.data_dir = data_dir.empty() ? GameDataDir() : std::move(data_dir);
-  options.save_dir = save_dir_.path();
+  options.save_dir = save_dir.empty() ? save_dir_.path() : save_dir;
   options.log_file.assign(1, '-');  // no log file
   engine_ = std::make_unique<engine::Engine>(options);
 }

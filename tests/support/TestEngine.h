@@ -21,11 +21,12 @@ class TempDir {
   std::string path_;
 };
 
-/// A headless engine on the stepped clock with its own temporary save folder and no log file;
-/// the data root is the game's data folder unless told otherwise.
+/// A headless engine on the stepped clock with its own temporary save folder (or the one given, to
+/// play a second launch on the same files) and no log file; the data root is the game's data folder
+/// unless told otherwise.
 class TestEngine {
  public:
-  explicit TestEngine(uint64_t seed = 0, std::string data_dir = {});
+  explicit TestEngine(uint64_t seed = 0, std::string data_dir = {}, std::string save_dir = {});
   ~TestEngine();
   engine::Engine& operator*() { return *engine_; }
   engine::Engine* operator->() { return engine_.get(); }

@@ -1,0 +1,4 @@
+#pragma once
+
+/// Registers the game's singleton components by name.
+void RegisterDockrunClasses();

@@ -1,0 +1,68 @@
+#include "runtime/SaveSystem.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "engine/app/Engine.h"
+#include "engine/core/Log.h"
+#include "runtime/StringUtility.h"
+#include "engine/platform/Files.h"
+
+namespace {
+std::string& Key() {
+  static std::string key;
+  return key;
+}
+const std::string kByteOrderMark = "\xEF\xBB\xBF";
+}  // namespace
+
+void SaveSystem::SetArchiveKey(const std::string& key) {
+  if (key.size() != 8) throw std::invalid_argument("the archive key must be 8 characters, not " + std::to_string(key.size()));
+  for (unsigned char c : key)
+    if (c >= 0x80) throw std::invalid_argument("the archive key must be ASCII");
+  Key() = key;
+}
+
+const std::string& SaveSystem::archive_key() { return Key(); }
+
+std::string SaveSystem::SaveFolder() {
+  engine::Engine* e = engine::Engine::Current();
+  if (!e) throw std::logic_error("save files need a running engine");
+  return e->paths().persistent_data + "/Save/";
+}
+
+std::string SaveSystem::SavePath(const std::string& data_file) { return SaveFolder() + data_file; }
+
+void SaveSystem::WriteText(const std::string& data_file, const std::string& json) {
+  if (Key().empty()) throw std::logic_error("no archive key set: save file '" + data_file + "' not written");
+  engine::Files::CreateDirectories(SaveFolder());
+  std::string text = json;
+  StringUtility::ArchiveEncryption(text, Key());
+  engine::Files::WriteAtomic(SavePath(data_file), kByteOrderMark + text);
+}
+
+void SaveSystem::EnsureFile(const std::string& data_file, const std::function<std::string()>& default_json) {
+  engine::Files::CreateDirectories(SaveFolder());
+  if (!engine::Files::Exists(SavePath(data_file))) WriteText(data_file, default_json());
+}
+
+std::string SaveSystem::ReadText(const std::string& data_file) {
+  if (Key().empty()) throw std::logic_error("no archive key set: save file '" + data_file + "' not read");
+  const std::string path = SavePath(data_file);
+  std::string text = engine::Files::ReadAll(path);
+  if (text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0) text.erase(0, kByteOrderMark.size());
+  try {
+    StringUtility::ArchiveDecryption(text, Key());
+    return text;
+  } catch (const std::exception& e) {
+    MoveAside(data_file);
+    throw std::runtime_error("save file '" + path + "' does not decipher: " + e.what());
+  }
+}
+
+void SaveSystem::MoveAside(const std::string& data_file) {
+  const std::string path = SavePath(data_file);
+  std::error_code ec;
+  std::filesystem::rename(path, path + ".corrupt", ec);
+  if (ec) engine::Log::Error("could not move the damaged save file '" + path + "' aside: " + ec.message());
+}
