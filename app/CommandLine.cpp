@@ -74,7 +74,7 @@ std::string CommandLineHelp() {
          "  --seed N          seed of the game's random numbers (default 0)\n"
          "  --size WxH        window size in pixels (default 540x960, portrait)\n"
          "  --screenshot FILE draw the last frame offscreen to a PNG file and exit (with --frames N, frame N)\n"
-         "  --scene KEY       start this scene instead of the normal boot (render_test)\n"
+         "  --scene KEY       start this scene file, or render_test or ui_test, instead of the normal boot\n"
          "  --digest          print a digest of the game state when the run ends\n"
          "  --help            show this text\n";
 }

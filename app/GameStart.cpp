@@ -1,24 +1,36 @@
 #include "app/GameStart.h"
 
+#include "DockrunSDK/DockrunClasses.h"
 #include "app/RenderTestScene.h"
+#include "app/UiTestScene.h"
 #include "boot/BootClasses.h"
 #include "engine/app/Engine.h"
 #include "engine/camera/CameraClasses.h"
 #include "engine/graphics/GraphicsClasses.h"
+#include "engine/tween/TweenClasses.h"
+#include "engine/ui/UiClasses.h"
 #include "modules/load_modules/StartupProbe.h"
 #include "runtime/RuntimeClasses.h"
 
-GameServices::GameServices(engine::Engine& engine) : store(engine.paths().application_data), scenes(engine, store) {}
+GameServices::GameServices(engine::Engine& engine)
+    : store(engine.paths().application_data), scenes(engine, store), tweens(engine) {}
 
 void RegisterGameClasses() {
   engine::RegisterGraphicsClasses();
   engine::RegisterCameraClasses();
+  engine::RegisterUiClasses();
+  engine::RegisterTweenClasses();
+  RegisterDockrunClasses();
   RegisterRuntimeClasses();
   RegisterBootClasses();
   RegisterLoadModulesClasses();
 }
 
 void StartScene(engine::Engine& engine, GameServices& services, const std::string& scene) {
+  if (scene == "ui_test") {
+    BuildUiTestScene(engine);
+    return;
+  }
   // Short names of the built-in test scenes stand for their files.
   const std::string key = scene.empty() ? kStartupScene : scene == "render_test" ? kRenderTestScene : scene;
   engine::Scene* loaded = services.scenes.LoadScene(key);

@@ -3,17 +3,19 @@
 
 #include "engine/assets/AssetStore.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/tween/TweenManager.h"
 
 namespace engine {
 class Engine;
 }
 
 /// The services that live beside the engine for the whole run: assets by key from the data folder,
-/// and the scene manager.
+/// the scene manager and the tweens.
 struct GameServices {
   explicit GameServices(engine::Engine& engine);
   engine::AssetStore store;
   engine::SceneManager scenes;
+  engine::TweenManager tweens;
 };
 
 /// Registers every class that templates, scenes and the catalogue may name.
@@ -23,5 +25,5 @@ void RegisterGameClasses();
 inline constexpr const char* kStartupScene = "scenes/startup.json";
 
 /// Starts what the command line asked for: the start-up scene when scene is empty, the renderer's
-/// test scene for "render_test", or any scene file by key. Throws naming the file when it cannot be loaded.
+/// test scene for "render_test", the UI test scene for "ui_test", or any scene file by key. Throws naming the file when it cannot be loaded.
 void StartScene(engine::Engine& engine, GameServices& services, const std::string& scene);

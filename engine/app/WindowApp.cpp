@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Screen.h"
 
 namespace engine {
 
@@ -152,6 +153,9 @@ void RunWindow(Engine& engine, const WindowOptions& options, const volatile std:
       }
       engine.input().SetAxis("Horizontal", (keys.right ? 1.0f : 0.0f) - (keys.left ? 1.0f : 0.0f));
       engine.input().SetAxis("Vertical", (keys.up ? 1.0f : 0.0f) - (keys.down ? 1.0f : 0.0f));
+      // The UI lays out and takes touches in drawable pixels, so it follows the window's size.
+      SDL_GL_GetDrawableSize(window, &draw_w, &draw_h);
+      Screen::SetSize(draw_w, draw_h);
       const auto now = clock::now();
       engine.RunFrame(std::chrono::duration<double>(now - last).count());
       last = now;
@@ -165,6 +169,7 @@ void RunWindow(Engine& engine, const WindowOptions& options, const volatile std:
 
 void RenderScreenshot(Engine& engine, const std::string& png_path, int width, int height, long long frames) {
   OffscreenContext context(width, height);
+  Screen::SetSize(width, height);
   Renderer renderer(engine.options().data_dir);
   if (frames > 1) engine.StepFrames(static_cast<int>(frames - 1));
   bool drawn = false;

@@ -1,6 +1,8 @@
 #include "engine/assets/AssetStore.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 #include <stdexcept>
 
 #include "engine/platform/Files.h"
@@ -8,8 +10,12 @@
 namespace engine {
 namespace fs = std::filesystem;
 namespace {
-AssetStore* g_store = nullptr;
+// Stores nest (a tool's short-lived store over the game's): the newest living one is current.
+std::vector<AssetStore*>& LiveStores() {
+  static std::vector<AssetStore*> stores;
+  return stores;
 }
+}  // namespace
 
 AssetStore::AssetStore(std::string root) : root_(std::move(root)) {
   std::error_code ec;
@@ -19,16 +25,15 @@ AssetStore::AssetStore(std::string root) : root_(std::move(root)) {
     t->text = bytes;
     return t;
   });
-  previous_ = g_store;
-  g_store = this;
+  LiveStores().push_back(this);
 }
 
 AssetStore::~AssetStore() {
-  // Stores nest: a short-lived one (a tool's) hands the role back to the one before it.
-  if (g_store == this) g_store = previous_;
+  auto& stores = LiveStores();
+  stores.erase(std::remove(stores.begin(), stores.end(), this), stores.end());
 }
 
-AssetStore* AssetStore::Current() { return g_store; }
+AssetStore* AssetStore::Current() { return LiveStores().empty() ? nullptr : LiveStores().back(); }
 
 std::string AssetStore::NormaliseKey(std::string_view key) const {
   std::string out;

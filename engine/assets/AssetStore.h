@@ -65,7 +65,6 @@ class AssetStore {
   Asset* LoadAny(std::type_index type, std::string_view key, bool required);
   std::string root_;
   std::string canonical_root_;
-  AssetStore* previous_ = nullptr;
   std::map<std::type_index, std::function<std::unique_ptr<Asset>(const std::string&, const std::string&)>> kinds_;
   std::map<std::pair<std::type_index, std::string>, std::unique_ptr<Asset>> cache_;
 };

@@ -77,6 +77,27 @@ class FieldVisitor {
   }
 };
 
+/// A visitor that skips every field and writes nothing: a base for walks that look only at names
+/// or methods.
+class SkippingVisitor : public FieldVisitor {
+ public:
+  bool reading() const override { return false; }
+  bool Enter(std::string_view) override { return false; }
+  void Leave() override {}
+  void Value(bool&) override {}
+  void Value(int32_t&) override {}
+  void Value(int64_t&) override {}
+  void Value(float&) override {}
+  void Value(double&) override {}
+  void Value(std::string&) override {}
+  void BeginRecord() override {}
+  void EndRecord() override {}
+  size_t BeginList(size_t size) override { return size; }
+  void Element(size_t) override {}
+  void EndElement() override {}
+  void EndList() override {}
+};
+
 template <class T>
 void VisitValue(FieldVisitor& v, T& value);
 

@@ -17,6 +17,7 @@
 #include "engine/graphics/ParticleSystem.h"
 #include "engine/graphics/TrailRenderer.h"
 #include "engine/math/Mathf.h"
+#include "engine/render/UiRenderer.h"
 
 // Static, so that another part of the program may carry its own copy of stb.
 #define STB_IMAGE_STATIC
@@ -203,6 +204,7 @@ struct Renderer::Impl {
   std::vector<Material> frame_materials;
   std::vector<Batch> batches;
   std::vector<EffectVertex> effects;
+  std::unique_ptr<UiRenderer> ui;
 
   GLint Uniform(GLuint p, const char* name) { return glGetUniformLocation(p, name); }
 
@@ -351,10 +353,12 @@ Renderer::Renderer(std::string data_dir) : impl_(std::make_unique<Impl>()) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   m.MakeShadowMap();
+  m.ui = std::make_unique<UiRenderer>([&m](const std::string& key) { return m.Texture(key); });
 }
 
 Renderer::~Renderer() {
   Impl& m = *impl_;
+  m.ui.reset();
   for (auto& [mesh, g] : m.meshes) {
     glDeleteVertexArrays(1, &g.vao);
     glDeleteBuffers(1, &g.vbo);
@@ -399,6 +403,8 @@ void Renderer::Render(int width, int height, float alpha) {
   if (!cam) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    stats_.ui_draw_calls = m.ui->Render(width, height);
+    stats_.draw_calls = stats_.ui_draw_calls;
     return;
   }
   const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
@@ -608,6 +614,8 @@ void Renderer::Render(int width, int height, float alpha) {
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
   stats_.draw_calls += stats_.shadow_draw_calls;
+  stats_.ui_draw_calls = m.ui->Render(width, height);
+  stats_.draw_calls += stats_.ui_draw_calls;
 }
 
 std::vector<uint8_t> ReadPixelsTopDown(int width, int height) {

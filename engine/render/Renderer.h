@@ -14,12 +14,14 @@ struct RenderStats {
   int shadow_draw_calls = 0;
   int instances = 0;
   int batches = 0;
+  /// Draws of the UI pass (also counted in draw_calls).
+  int ui_draw_calls = 0;
 };
 
 /// Draws the scene's graphics components with OpenGL 3.3 core or OpenGL ES 3 from the main camera:
 /// a shadow map from the main light, then opaque meshes batched by mesh and material (one instanced
-/// draw per batch), blended ones, and lines, trails and particles in one draw. Needs a current GL
-/// context for its whole life.
+/// draw per batch), blended ones, lines, trails and particles in one draw, then the UI canvases on
+/// top. Needs a current GL context for its whole life.
 class Renderer {
  public:
   /// data_dir is where material textures are found by key.

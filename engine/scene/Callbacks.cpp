@@ -6,24 +6,9 @@
 namespace engine {
 namespace {
 /// Visits nothing but methods.
-class MethodFinder final : public FieldVisitor {
+class MethodFinder final : public SkippingVisitor {
  public:
   explicit MethodFinder(std::string_view name) : name_(name) {}
-  bool reading() const override { return false; }
-  bool Enter(std::string_view) override { return false; }
-  void Leave() override {}
-  void Value(bool&) override {}
-  void Value(int32_t&) override {}
-  void Value(int64_t&) override {}
-  void Value(float&) override {}
-  void Value(double&) override {}
-  void Value(std::string&) override {}
-  void BeginRecord() override {}
-  void EndRecord() override {}
-  size_t BeginList(size_t size) override { return size; }
-  void Element(size_t) override {}
-  void EndElement() override {}
-  void EndList() override {}
   void Method(std::string_view name, std::function<void(const MethodArg&)> invoke) override {
     if (!found && name == name_) found = std::move(invoke);
   }

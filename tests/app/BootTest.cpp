@@ -1,30 +1,26 @@
 #include <gtest/gtest.h>
 
-#include "boot/BootClasses.h"
+#include <filesystem>
+
+#include "DockrunSDK/DockrunSaveSystem.h"
+#include "app/GameStart.h"
 #include "boot/Loader.h"
 #include "engine/core/Log.h"
-#include "engine/scene/SceneManager.h"
-#include "modules/load_modules/StartupProbe.h"
 #include "runtime/MsgSystem.h"
-#include "runtime/RuntimeClasses.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
+/// The game as dockrun starts it: every class registered, the game's services, the game's data.
 struct Booted {
-  test::TestEngine engine;  // the game's own data folder
-  engine::AssetStore store{test::GameDataDir()};
-  engine::SceneManager scenes{*engine, store};
-  Booted() {
-    RegisterRuntimeClasses();
-    RegisterBootClasses();
-    RegisterLoadModulesClasses();
-  }
+  test::TestEngine engine;
+  GameServices services{*engine};
+  Booted() { RegisterGameClasses(); }
 };
 
 TEST(Boot, TheStartUpSceneSendsItsBulletinsAndLoadsTheStartUpModuleOnItsFrames) {
   Booted b;
   engine::LogCapture log;
-  b.scenes.LoadScene("scenes/startup.json");
+  b.services.scenes.LoadScene(kStartupScene);
   b.engine->StepFrames(5);
   std::vector<std::string> boot;
   for (const auto& line : log.lines)
@@ -46,11 +42,20 @@ TEST(Boot, TheStartUpSceneSendsItsBulletinsAndLoadsTheStartUpModuleOnItsFrames) 
 TEST(Boot, WithNoCatalogueTheBootSendsItsBulletinsAndLoadsNothing) {
   Booted b;
   engine::LogCapture log;
-  b.scenes.LoadScene("scenes/startup.json");
+  b.services.scenes.LoadScene(kStartupScene);
   b.engine.world().FindGameObject("Loader")->GetComponent<Kestrel::Loader>()->local_info_paths.clear();
   b.engine->StepFrames(5);
   EXPECT_TRUE(log.Contains("on_load_intem_info_finish"));
   EXPECT_FALSE(log.Contains("load_modules loaded"));
   EXPECT_EQ(MsgSystem::instance->bulletin_msgs.size(), 3u);
+}
+
+TEST(Boot, TheStartUpSceneHoldsTheSingletonsWithTheInstallationsArchiveKey) {
+  Booted b;
+  b.services.scenes.LoadScene(kStartupScene);
+  ASSERT_NE(DockrunSaveSystem::instance, nullptr);
+  EXPECT_EQ(DockrunSaveSystem::instance->archive_key.size(), 8u);
+  DockrunSaveSystem::instance->SaveData();  // the key is set: the record can be written
+  EXPECT_TRUE(std::filesystem::exists(b.engine.save_dir().File("Save/dockrun_game_data")));
 }
 }  // namespace
