@@ -1,6 +1,7 @@
 #include "app/GameStart.h"
 
 #include "DockrunSDK/DockrunClasses.h"
+#include "EndPointProgress/EndPointProgressClasses.h"
 #include "app/RenderTestScene.h"
 #include "app/UiTestScene.h"
 #include "boot/BootClasses.h"
@@ -10,6 +11,7 @@
 #include "engine/tween/TweenClasses.h"
 #include "engine/ui/UiClasses.h"
 #include "modules/load_modules/StartupProbe.h"
+#include "presentation/PresentationClasses.h"
 #include "runtime/RuntimeClasses.h"
 
 GameServices::GameServices(engine::Engine& engine)
@@ -21,6 +23,8 @@ void RegisterGameClasses() {
   engine::RegisterUiClasses();
   engine::RegisterTweenClasses();
   RegisterDockrunClasses();
+  RegisterPresentationClasses();
+  RegisterEndPointProgressClasses();
   RegisterRuntimeClasses();
   RegisterBootClasses();
   RegisterLoadModulesClasses();

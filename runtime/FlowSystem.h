@@ -10,7 +10,7 @@
 class FlowUnit;
 
 /// The parameters of a flow: a map from name to untyped value, shared with the caller (may be null).
-using FlowParam = std::shared_ptr<std::map<std::string, Variant>>;
+using FlowParam = ParamMap;
 
 /// What one unit reported during a run.
 struct FlowUnitReport {

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -94,6 +96,11 @@ class Variant {
 /// The content array of messages and named functions: shared, so the very array a sender passed is
 /// what every receiver (and a stored bulletin) sees; null means no array.
 using ContentArray = std::shared_ptr<std::vector<Variant>>;
+
+/// A parameter map as panels and flows take it: text keys to untyped values; may be null.
+using ParamMap = std::shared_ptr<std::map<std::string, Variant>>;
+/// What a parameter map's "hide_callback" holds (boxed with Variant::Box).
+using HideCallback = std::function<void()>;
 
 /// A new content array holding the values.
 inline ContentArray Content(std::initializer_list<Variant> values) {

@@ -1,0 +1,4 @@
+#pragma once
+
+/// Registers the finish-area progress components by name.
+void RegisterEndPointProgressClasses();

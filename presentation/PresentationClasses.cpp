@@ -1,0 +1,13 @@
+#include "presentation/PresentationClasses.h"
+
+#include "engine/core/ClassRegistry.h"
+#include "presentation/UIItemInfo.h"
+#include "presentation/UISystem.h"
+
+void RegisterPresentationClasses() {
+  using engine::ClassRegistry;
+  ClassRegistry::Register<UISystem>("UISystem");
+  ClassRegistry::Register<UIItem>("UIItem");
+  ClassRegistry::Register<UIItemInfo>("UIItemInfo");
+  ClassRegistry::Register<CommonUIInfo>("CommonUIInfo");
+}

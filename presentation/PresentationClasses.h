@@ -1,0 +1,4 @@
+#pragma once
+
+/// Registers the presentation services' components by name.
+void RegisterPresentationClasses();

@@ -1,0 +1,112 @@
+#include "presentation/UISystem.h"
+
+#include <algorithm>
+
+#include "engine/tween/TweenManager.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/Selectable.h"
+
+UISystem* UISystem::instance = nullptr;
+
+void UISystem::Awake() { instance = this; }
+void UISystem::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void UISystem::Reflect(engine::FieldVisitor& v) { Component::Reflect(v); }
+
+void UISystem::RegistUI(UIItem* item) {
+  if (std::any_of(ui_items.begin(), ui_items.end(), [item](const auto& h) { return h.Get() == item; })) return;
+  ui_items.emplace_back(item);
+}
+
+void UISystem::LoadUI(const std::string& item_name, const std::function<void()>& on_load_finish) {
+  auto item = BundleInfoSystem::instance->GetBundleInfoItem(item_name, "UI");
+  if (!item) return;
+  LoadUI(item, on_load_finish);
+}
+
+void UISystem::LoadUI(const std::shared_ptr<BundleInfoItem>& item_data, const std::function<void()>& on_load_finish) {
+  BundleInfoSystem::instance->LoadBundleItem<UIItem>(item_data, ui_items, transform());
+  if (on_load_finish) on_load_finish();
+}
+
+UIItem* UISystem::GetUI(const std::string& ui_name) const {
+  for (const auto& h : ui_items)
+    if (UIItem* item = h.Get(); item && item->game_object()->name == ui_name) return item;
+  return nullptr;
+}
+
+bool UISystem::IsInputOK(engine::InputField* input, const std::string& title, const std::string& panel_name) {
+  const std::string& text = input->text();
+  if (text.find_first_not_of(" \t\r\n\f\v") != std::string::npos) return true;
+  auto param = std::make_shared<std::map<std::string, Variant>>();
+  (*param)["text_title"] = Variant(title);
+  (*param)["btn_ok"] = Variant("show");
+  GetUI(panel_name)->ShowItem(param);
+  return false;
+}
+
+void UISystem::SwitchUI(const std::string& ui_from, const std::string& ui_to, const ParamMap& param) {
+  const float w = static_cast<float>(engine::Screen::width());
+  SwitchUI(ui_from, ui_to, param, 0.3f, -w * 0.5f, w * 1.5f);
+}
+
+void UISystem::SwitchUIBack(const std::string& ui_from, const std::string& ui_to, const ParamMap& param) {
+  const float w = static_cast<float>(engine::Screen::width());
+  SwitchUI(ui_from, ui_to, param, 0.3f, w * 1.5f, -w * 0.5f);
+}
+
+namespace {
+engine::Tween& SlideX(engine::RectTransform* rect, float to_x, float duration) {
+  engine::Transform* t = rect->transform();
+  return engine::Tweens::To([t] { return t->position().x; },
+                            [t](float x) {
+                              engine::Vector3 p = t->position();
+                              p.x = x;
+                              t->SetPosition(p);
+                            },
+                            to_x, duration)
+      .SetTarget(rect);
+}
+}  // namespace
+
+void UISystem::SwitchUI(const std::string& ui_from, const std::string& ui_to, const ParamMap& param, float duration,
+                        float from_x_to, float to_x_from) {
+  UIItem* from = GetUI(ui_from);
+  UIItem* to = GetUI(ui_to);
+  if (!from || !to) return;
+  engine::RectTransform* from_rect = from->rect_transform.Get();
+  engine::RectTransform* to_rect = to->rect_transform.Get();
+  if (engine::TweenManager* tweens = engine::TweenManager::Current()) {
+    tweens->Kill(from, false);
+    tweens->Kill(to, false);
+    // The slides are keyed by the rectangles: stopping only the items' tweens would leave a quick
+    // second switch racing the first, and the first's completion would hide the panel just shown.
+    if (from_rect) tweens->Kill(from_rect, false);
+    if (to_rect) tweens->Kill(to_rect, false);
+  }
+  if (from_rect) {
+    engine::Handle<UIItem> hide(from);
+    SlideX(from_rect, from_x_to, duration).OnComplete([hide] {
+      if (UIItem* item = hide.Get()) item->HideItem();
+    });
+  }
+  to->ShowItem(param);
+  if (to_rect) {
+    to_rect->transform()->SetPosition({to_x_from, static_cast<float>(engine::Screen::height()) * 0.5f, 0});
+    SlideX(to_rect, static_cast<float>(engine::Screen::width()) * 0.5f, duration);
+  }
+}
+
+bool UISystem::IsPointerOverUI(engine::Vector2 mouse_position, const std::vector<std::string>& ignore_list) const {
+  std::vector<engine::Graphic*> hits = engine::RaycastUiAll(mouse_position);
+  for (size_t i = hits.size(); i-- > 0;)
+    if (std::find(ignore_list.begin(), ignore_list.end(), hits[i]->game_object()->name) != ignore_list.end())
+      hits.erase(hits.begin() + static_cast<std::ptrdiff_t>(i));
+  return !hits.empty();
+}
