@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchEngine.h"
 #include "bench/RatioReporter.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
@@ -23,11 +24,7 @@ struct Mover : Component {
 };
 
 void BM_EngineFrame(benchmark::State& state) {
-  Log::SetStderr(false);
-  EngineOptions options;
-  options.save_dir = "/tmp/dockrun-bench";
-  options.log_file = "-";
-  Engine engine(options);
+  Engine engine(BenchEngineOptions());
   for (int i = 0; i < kComponents; ++i) engine.world().CreateGameObject("m")->AddComponent<Mover>();
   engine.StepFrame();
   for (auto _ : state) engine.StepFrame();
@@ -35,11 +32,7 @@ void BM_EngineFrame(benchmark::State& state) {
 BENCHMARK(BM_EngineFrame);
 
 void BM_PlainLoop(benchmark::State& state) {
-  Log::SetStderr(false);
-  EngineOptions options;
-  options.save_dir = "/tmp/dockrun-bench";
-  options.log_file = "-";
-  Engine engine(options);
+  Engine engine(BenchEngineOptions());
   std::vector<Mover*> movers;
   for (int i = 0; i < kComponents; ++i) movers.push_back(engine.world().CreateGameObject("m")->AddComponent<Mover>());
   for (auto _ : state) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchEngine.h"
 #include "bench/RatioReporter.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
@@ -19,11 +20,7 @@ Vector3 StaticPosition(int i) { return {2.0f * float(i % 20) - 19.0f, 0.5f, 2.0f
 Vector3 DynamicPosition(int i) { return {float(i) * 4.0f - 2.0f, 3.0f, 0.5f}; }
 
 void BM_OurStep(benchmark::State& state) {
-  Log::SetStderr(false);
-  EngineOptions options;
-  options.save_dir = "/tmp/dockrun-bench";
-  options.log_file = "-";
-  Engine engine(options);
+  Engine engine(BenchEngineOptions());
   PhysicsWorld physics(engine, PhysicsLayers());
   World& world = engine.world();
   GameObject* ground = world.CreateGameObject("ground");

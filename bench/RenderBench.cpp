@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/RenderTestScene.h"
+#include "bench/BenchEngine.h"
 #include "bench/RatioReporter.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
@@ -14,12 +15,7 @@ using namespace engine;
 
 struct Scene {
   Engine engine;
-  Scene() : engine([] {
-      EngineOptions o;
-      o.save_dir = "/tmp/dockrun-bench";
-      o.log_file = "-";
-      return o;
-    }()) {
+  Scene() : engine(BenchEngineOptions()) {
     BuildRenderTestScene(engine.world(), DOCKRUN_DATA_DIR, 300);
     engine.StepFrames(2);
   }

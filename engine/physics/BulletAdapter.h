@@ -2,6 +2,7 @@
 // The one header that sees Bullet: the state behind physics components. Included by the
 // physics .cpp files only.
 #include <btBulletDynamicsCommon.h>
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 
 #include <cstring>
 #include <memory>
@@ -10,12 +11,16 @@
 #include "engine/core/Handle.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
+#include "engine/physics/JointTypes.h"
 
 namespace engine {
 
 class Collider;
+class HingeJoint;
+class PhysicsLayers;
 class Rigidbody;
 class Transform;
+class WheelCollider;
 
 inline btVector3 ToBt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
 inline btQuaternion ToBt(const Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
@@ -77,6 +82,57 @@ struct BodyState {
   Vector3 last_position;  // the object's world pose as last seen or written by physics
   Quaternion last_rotation;
   btVector3 pre_velocity{0, 0, 0};
+  std::vector<WheelCollider*> wheels;  // in registration order; rebuilt when wheels or bodies come and go
+};
+
+struct WheelState {
+  Rigidbody* owner = nullptr;
+  float omega = 0;      // spin, radians per second, positive rolls forward
+  float roll = 0;       // degrees in [0, 360)
+  float extension = 0;  // wheel centre below the top of the travel, metres (the travel when airborne)
+  float load = 0;       // newtons
+  bool grounded = false;
+  bool initialised = false;
+  Vector3 point, normal, forward_dir, sideways_dir;
+  float forward_slip = 0, sideways_slip = 0;
+  Handle<Collider> ground;
+  const btCollisionObject* ground_object = nullptr;
+  float ground_distance = -1;  // ray length of the last hit, to notice the ground moving under a sleeper
+  // Static-friction regime: the body point over the ground point where the braked wheel stopped.
+  bool anchored = false;
+  btVector3 anchor_world{0, 0, 0};
+  btVector3 anchor_local{0, 0, 0};
+  float last_motor = 0, last_brake = 0, last_steer = 0;  // inputs seen by the last step
+};
+
+struct HingeState {
+  std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
+  Rigidbody* own = nullptr;
+  Rigidbody* other = nullptr;
+  bool enable_collision = false;
+  bool have_rest = false;
+  btQuaternion rest{0, 0, 0, 1};  // this body's frame in the other's (or the world's) when first made
+  Vector3 anchor, axis, connected_anchor, com_own, com_other;
+  bool reported = false;  // a configuration error was logged
+  // Settings as last given to Bullet; a change wakes both bodies.
+  bool applied = false;
+  bool use_spring = false, use_motor = false, use_limits = false, motor_on = false;
+  JointSpring spring;
+  JointMotor motor;
+  JointLimits limits;
+};
+
+/// What the wheel stage of a step needs from the physics world.
+struct WheelContext {
+  btCollisionWorld* world = nullptr;
+  const PhysicsLayers* layers = nullptr;
+  const std::vector<const Rigidbody*>* excluded = nullptr;  // the vehicle's own bodies
+  float step = 0.02f;
+};
+
+/// Runs the wheels of one body for one step before Bullet's: suspension, tyres, spin.
+struct WheelStage {
+  static void Run(const WheelContext& ctx, btRigidBody& body, bool kinematic, const std::vector<WheelCollider*>& wheels);
 };
 
 }  // namespace engine

@@ -12,6 +12,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/BulletAdapter.h"
+#include "engine/physics/HingeJoint.h"
+#include "engine/physics/WheelCollider.h"
 
 namespace engine {
 namespace {
@@ -25,6 +27,7 @@ constexpr float kSleepTime = 1.0f;     // seconds below both before an island sl
 // A collider moved by less than this relative to its body is float noise from the write-back
 // (world positions of a few hundred metres carry about 3e-5 m of rounding).
 constexpr float kPoseTolerance = 1e-4f;
+constexpr float kDegToRad = 0.0174532925199f;
 
 PhysicsWorld* g_current = nullptr;
 
@@ -128,6 +131,10 @@ struct PhysicsWorldImpl {
   PairFilter filter;
   std::vector<Rigidbody*> bodies;     // registration order
   std::vector<Collider*> colliders;   // registration order
+  std::vector<WheelCollider*> wheels;  // registration order
+  std::vector<HingeJoint*> hinges;     // registration order
+  bool wheels_dirty = false;           // a wheel or a body came or went: regroup wheels by body
+  std::vector<const Rigidbody*> vehicle;  // reused: a body and the bodies hinged to it
   uint64_t steps = 0;
   std::vector<Pair> pairs;                      // touching after the last step, in discovery order
   std::vector<std::pair<uint64_t, uint64_t>> previous_keys, current_keys;  // reused each step
@@ -374,6 +381,7 @@ struct PhysicsWorldImpl {
     st.body->setWorldTransform(t);
     st.body->setInterpolationWorldTransform(t);
     bodies.push_back(b);
+    wheels_dirty = true;
     // Colliders below this body that were static or belonged to an outer body join it.
     for (size_t i = 0; i < colliders.size(); ++i) {
       Collider* c = colliders[i];
@@ -389,6 +397,10 @@ struct PhysicsWorldImpl {
       world->removeRigidBody(st.body.get());
     }
     st.in_world = false;
+    // Constraints hold Bullet's body: they go before it does (and come back when both bodies are here).
+    for (HingeJoint* h : hinges)
+      if (h->state_->own == b || h->state_->other == b) DropConstraint(h);
+    wheels_dirty = true;
     bodies.erase(std::remove(bodies.begin(), bodies.end(), b), bodies.end());
     b->world_ = nullptr;  // FindOwner no longer sees it
     for (size_t i = 0; i < colliders.size(); ++i) {
@@ -817,6 +829,8 @@ struct PhysicsWorldImpl {
   void Step() {
     SyncTopology();
     SyncBeforeStep();
+    SyncHinges();
+    StepWheels();
     world->stepSimulation(kStep, 0, kStep);
     ++steps;
     WriteBack();
@@ -824,6 +838,17 @@ struct PhysicsWorldImpl {
   }
 
   void DetachAll() {
+    for (HingeJoint* h : hinges) {
+      DropConstraint(h);
+      h->state_.reset();
+      h->world_ = nullptr;
+    }
+    hinges.clear();
+    for (WheelCollider* w : wheels) {
+      w->state_.reset();
+      w->world_ = nullptr;
+    }
+    wheels.clear();
     // Bodies leave first so that no compound outlives its children's shapes in Bullet's world.
     for (Rigidbody* b : bodies) {
       if (b->state_->in_world) world->removeRigidBody(b->state_->body.get());
@@ -840,6 +865,228 @@ struct PhysicsWorldImpl {
     }
     colliders.clear();
     bodies.clear();
+  }
+
+
+  // ---- wheels ----
+
+  Rigidbody* FindBodyAbove(const GameObject* start) const {
+    for (const GameObject* g = start; g; g = g->ParentObject())
+      if (Rigidbody* r = g->GetComponent<Rigidbody>())
+        if (r->world_ == self && r->state_) return r;
+    return nullptr;
+  }
+
+  void AddWheel(WheelCollider* w) {
+    w->world_ = self;
+    w->state_ = std::make_unique<WheelState>();
+    wheels.push_back(w);
+    wheels_dirty = true;
+  }
+
+  void RemoveWheel(WheelCollider* w) {
+    wheels.erase(std::remove(wheels.begin(), wheels.end(), w), wheels.end());
+    if (Rigidbody* b = w->state_->owner)
+      if (b->state_) b->state_->body->activate(true);  // it may have rested on this wheel
+    w->state_.reset();
+    w->world_ = nullptr;
+    wheels_dirty = true;
+  }
+
+  void RegroupWheels() {
+    wheels_dirty = false;
+    for (Rigidbody* b : bodies) b->state_->wheels.clear();
+    for (WheelCollider* w : wheels) {
+      Rigidbody* owner = FindBodyAbove(w->game_object());
+      if (owner != w->state_->owner) {
+        w->state_->anchored = false;
+        w->state_->owner = owner;
+      }
+      if (owner) owner->state_->wheels.push_back(w);
+    }
+  }
+
+  void StepWheels() {
+    if (wheels_dirty) RegroupWheels();
+    WheelContext ctx;
+    ctx.world = world.get();
+    ctx.layers = &layers;
+    ctx.excluded = &vehicle;
+    ctx.step = kStep;
+    for (Rigidbody* b : bodies) {
+      BodyState& st = *b->state_;
+      if (st.wheels.empty()) continue;
+      // A wheel never stands on its own vehicle: the body and what is hinged to it.
+      vehicle.clear();
+      vehicle.push_back(b);
+      for (HingeJoint* h : hinges) {
+        const HingeState& hs = *h->state_;
+        if (!hs.constraint) continue;
+        if (hs.own == b && hs.other) vehicle.push_back(hs.other);
+        else if (hs.other == b) vehicle.push_back(hs.own);
+      }
+      WheelStage::Run(ctx, *st.body, st.kinematic, st.wheels);
+    }
+  }
+
+  // ---- hinges ----
+
+  void AddHinge(HingeJoint* h) {
+    h->world_ = self;
+    h->state_ = std::make_unique<HingeState>();
+    hinges.push_back(h);
+  }
+
+  void RemoveHinge(HingeJoint* h) {
+    DropConstraint(h);
+    hinges.erase(std::remove(hinges.begin(), hinges.end(), h), hinges.end());
+    h->state_.reset();
+    h->world_ = nullptr;
+  }
+
+  void DropConstraint(HingeJoint* h) {
+    HingeState& hs = *h->state_;
+    if (!hs.constraint) return;
+    world->removeConstraint(hs.constraint.get());
+    hs.constraint.reset();
+    for (Rigidbody* b : {hs.own, hs.other})
+      if (b && b->state_) b->state_->body->activate(true);
+    hs.applied = false;
+  }
+
+  bool Simulated(const Rigidbody* b) const { return b && b->world_ == self && b->state_; }
+
+  void Refuse(HingeJoint* h, const std::string& why) {
+    HingeState& hs = *h->state_;
+    DropConstraint(h);
+    if (!hs.reported) Log::Error("HingeJoint on '" + h->game_object()->Path() + "': " + why);
+    hs.reported = true;
+  }
+
+  static btTransform FrameB(const HingeJoint* h, const Rigidbody* own) {
+    const Vector3 axis = h->axis.Normalized();
+    const Quaternion basis = Quaternion::FromToRotation(Vector3::Right(), axis);
+    return MakeTransform(Vector3::Scale(h->anchor, own->transform()->lossy_scale()) - own->state_->com, basis);
+  }
+
+  btVector3 ConnectedOrigin(const HingeJoint* h, const Rigidbody* other) const {
+    if (!other) return ToBt(h->connected_anchor);
+    return ToBt(Vector3::Scale(h->connected_anchor, other->transform()->lossy_scale()) - other->state_->com);
+  }
+
+  void SyncHinges() {
+    for (HingeJoint* h : hinges) {
+      HingeState& hs = *h->state_;
+      Rigidbody* own = h->game_object()->GetComponent<Rigidbody>();
+      if (!Simulated(own)) {
+        Refuse(h, "it needs an enabled Rigidbody on its own object");
+        continue;
+      }
+      Rigidbody* other = h->connected_body.Get();
+      if (other == own) {
+        Refuse(h, "connected_body is its own body");
+        continue;
+      }
+      if (other && !Simulated(other)) {
+        DropConstraint(h);  // waits for the connected body to be enabled
+        continue;
+      }
+      if (h->axis.Normalized() == Vector3{}) {
+        Refuse(h, "axis (" + std::to_string(h->axis.x) + ", " + std::to_string(h->axis.y) + ", " +
+                      std::to_string(h->axis.z) + ") has no direction");
+        continue;
+      }
+      hs.reported = false;
+      const Vector3 com_other = other ? other->state_->com : Vector3{};
+      if (hs.constraint && (hs.own != own || hs.other != other || hs.enable_collision != h->enable_collision ||
+                            !(hs.anchor == h->anchor) || !(hs.axis == h->axis) || !(hs.com_own == own->state_->com) ||
+                            !(hs.com_other == com_other)))
+        DropConstraint(h);
+      if (!hs.constraint) BuildConstraint(h, own, other);
+      ApplyHinge(h);
+    }
+  }
+
+  void BuildConstraint(HingeJoint* h, Rigidbody* own, Rigidbody* other) {
+    HingeState& hs = *h->state_;
+    if (!hs.have_rest || hs.own != own || hs.other != other) {
+      // The pose the joint is made in is its zero angle.
+      const Quaternion q_own = own->transform()->rotation();
+      const Quaternion q_other = other ? other->transform()->rotation() : Quaternion::Identity();
+      hs.rest = ToBt(Quaternion::Inverse(q_other) * q_own);
+      hs.have_rest = true;
+      if (h->auto_configure_connected_anchor) {
+        const Vector3 world_anchor = own->transform()->TransformPoint(h->anchor);
+        h->connected_anchor = other ? other->transform()->InverseTransformPoint(world_anchor) : world_anchor;
+      }
+    }
+    hs.own = own;
+    hs.other = other;
+    hs.enable_collision = h->enable_collision;
+    hs.anchor = h->anchor;
+    hs.axis = h->axis;
+    hs.com_own = own->state_->com;
+    hs.com_other = other ? other->state_->com : Vector3{};
+    hs.connected_anchor = h->connected_anchor;
+    const btTransform frame_b = FrameB(h, own);
+    const btTransform frame_a(hs.rest * frame_b.getRotation(), ConnectedOrigin(h, other));
+    btRigidBody& body_b = *own->state_->body;
+    if (other) {
+      hs.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(*other->state_->body, body_b, frame_a, frame_b, RO_XYZ);
+    } else {
+      hs.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(body_b, frame_b, RO_XYZ);
+      hs.constraint->setFrames(frame_a, frame_b);
+    }
+    btGeneric6DofSpring2Constraint& c = *hs.constraint;
+    for (int i = 0; i < 3; ++i) c.setLimit(i, 0, 0);
+    c.setLimit(4, 0, 0);
+    c.setLimit(5, 0, 0);
+    hs.applied = false;
+    world->addConstraint(&c, !h->enable_collision);
+    body_b.activate(true);
+    if (other) other->state_->body->activate(true);
+  }
+
+  void ApplyHinge(HingeJoint* h) {
+    HingeState& hs = *h->state_;
+    btGeneric6DofSpring2Constraint& c = *hs.constraint;
+    if (!(hs.connected_anchor == h->connected_anchor)) {
+      hs.connected_anchor = h->connected_anchor;
+      c.setFrames(btTransform(c.getFrameOffsetA().getBasis(), ConnectedOrigin(h, hs.other)), c.getFrameOffsetB());
+      hs.applied = false;
+    }
+    // Free spin: the motor lets go once the hinge turns at least as fast as it would drive it.
+    bool motor_on = h->use_motor;
+    if (motor_on && h->motor.free_spin) {
+      const float rate = h->velocity();
+      if ((h->motor.target_velocity >= 0 && rate >= h->motor.target_velocity) ||
+          (h->motor.target_velocity <= 0 && rate <= h->motor.target_velocity))
+        motor_on = false;
+    }
+    if (hs.applied && hs.use_spring == h->use_spring && hs.use_motor == h->use_motor && hs.use_limits == h->use_limits &&
+        hs.motor_on == motor_on && hs.spring == h->spring && hs.motor == h->motor && hs.limits == h->limits)
+      return;
+    hs.applied = true;
+    hs.use_spring = h->use_spring;
+    hs.use_motor = h->use_motor;
+    hs.use_limits = h->use_limits;
+    hs.motor_on = motor_on;
+    hs.spring = h->spring;
+    hs.motor = h->motor;
+    hs.limits = h->limits;
+    // Bullet's free-axis angle turns the other way from the engine's rotation sense: negate it.
+    if (h->use_limits) c.setLimit(3, -h->limits.max * kDegToRad, -h->limits.min * kDegToRad);
+    else c.setLimit(3, 1, -1);  // lower above upper: free
+    c.setBounce(3, std::clamp(h->limits.bounciness, 0.0f, 1.0f));
+    c.enableSpring(3, h->use_spring);
+    c.setStiffness(3, std::max(0.0f, h->spring.spring));
+    c.setDamping(3, std::max(0.0f, h->spring.damper));
+    c.setEquilibriumPoint(3, -h->spring.target_position * kDegToRad);
+    c.enableMotor(3, motor_on);
+    c.setTargetVelocity(3, -h->motor.target_velocity * kDegToRad);
+    c.setMaxMotorForce(3, std::max(0.0f, h->motor.force));
+    hs.own->state_->body->activate(true);
+    if (hs.other) hs.other->state_->body->activate(true);
   }
 
   // ---- queries ----
@@ -1036,6 +1283,8 @@ void RegisterPhysicsClasses() {
   ClassRegistry::Register<SphereCollider>("SphereCollider");
   ClassRegistry::Register<CapsuleCollider>("CapsuleCollider");
   ClassRegistry::Register<MeshCollider>("MeshCollider");
+  ClassRegistry::Register<WheelCollider>("WheelCollider");
+  ClassRegistry::Register<HingeJoint>("HingeJoint");
 }
 
 // ---- component glue ----
@@ -1072,6 +1321,63 @@ void Rigidbody::SetKinematic(bool kinematic) {
 void Rigidbody::SetMass(float kilograms) {
   mass = kilograms;
   if (state_) world_->impl_->ApplyFields(this);
+}
+
+void WheelCollider::OnEnable() {
+  if (PhysicsWorld* w = PhysicsWorld::Current()) w->impl_->AddWheel(this);
+}
+
+void WheelCollider::OnDisable() {
+  if (world_) world_->impl_->RemoveWheel(this);
+}
+
+WheelCollider::~WheelCollider() {
+  if (world_) world_->impl_->RemoveWheel(this);
+}
+
+HingeJoint::HingeJoint() = default;
+
+void HingeJoint::OnEnable() {
+  if (PhysicsWorld* w = PhysicsWorld::Current()) w->impl_->AddHinge(this);
+}
+
+void HingeJoint::OnDisable() {
+  if (world_) world_->impl_->RemoveHinge(this);
+}
+
+HingeJoint::~HingeJoint() {
+  if (world_) world_->impl_->RemoveHinge(this);
+}
+
+float HingeJoint::angle() const {
+  if (!state_ || !state_->constraint) return 0;
+  btGeneric6DofSpring2Constraint& c = *state_->constraint;
+  c.calculateTransforms();
+  return -float(c.getAngle(0)) / kDegToRad;
+}
+
+float HingeJoint::velocity() const {
+  if (!state_ || !state_->constraint) return 0;
+  const btGeneric6DofSpring2Constraint& c = *state_->constraint;
+  const btVector3 axis_world = c.getRigidBodyB().getWorldTransform().getBasis() * c.getFrameOffsetB().getBasis().getColumn(0);
+  const btVector3 rel = c.getRigidBodyB().getAngularVelocity() - c.getRigidBodyA().getAngularVelocity();
+  return float(rel.dot(axis_world)) / kDegToRad;
+}
+
+void HingeJoint::Reflect(FieldVisitor& v) {
+  Component::Reflect(v);
+  DOCKRUN_FIELD(v, connected_body);
+  DOCKRUN_FIELD(v, anchor);
+  DOCKRUN_FIELD(v, axis);
+  DOCKRUN_FIELD(v, auto_configure_connected_anchor);
+  DOCKRUN_FIELD(v, connected_anchor);
+  DOCKRUN_FIELD(v, enable_collision);
+  DOCKRUN_FIELD(v, use_spring);
+  DOCKRUN_FIELD(v, spring);
+  DOCKRUN_FIELD(v, use_motor);
+  DOCKRUN_FIELD(v, motor);
+  DOCKRUN_FIELD(v, use_limits);
+  DOCKRUN_FIELD(v, limits);
 }
 
 }  // namespace engine

@@ -7,8 +7,10 @@
 #include "engine/math/Vector.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/HingeJoint.h"
 #include "engine/physics/PhysicsLayers.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
 
 namespace engine {
 
@@ -28,7 +30,7 @@ struct QueryFilter {
 };
 
 /// The physics service: one Bullet world stepped once per fixed step (0.02 s) right after the
-/// components' FixedUpdate, then touch and trigger events. One is current at a time; create it
+/// components' FixedUpdate (hinges and wheels first), then touch and trigger events. One is current at a time; create it
 /// before the physics components it should see.
 class PhysicsWorld {
  public:
@@ -52,8 +54,8 @@ class PhysicsWorld {
   /// Sets gravity, metres per second squared, and wakes every body.
   void SetGravity(const Vector3& g);
 
-  /// Applies transform and field changes, runs one Bullet step of 0.02 s, writes body poses back and
-  /// sends events. The engine calls it once per fixed step.
+  /// Applies transform and field changes, hinge settings and the wheels' forces, runs one Bullet step
+  /// of 0.02 s, writes body poses back and sends events. The engine calls it once per fixed step.
   void Step();
   /// Number of steps run.
   uint64_t step_count() const;
@@ -73,11 +75,14 @@ class PhysicsWorld {
 
  private:
   friend class Collider;
+  friend class HingeJoint;
   friend class Rigidbody;
+  friend class WheelCollider;
   std::unique_ptr<PhysicsWorldImpl> impl_;
 };
 
-/// Registers Rigidbody, BoxCollider, SphereCollider, CapsuleCollider and MeshCollider by name.
+/// Registers Rigidbody, BoxCollider, SphereCollider, CapsuleCollider, MeshCollider, WheelCollider and
+/// HingeJoint by name.
 void RegisterPhysicsClasses();
 
 }  // namespace engine

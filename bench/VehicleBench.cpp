@@ -1,0 +1,155 @@
+// The cost of one fixed step of a truck with trailer (2 bodies, 12 wheel colliders, one hinge) among
+// 200 static boxes, against a bare Bullet step of the same bodies, hinge and boxes plus 12 ray tests.
+#include <btBulletDynamicsCommon.h>
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
+
+#include <memory>
+#include <vector>
+
+#include "bench/BenchEngine.h"
+#include "bench/RatioReporter.h"
+#include "engine/app/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace {
+using namespace engine;
+
+constexpr int kStatic = 200;
+constexpr float kRideHeight = 0.58f;  // where the suspension holds the bodies
+
+Vector3 StaticPosition(int i) { return {2.0f * float(i % 20) - 19.0f, 0.5f, 2.0f * float(i / 20) + 20.0f}; }
+
+// Six wheels per body: three axles, 0.9 m either side.
+std::vector<Vector3> WheelSpots() {
+  std::vector<Vector3> out;
+  for (float z : {1.5f, 0.0f, -1.5f})
+    for (float x : {-0.9f, 0.9f}) out.push_back({x, 0, z});
+  return out;
+}
+
+void BM_OurVehicleStep(benchmark::State& state) {
+  Engine engine(BenchEngineOptions());
+  PhysicsWorld physics(engine, PhysicsLayers());
+  World& world = engine.world();
+  GameObject* ground = world.CreateGameObject("ground");
+  ground->transform()->SetPosition({0, -0.5f, 0});
+  ground->AddComponent<BoxCollider>()->size = {200, 1, 200};
+  for (int i = 1; i < kStatic; ++i) {
+    GameObject* g = world.CreateGameObject("static");
+    g->transform()->SetPosition(StaticPosition(i));
+    g->AddComponent<BoxCollider>();
+  }
+  std::vector<Rigidbody*> bodies;
+  std::vector<WheelCollider*> wheels;
+  for (int part = 0; part < 2; ++part) {
+    GameObject* g = world.CreateGameObject(part == 0 ? "tractor" : "trailer");
+    g->transform()->SetPosition({0, kRideHeight, -5.0f * float(part)});
+    auto* box = g->AddComponent<BoxCollider>();
+    box->size = {2, 0.6f, 4.5f};
+    box->center = {0, 0.6f, 0};
+    auto* body = g->AddComponent<Rigidbody>();
+    body->mass = 1500;
+    bodies.push_back(body);
+    for (const Vector3& at : WheelSpots()) {
+      GameObject* o = world.CreateGameObject("wheel", g->transform());
+      o->SetLayer(1);
+      o->transform()->SetLocalPosition(at);
+      auto* w = o->AddComponent<WheelCollider>();
+      w->radius = 0.45f;
+      w->suspension_spring = {200000, 1000, 0.5f};
+      wheels.push_back(w);
+    }
+  }
+  auto* hinge = bodies[0]->game_object()->AddComponent<HingeJoint>();
+  hinge->connected_body = bodies[1];
+  hinge->anchor = {0, 0, -2.5f};
+  hinge->axis = {0, 1, 0};
+  hinge->use_limits = true;
+  hinge->limits.min = -90;
+  hinge->limits.max = 90;
+  for (int i = 0; i < 100; ++i) physics.Step();
+  // Parked as the game parks a truck: token torque, brakes on, every wheel holding its ground point.
+  for (WheelCollider* w : wheels) {
+    w->motor_torque = 0.001f;
+    w->brake_torque = 5000;
+  }
+  for (auto _ : state) {
+    for (Rigidbody* b : bodies) b->WakeUp();
+    physics.Step();
+  }
+}
+BENCHMARK(BM_OurVehicleStep);
+
+void BM_BareBulletVehicleStep(benchmark::State& state) {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher(&config);
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+  world.setGravity(btVector3(0, -9.81f, 0));
+  world.setForceUpdateAllAabbs(false);
+  btBoxShape ground_shape(btVector3(100, 0.5f, 100));
+  btBoxShape unit(btVector3(0.5f, 0.5f, 0.5f));
+  std::vector<std::unique_ptr<btCollisionObject>> statics;
+  for (int i = 0; i < kStatic; ++i) {
+    auto o = std::make_unique<btCollisionObject>();
+    o->setCollisionShape(i == 0 ? static_cast<btCollisionShape*>(&ground_shape) : &unit);
+    const Vector3 p = i == 0 ? Vector3{0, -0.5f, 0} : StaticPosition(i);
+    o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+    o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    o->setActivationState(ISLAND_SLEEPING);
+    world.addCollisionObject(o.get());
+    statics.push_back(std::move(o));
+  }
+  // The same compound bodies, held up by a force in place of the suspension.
+  btBoxShape hull(btVector3(1, 0.3f, 2.25f));
+  std::vector<std::unique_ptr<btCompoundShape>> compounds;
+  std::vector<std::unique_ptr<btRigidBody>> bodies;
+  for (int part = 0; part < 2; ++part) {
+    auto compound = std::make_unique<btCompoundShape>();
+    compound->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.6f, 0)), &hull);
+    btVector3 inertia;
+    compound->calculateLocalInertia(1500, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(1500, nullptr, compound.get(), inertia);
+    info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), btVector3(0, kRideHeight, -5.0f * float(part)));
+    auto b = std::make_unique<btRigidBody>(info);
+    b->setActivationState(DISABLE_DEACTIVATION);
+    world.addRigidBody(b.get());
+    bodies.push_back(std::move(b));
+    compounds.push_back(std::move(compound));
+  }
+  btGeneric6DofSpring2Constraint hinge(*bodies[1], *bodies[0], btTransform(btQuaternion::getIdentity(), btVector3(0, 0, 2.5f)),
+                                       btTransform(btQuaternion::getIdentity(), btVector3(0, 0, -2.5f)), RO_XYZ);
+  for (int i = 0; i < 3; ++i) hinge.setLimit(i, 0, 0);
+  hinge.setLimit(3, -1.57f, 1.57f);
+  hinge.setLimit(4, 0, 0);
+  hinge.setLimit(5, 0, 0);
+  world.addConstraint(&hinge, true);
+  const std::vector<Vector3> spots = WheelSpots();
+  for (auto _ : state) {
+    for (auto& b : bodies) {
+      const btTransform& t = b->getWorldTransform();
+      for (const Vector3& s : spots) {
+        const btVector3 from = t * btVector3(s.x, s.y, s.z);
+        btCollisionWorld::ClosestRayResultCallback ray(from, from - btVector3(0, 0.75f, 0));
+        world.rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
+        benchmark::DoNotOptimize(ray.m_closestHitFraction);
+      }
+      b->applyCentralForce(btVector3(0, 9.81f * 1500, 0));
+    }
+    world.stepSimulation(0.02f, 0, 0.02f);
+  }
+  world.removeConstraint(&hinge);
+  for (auto& b : bodies) world.removeRigidBody(b.get());
+  for (auto& o : statics) world.removeCollisionObject(o.get());
+}
+BENCHMARK(BM_BareBulletVehicleStep);
+}  // namespace
+
+int main(int argc, char** argv) {
+  RatioReporter reporter;
+  reporter.AddRatio("vehicle step / bare Bullet step with the same ray tests (12 wheels, 2 bodies, 1 hinge)",
+                    "BM_OurVehicleStep", "BM_BareBulletVehicleStep");
+  return RunWithRatios(argc, argv, reporter);
+}
