@@ -1,6 +1,7 @@
 #include "DockrunSDK/DockrunReportSystem.h"
 
 #include "DockrunSDK/DockrunSaveSystem.h"
+#include "ads_behavior/BehaviorSystem.h"
 #include "engine/core/Log.h"
 #include "engine/json/NumberText.h"
 #include "engine/platform/DeviceInfo.h"
@@ -16,8 +17,14 @@ std::string F2(float v) { return engine::FormatFixed(v, 2); }
 std::string F3(float v) { return engine::FormatFixed(v, 3); }
 std::string I(int32_t v) { return std::to_string(v); }
 DockrunSaveSystem& Save() { return *DockrunSaveSystem::instance; }
-// Wired to the analytics facade once it lands (the facade's parameter type decides the conversion).
-void ReportBehavior(const std::string&, const EventValue&) {}
+// The analytics facade hands the event to every analytics service ("" names them all).
+void ReportBehavior(const std::string& name, const EventValue& value) {
+  if (!BehaviorSystem::instance) return;  // no analytics in this build of the scene: the game goes on
+  BehaviorParam param;
+  param.reserve(value.size());
+  for (const auto& [key, text] : value) param.emplace_back(key, Variant(text));
+  BehaviorSystem::instance->BehaviorReport(name, param, "");
+}
 float Now() { return engine::Time::realtime_since_startup(); }
 }  // namespace
 

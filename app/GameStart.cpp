@@ -1,6 +1,7 @@
 #include "app/GameStart.h"
 
 #include "DockrunSDK/DockrunClasses.h"
+#include "ads_behavior/AdsBehaviorClasses.h"
 #include "EndPointProgress/EndPointProgressClasses.h"
 #include "app/RenderTestScene.h"
 #include "app/UiTestScene.h"
@@ -23,6 +24,7 @@ void RegisterGameClasses() {
   engine::RegisterUiClasses();
   engine::RegisterTweenClasses();
   RegisterDockrunClasses();
+  RegisterAdsBehaviorClasses();
   RegisterPresentationClasses();
   RegisterEndPointProgressClasses();
   RegisterRuntimeClasses();

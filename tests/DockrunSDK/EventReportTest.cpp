@@ -106,3 +106,33 @@ TEST(DockrunReportSystem, NumbersAreCLocaleTextWhateverTheDeviceLocale) {
   if (have_de) std::setlocale(LC_ALL, "C");
 }
 }  // namespace
+
+#include "ads_behavior/BehaviorItem.h"
+#include "ads_behavior/BehaviorSystem.h"
+
+namespace {
+/// An analytics service that keeps what it is given.
+class RecordingService : public BehaviorItem {
+ public:
+  std::vector<std::pair<std::string, BehaviorParam>> events;
+  void BehaviorReport(const std::string& name, const BehaviorParam& param) override { events.emplace_back(name, param); }
+};
+
+TEST(DockrunReportSystem, EventsReachEveryAnalyticsServiceThroughTheFacade) {
+  Reporting r;
+  auto* facade = r.engine.world().CreateGameObject("BehaviorSystem")->AddComponent<BehaviorSystem>();
+  auto* service = r.engine.world().CreateGameObject("service")->AddComponent<RecordingService>();
+  facade->RegistItem(service);
+  r.save->crash_type = "item_coin";
+  r.save->crash_times = 4;
+  r.report->GameCrash();
+  ASSERT_EQ(service->events.size(), 1u);
+  EXPECT_EQ(service->events[0].first, "gvra_pri_game_crash");
+  const BehaviorParam& p = service->events[0].second;
+  ASSERT_EQ(p.size(), kDefaultKeys.size() + 2);
+  EXPECT_EQ(p[0].first, "version");
+  EXPECT_EQ(p.back().first, "type");
+  EXPECT_EQ(p.back().second.AsString(), "item_coin");
+  EXPECT_EQ(p[p.size() - 2].second.AsString(), "4");
+}
+}  // namespace

@@ -1,0 +1,24 @@
+#include "ads_behavior/AdsMediationInitor.h"
+
+#include "engine/core/Log.h"
+#include "engine/sdk/AdMediationSdk.h"
+#include "runtime/MsgSystem.h"
+
+void AdsMediationInitor::Reflect(engine::FieldVisitor& v) {
+  Component::Reflect(v);
+  DOCKRUN_FIELD(v, sdk_key);
+}
+
+void AdsMediationInitor::Start() {
+  engine::AdMediationSdk& sdk = engine::AdMediationSdk::Current();
+  subscription_ = sdk.SubscribeInitialized([] {
+    if (MsgSystem::instance) MsgSystem::instance->SendBulletinMsg("ads_system_max_init_success", EmptyContent());
+  });
+  sdk.SetSdkKey(sdk_key);
+  engine::Log::Info("正在初始化");
+  sdk.InitializeSdk();
+}
+
+void AdsMediationInitor::OnDestroy() {
+  if (engine::AdMediationSdk* sdk = engine::AdMediationSdk::Find(); sdk && subscription_) sdk->Unsubscribe(subscription_);
+}

@@ -1,0 +1,57 @@
+#include "engine/sdk/SocialSdk.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Files.h"
+
+namespace engine {
+
+SocialSdk::SocialSdk(Engine& engine)
+    : engine_(engine), events_file_(Files::Join(engine.paths().persistent_data, "analytics/social_events.jsonl")) {}
+
+SocialSdk::~SocialSdk() { Flush(); }
+
+void SocialSdk::Init() {
+  if (initializing_ || initialized_) return;
+  initializing_ = true;
+  init_due_ = engine_.clock().unscaled_time() + init_latency;
+  init_frame_ = engine_.clock().frame_count();
+}
+
+void SocialSdk::LogAppEvent(const std::string& name, std::optional<float> value_to_sum,
+                            const std::vector<std::pair<std::string, std::string>>& parameters) {
+  if (!initialized_) {
+    ++refused_;
+    Log::Warning(std::string(kName) + ": event " + name + " logged before initialisation, dropped");
+    return;
+  }
+  logged_.push_back({name, value_to_sum, parameters, engine_.clock().unscaled_time(), engine_.clock().frame_count()});
+  nlohmann::ordered_json line;
+  line["frame"] = engine_.clock().frame_count();
+  line["realtime"] = engine_.clock().unscaled_time();
+  line["event_name"] = name;
+  line["value_to_sum"] = value_to_sum ? nlohmann::ordered_json(*value_to_sum) : nlohmann::ordered_json(nullptr);
+  nlohmann::ordered_json params = nlohmann::ordered_json::object();
+  for (const auto& [key, value] : parameters) params[key] = value;
+  line["parameters"] = std::move(params);
+  unwritten_ += line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+void SocialSdk::Pump() {
+  // Never within the frame of Init: the real SDK answers asynchronously.
+  if (initializing_ && engine_.clock().frame_count() > init_frame_ &&
+      engine_.clock().unscaled_time() + 1e-9 >= init_due_) {
+    initializing_ = false;
+    initialized_ = true;
+    Log::Info(std::string(kName) + ": initialised");
+  }
+  Flush();
+}
+
+void SocialSdk::Flush() {
+  AppendLines(events_file_, unwritten_, write_failure_logged_);
+  unwritten_.clear();
+}
+
+}  // namespace engine

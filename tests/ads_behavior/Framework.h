@@ -1,0 +1,53 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "ads_behavior/AdsBehaviorClasses.h"
+#include "ads_behavior/AdsSystem.h"
+#include "ads_behavior/BehaviorSystem.h"
+#include "engine/assets/AssetStore.h"
+#include "engine/core/GameObject.h"
+#include "engine/scene/SceneManager.h"
+#include "runtime/APISystem.h"
+#include "runtime/BundleInfoSystem.h"
+#include "runtime/ModuleSystem.h"
+#include "runtime/MsgSystem.h"
+#include "runtime/RuntimeClasses.h"
+#include "tests/support/TestEngine.h"
+
+namespace test {
+
+/// The framework singletons and the two facades over the game's own data, as the start-up scene has them.
+struct AdsFramework {
+  TestEngine engine;
+  engine::AssetStore store{GameDataDir()};
+  engine::SceneManager scenes{*engine, store};
+  AdsFramework() {
+    RegisterRuntimeClasses();
+    RegisterAdsBehaviorClasses();
+    Add<MsgSystem>("MsgSystem");
+    Add<APISystem>("APISystem");
+    Add<BundleInfoSystem>("BundleInfoSystem");
+    Add<ModuleSystem>("ModuleSystem");
+    Add<AdsSystem>("AdsSystem");
+    Add<BehaviorSystem>("BehaviorSystem");
+    BundleInfoSystem::instance->ReadBundleInfo("catalogue/main.json");
+  }
+  /// Loads the module "ads_behavior" from the game's catalogue.
+  void LoadModule() { ModuleSystem::instance->LoadModule("ads_behavior"); }
+  template <class T>
+  T* Find() const {
+    for (const auto& item : ModuleSystem::instance->module_items)
+      if (item)
+        if (T* found = item->GetComponent<T>()) return found;
+    return nullptr;
+  }
+
+ private:
+  template <class T>
+  T* Add(const char* name) {
+    return engine.world().CreateGameObject(name)->AddComponent<T>();
+  }
+};
+
+}  // namespace test
