@@ -56,7 +56,7 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent) {
   ++live_components_;  // transforms have no steps, so they stay out of the step order
   if (batch_depth_ > 0) {
     g->pending_creation_ = true;
-    batch_objects_.push_back(g);
+    batch_objects_.emplace_back(g);
   }
   if (parent) {
     g->transform_->parent_ = parent;
@@ -119,16 +119,18 @@ void World::BeginCreationBatch() { ++batch_depth_; }
 void World::EndCreationBatch() {
   if (batch_depth_ == 0) throw std::logic_error("EndCreationBatch without BeginCreationBatch");
   if (--batch_depth_ > 0) return;
+  // Handles: an object of the batch may have been destroyed inside it (a failed instantiation).
+  std::vector<Handle<GameObject>> handles;
+  handles.swap(batch_objects_);
   std::vector<GameObject*> created;
-  created.swap(batch_objects_);
-  // Handles guard against objects destroyed immediately inside the batch.
-  std::vector<Handle<GameObject>> handles(created.begin(), created.end());
-  for (GameObject* g : created) g->pending_creation_ = false;
+  for (const auto& h : handles)
+    if (GameObject* g = h.Get()) {
+      g->pending_creation_ = false;
+      created.push_back(g);
+    }
   // Hierarchy order: every tree the batch made, from its topmost new object, depth first.
   std::vector<GameObject*> order;
-  for (size_t i = 0; i < created.size(); ++i) {
-    GameObject* g = handles[i].Get();
-    if (!g) continue;
+  for (GameObject* g : created) {
     GameObject* parent = g->ParentObject();
     const bool parent_new = parent && std::find(created.begin(), created.end(), parent) != created.end();
     if (parent_new) continue;

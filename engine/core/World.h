@@ -108,7 +108,7 @@ class World {
   std::vector<std::unique_ptr<Scene>> scenes_;
   Scene* active_scene_ = nullptr;
   std::vector<ObjectId> pending_destroy_;
-  std::vector<GameObject*> batch_objects_;
+  std::vector<Handle<GameObject>> batch_objects_;
   int batch_depth_ = 0;
   std::vector<ComponentStopListener*> stop_listeners_;
   bool tearing_down_ = false;
