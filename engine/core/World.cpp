@@ -3,25 +3,19 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 
 namespace engine {
 namespace {
 World* g_world = nullptr;
 
-template <class F>
-void GuardCall(Component* c, const char* step, F&& call) {
-  try {
-    call();
-  } catch (const std::exception& e) {
-    Log::Error(std::string(step) + " of " + std::string(c->TypeName()) + " on '" + c->game_object()->Path() +
-               "' raised: " + e.what());
-  } catch (...) {
-    Log::Error(std::string(step) + " of " + std::string(c->TypeName()) + " on '" + c->game_object()->Path() +
-               "' raised an unknown error");
-  }
-}
 }  // namespace
+
+void LogCallbackError(const Component* c, const char* step, const char* what) {
+  const std::string place = std::string(step) + " of " + std::string(c->TypeName()) + " on '" + c->game_object()->Path() + "'";
+  Log::Error(what ? place + " raised: " + what : place + " raised an unknown error");
+}
 
 World::World() {
   g_world = this;

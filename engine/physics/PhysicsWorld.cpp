@@ -9,6 +9,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/BulletAdapter.h"
@@ -76,19 +77,6 @@ bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, 
     cp.m_combinedRestitution = btScalar(0.5f * (a->bounciness + b->bounciness));
   }
   return true;
-}
-
-template <class F>
-void Guarded(Component* c, const char* step, F&& call) {
-  try {
-    call();
-  } catch (const std::exception& e) {
-    Log::Error(std::string(step) + " of " + std::string(c->TypeName()) + " on '" + c->game_object()->Path() +
-               "' raised: " + e.what());
-  } catch (...) {
-    Log::Error(std::string(step) + " of " + std::string(c->TypeName()) + " on '" + c->game_object()->Path() +
-               "' raised an unknown error");
-  }
 }
 
 bool Live(GameObject* g) { return g && g->active_in_hierarchy() && !g->destroying(); }
@@ -735,7 +723,7 @@ struct PhysicsWorldImpl {
       if (!Registered(self_c.Get()) || !Registered(other_c.Get())) return;
       Component* comp = h.Get();
       if (!comp || !comp->is_active_and_enabled() || comp->game_object()->destroying()) continue;
-      Guarded(comp, what, [&] { call(dynamic_cast<CollisionReceiver*>(comp)); });
+      GuardCall(comp, what, [&] { call(dynamic_cast<CollisionReceiver*>(comp)); });
     }
   }
 
