@@ -17,6 +17,7 @@
 #include "engine/graphics/ParticleSystem.h"
 #include "engine/graphics/TrailRenderer.h"
 #include "engine/math/Mathf.h"
+#include "engine/render/ShaderProgram.h"
 #include "engine/render/UiRenderer.h"
 
 // Static, so that another part of the program may carry its own copy of stb.
@@ -127,41 +128,6 @@ in vec4 v_color;
 out vec4 o_color;
 void main() { o_color = v_color; }
 )";
-
-GLuint Compile(GLenum type, const char* body, bool es) {
-  const std::string src = std::string(es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n") + body;
-  GLuint s = glCreateShader(type);
-  const char* p = src.c_str();
-  glShaderSource(s, 1, &p, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048];
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    throw std::runtime_error(std::string("renderer: shader does not compile: ") + log);
-  }
-  return s;
-}
-
-GLuint Program(const char* vs, const char* fs) {
-  const bool es = !epoxy_is_desktop_gl();
-  GLuint p = glCreateProgram();
-  GLuint v = Compile(GL_VERTEX_SHADER, vs, es), f = Compile(GL_FRAGMENT_SHADER, fs, es);
-  glAttachShader(p, v);
-  glAttachShader(p, f);
-  glLinkProgram(p);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048];
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    throw std::runtime_error(std::string("renderer: shaders do not link: ") + log);
-  }
-  return p;
-}
 
 struct Pose {
   Vector3 position;
@@ -334,9 +300,9 @@ struct Renderer::Impl {
 Renderer::Renderer(std::string data_dir) : impl_(std::make_unique<Impl>()) {
   Impl& m = *impl_;
   m.data_dir = std::move(data_dir);
-  m.lit = Program(kLitVertex, kLitFragment);
-  m.depth = Program(kDepthVertex, kDepthFragment);
-  m.effect = Program(kEffectVertex, kEffectFragment);
+  m.lit = CompileShaderProgram(kLitVertex, kLitFragment, "renderer");
+  m.depth = CompileShaderProgram(kDepthVertex, kDepthFragment, "renderer");
+  m.effect = CompileShaderProgram(kEffectVertex, kEffectFragment, "renderer");
   glGenBuffers(1, &m.instance_vbo);
   glGenVertexArrays(1, &m.effect_vao);
   glGenBuffers(1, &m.effect_vbo);

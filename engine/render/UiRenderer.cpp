@@ -1,5 +1,7 @@
 #include "engine/render/UiRenderer.h"
 
+#include "engine/render/ShaderProgram.h"
+
 #include <epoxy/gl.h>
 
 #include <map>
@@ -38,23 +40,6 @@ void main() {
 }
 )";
 
-GLuint CompileUi(GLenum type, const char* body) {
-  const bool es = !epoxy_is_desktop_gl();
-  const std::string src = std::string(es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n") + body;
-  GLuint s = glCreateShader(type);
-  const char* p = src.c_str();
-  glShaderSource(s, 1, &p, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048];
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    throw std::runtime_error(std::string("UI renderer: shader does not compile: ") + log);
-  }
-  return s;
-}
-
 }  // namespace
 
 struct UiRenderer::Impl {
@@ -88,16 +73,7 @@ struct UiRenderer::Impl {
 UiRenderer::UiRenderer(std::function<unsigned(const std::string&)> texture_of) : impl_(std::make_unique<Impl>()) {
   Impl& m = *impl_;
   m.texture_of = std::move(texture_of);
-  m.program = glCreateProgram();
-  GLuint v = CompileUi(GL_VERTEX_SHADER, kUiVertex), f = CompileUi(GL_FRAGMENT_SHADER, kUiFragment);
-  glAttachShader(m.program, v);
-  glAttachShader(m.program, f);
-  glLinkProgram(m.program);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(m.program, GL_LINK_STATUS, &ok);
-  if (!ok) throw std::runtime_error("UI renderer: shaders do not link");
+  m.program = CompileShaderProgram(kUiVertex, kUiFragment, "UI renderer");
   m.u_screen = glGetUniformLocation(m.program, "u_screen");
   m.u_glyphs = glGetUniformLocation(m.program, "u_glyphs");
   m.u_texture = glGetUniformLocation(m.program, "u_texture");

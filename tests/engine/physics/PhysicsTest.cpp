@@ -471,26 +471,12 @@ TEST(PhysicsClasses, RegisteredAndReflected) {
   for (const char* name : {"Rigidbody", "BoxCollider", "SphereCollider", "CapsuleCollider", "MeshCollider"})
     EXPECT_NE(ClassRegistry::Find(name), nullptr) << name;
   // A reflection walk names every data field.
-  struct Names : FieldVisitor {
+  struct Names : SkippingVisitor {
     std::vector<std::string> names;
-    bool reading() const override { return false; }
     bool Enter(std::string_view n) override {
       names.emplace_back(n);
       return false;
     }
-    void Leave() override {}
-    void Value(bool&) override {}
-    void Value(int32_t&) override {}
-    void Value(int64_t&) override {}
-    void Value(float&) override {}
-    void Value(double&) override {}
-    void Value(std::string&) override {}
-    void BeginRecord() override {}
-    void EndRecord() override {}
-    size_t BeginList(size_t n) override { return n; }
-    void Element(size_t) override {}
-    void EndElement() override {}
-    void EndList() override {}
   };
   test::TestEngine engine;
   GameObject* g = engine.world().CreateGameObject("g");
