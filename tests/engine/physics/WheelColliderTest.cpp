@@ -329,9 +329,8 @@ TEST(WheelClasses, RegisteredWithTheirDataNames) {
   EXPECT_NE(ClassRegistry::Find("WheelCollider"), nullptr);
   EXPECT_NE(ClassRegistry::Find("HingeJoint"), nullptr);
   // Every member path, records included ("suspension_spring.spring").
-  struct Paths : FieldVisitor {
+  struct Paths : SkippingVisitor {
     std::vector<std::string> stack, paths;
-    bool reading() const override { return false; }
     bool Enter(std::string_view n) override {
       stack.emplace_back(n);
       std::string p;
@@ -340,18 +339,6 @@ TEST(WheelClasses, RegisteredWithTheirDataNames) {
       return true;
     }
     void Leave() override { stack.pop_back(); }
-    void Value(bool&) override {}
-    void Value(int32_t&) override {}
-    void Value(int64_t&) override {}
-    void Value(float&) override {}
-    void Value(double&) override {}
-    void Value(std::string&) override {}
-    void BeginRecord() override {}
-    void EndRecord() override {}
-    size_t BeginList(size_t n) override { return n; }
-    void Element(size_t) override {}
-    void EndElement() override {}
-    void EndList() override {}
     bool Has(const std::string& p) const { return std::find(paths.begin(), paths.end(), p) != paths.end(); }
   };
   test::TestEngine engine;
