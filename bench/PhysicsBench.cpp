@@ -1,10 +1,10 @@
 // The cost of one fixed step of our physics layer against a bare Bullet step of the same world:
 // 2 dynamic boxes resting among 200 static boxes (one of them the ground).
-#include <btBulletDynamicsCommon.h>
 
 #include <memory>
 #include <vector>
 
+#include "bench/BareBulletWorld.h"
 #include "bench/BenchEngine.h"
 #include "bench/RatioReporter.h"
 #include "engine/app/Engine.h"
@@ -47,25 +47,9 @@ void BM_OurStep(benchmark::State& state) {
 BENCHMARK(BM_OurStep);
 
 void BM_BareBulletStep(benchmark::State& state) {
-  btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher(&config);
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
-  world.setGravity(btVector3(0, -9.81f, 0));
-  world.setForceUpdateAllAabbs(false);
-  btBoxShape ground_shape(btVector3(30, 0.5f, 30));
-  btBoxShape unit(btVector3(0.5f, 0.5f, 0.5f));
-  std::vector<std::unique_ptr<btCollisionObject>> statics;
-  for (int i = 0; i < kStatic; ++i) {
-    auto o = std::make_unique<btCollisionObject>();
-    o->setCollisionShape(i == 0 ? static_cast<btCollisionShape*>(&ground_shape) : &unit);
-    const Vector3 p = i == 0 ? Vector3{0, -0.5f, 0} : StaticPosition(i);
-    o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
-    o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-    world.addCollisionObject(o.get());
-    statics.push_back(std::move(o));
-  }
+  BareBulletWorld bare(kStatic, 30, StaticPosition, false);
+  btDiscreteDynamicsWorld& world = bare.world;
+  btBoxShape& unit = bare.unit;
   std::vector<std::unique_ptr<btRigidBody>> bodies;
   for (int i = 0; i < 2; ++i) {
     btVector3 inertia;
@@ -83,7 +67,6 @@ void BM_BareBulletStep(benchmark::State& state) {
     world.stepSimulation(0.02f, 0, 0.02f);
   }
   for (auto& b : bodies) world.removeRigidBody(b.get());
-  for (auto& o : statics) world.removeCollisionObject(o.get());
 }
 BENCHMARK(BM_BareBulletStep);
 }  // namespace

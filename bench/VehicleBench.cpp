@@ -1,11 +1,11 @@
 // The cost of one fixed step of a truck with trailer (2 bodies, 12 wheel colliders, one hinge) among
 // 200 static boxes, against a bare Bullet step of the same bodies, hinge and boxes plus 12 ray tests.
-#include <btBulletDynamicsCommon.h>
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 
 #include <memory>
 #include <vector>
 
+#include "bench/BareBulletWorld.h"
 #include "bench/BenchEngine.h"
 #include "bench/RatioReporter.h"
 #include "engine/app/Engine.h"
@@ -82,26 +82,8 @@ void BM_OurVehicleStep(benchmark::State& state) {
 BENCHMARK(BM_OurVehicleStep);
 
 void BM_BareBulletVehicleStep(benchmark::State& state) {
-  btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher(&config);
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
-  world.setGravity(btVector3(0, -9.81f, 0));
-  world.setForceUpdateAllAabbs(false);
-  btBoxShape ground_shape(btVector3(100, 0.5f, 100));
-  btBoxShape unit(btVector3(0.5f, 0.5f, 0.5f));
-  std::vector<std::unique_ptr<btCollisionObject>> statics;
-  for (int i = 0; i < kStatic; ++i) {
-    auto o = std::make_unique<btCollisionObject>();
-    o->setCollisionShape(i == 0 ? static_cast<btCollisionShape*>(&ground_shape) : &unit);
-    const Vector3 p = i == 0 ? Vector3{0, -0.5f, 0} : StaticPosition(i);
-    o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
-    o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-    o->setActivationState(ISLAND_SLEEPING);
-    world.addCollisionObject(o.get());
-    statics.push_back(std::move(o));
-  }
+  BareBulletWorld bare(kStatic, 100, StaticPosition, true);
+  btDiscreteDynamicsWorld& world = bare.world;
   // The same compound bodies, held up by a force in place of the suspension.
   btBoxShape hull(btVector3(1, 0.3f, 2.25f));
   std::vector<std::unique_ptr<btCompoundShape>> compounds;
@@ -142,7 +124,6 @@ void BM_BareBulletVehicleStep(benchmark::State& state) {
   }
   world.removeConstraint(&hinge);
   for (auto& b : bodies) world.removeRigidBody(b.get());
-  for (auto& o : statics) world.removeCollisionObject(o.get());
 }
 BENCHMARK(BM_BareBulletVehicleStep);
 }  // namespace
