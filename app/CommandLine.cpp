@@ -56,6 +56,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       cl.screenshot = value();
     else if (a == "--scene")
       cl.scene = value();
+    else if (a == "--truck")
+      cl.truck = value();
     else if (a == "--seed")
       cl.seed = ParseNumber<uint64_t>(a, value(), 0);
     else
@@ -75,6 +77,7 @@ std::string CommandLineHelp() {
          "  --size WxH        window size in pixels (default 540x960, portrait)\n"
          "  --screenshot FILE draw the last frame offscreen to a PNG file and exit (with --frames N, frame N)\n"
          "  --scene KEY       start this scene file, or render_test or ui_test, instead of the normal boot\n"
+         "  --truck NAME      the truck (a catalogue \"Truck\" item) the test course builds\n"
          "  --digest          print a digest of the game state when the run ends\n"
          "  --help            show this text\n";
 }

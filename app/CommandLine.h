@@ -23,6 +23,8 @@ struct CommandLine {
   std::string screenshot;
   /// Scene to start instead of the normal boot ("render_test"); empty for the normal boot.
   std::string scene;
+  /// Catalogue name of the truck the test course builds (--truck NAME); empty for the course's own.
+  std::string truck;
 };
 
 /// Parses dockrun's arguments (without the program name); throws std::invalid_argument naming the

@@ -12,11 +12,12 @@
 #include "engine/tween/TweenClasses.h"
 #include "engine/ui/UiClasses.h"
 #include "modules/load_modules/StartupProbe.h"
+#include "modules/truck_system/TruckClasses.h"
 #include "presentation/PresentationClasses.h"
 #include "runtime/RuntimeClasses.h"
 
 GameServices::GameServices(engine::Engine& engine)
-    : store(engine.paths().application_data), scenes(engine, store), tweens(engine) {}
+    : store(engine.paths().application_data), scenes(engine, store), tweens(engine), physics(engine) {}
 
 void RegisterGameClasses() {
   engine::RegisterGraphicsClasses();
@@ -30,6 +31,7 @@ void RegisterGameClasses() {
   RegisterRuntimeClasses();
   RegisterBootClasses();
   RegisterLoadModulesClasses();
+  RegisterTruckClasses();
 }
 
 void StartScene(engine::Engine& engine, GameServices& services, const std::string& scene) {

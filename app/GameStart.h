@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/assets/AssetStore.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/TweenManager.h"
 
@@ -10,12 +11,13 @@ class Engine;
 }
 
 /// The services that live beside the engine for the whole run: assets by key from the data folder,
-/// the scene manager and the tweens.
+/// the scene manager, the tweens and the physics world.
 struct GameServices {
   explicit GameServices(engine::Engine& engine);
   engine::AssetStore store;
   engine::SceneManager scenes;
   engine::TweenManager tweens;
+  engine::PhysicsWorld physics;
 };
 
 /// Registers every class that templates, scenes and the catalogue may name.

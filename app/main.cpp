@@ -11,6 +11,7 @@
 #include "engine/app/Engine.h"
 #include "engine/app/WindowApp.h"
 #include "engine/core/Log.h"
+#include "modules/truck_system/TestCourse.h"
 
 #ifndef DOCKRUN_DEFAULT_DATA_DIR
 #define DOCKRUN_DEFAULT_DATA_DIR "data"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
                       std::to_string(cl.seed));
     RegisterGameClasses();
     GameServices services(engine);
+    TestCourse::truck_override = cl.truck;
     StartScene(engine, services, cl.scene);
     if (!cl.screenshot.empty()) {
       engine::RenderScreenshot(engine, cl.screenshot, cl.width, cl.height, cl.frames.value_or(1));

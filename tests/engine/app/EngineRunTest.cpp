@@ -56,7 +56,8 @@ TEST(Dockrun, BadArgumentsAreNamedAndHelpIsShown) {
                {{"--fly"}, "unknown option '--fly'"},
                {{"--size", "540"}, "invalid value '540' for --size"},
                {{"--size", "0x960"}, "invalid value '0x960' for --size"},
-               {{"--screenshot"}, "missing value for --screenshot"}};
+               {{"--screenshot"}, "missing value for --screenshot"},
+               {{"--truck"}, "missing value for --truck"}};
   for (const auto& c : cases) {
     try {
       ParseCommandLine(c.args);
@@ -76,6 +77,7 @@ TEST(Dockrun, BadArgumentsAreNamedAndHelpIsShown) {
   EXPECT_EQ(shot.height, 1280);
   EXPECT_EQ(shot.screenshot, "f.png");
   EXPECT_EQ(shot.scene, "render_test");
+  EXPECT_EQ(ParseCommandLine({"--scene", "scenes/test_course.json", "--truck", "truck_van"}).truck, "truck_van");
 }
 
 TEST(Engine, ServiceHooksRunAtTheirPhaseOncePerFixedStep) {

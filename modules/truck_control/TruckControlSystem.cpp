@@ -1,0 +1,235 @@
+#include "modules/truck_control/TruckControlSystem.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/assets/AssetStore.h"
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/json/Json.h"
+#include "engine/math/Mathf.h"
+#include "runtime/MsgSystem.h"
+
+namespace {
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+std::string PathOf(const engine::GameObject* g) { return "'" + g->Path() + "'"; }
+
+engine::Transform* RequireChild(engine::Transform* parent, const std::string& name) {
+  engine::Transform* t = parent->Find(name);
+  if (!t || t->parent() != parent)
+    throw std::runtime_error("truck part " + PathOf(parent->game_object()) + " has no child '" + name + "'");
+  return t;
+}
+
+engine::WheelCollider* RequireWheel(engine::Transform* axle, const std::string& name) {
+  engine::WheelCollider* w = RequireChild(axle, name)->game_object()->GetComponent<engine::WheelCollider>();
+  if (!w) throw std::runtime_error("truck wheel " + PathOf(axle->game_object()) + "/" + name + " has no WheelCollider");
+  return w;
+}
+
+bool Contains(const std::vector<std::string>& list, const std::string& name) {
+  for (const std::string& s : list)
+    if (s == name) return true;
+  return false;
+}
+}  // namespace
+
+void TruckControlSystem::OnLoaded() {
+  api_functions.Add("set_motor_steering", [this](const ContentArray& p) {
+    ForEachControler([&](TruckControler* c) { c->SetMotorAndSteering(At(p, 0).AsFloat(), At(p, 1).AsFloat()); });
+    return Variant();
+  });
+  api_functions.Add("set_motor", [this](const ContentArray& p) {
+    ForEachControler([&](TruckControler* c) { c->SetMotor(At(p, 0).AsFloat()); });
+    return Variant();
+  });
+  api_functions.Add("set_steering", [this](const ContentArray& p) {
+    ForEachControler([&](TruckControler* c) { c->SetSteering(At(p, 0).AsFloat()); });
+    return Variant();
+  });
+  api_functions.Add("build_truck_from_gameobject", [this](const ContentArray& p) {
+    return Variant(static_cast<engine::Object*>(BuildTruckFromGameObject(At(p, 0).As<engine::GameObject>())));
+  });
+  api_functions.Add("set_pause_control", [this](const ContentArray& p) {
+    is_pause_control = At(p, 0).AsBool();
+    return Variant(is_pause_control);
+  });
+  api_functions.Add("set_drive", [this](const ContentArray& p) {
+    is_drive = At(p, 0).AsBool();
+    if (MsgSystem::instance) MsgSystem::instance->SendMsg("PlayerLineGear", Content({is_drive}));
+    ForEachControler([&](TruckControler* c) { c->SetDrive(is_drive); });
+    return Variant(is_drive);
+  });
+  api_functions.Add("get_drive", [this](const ContentArray&) { return Variant(is_drive); });
+  api_functions.Add("set_brake", [this](const ContentArray& p) {
+    ForEachControler([&](TruckControler* c) { c->SetBrake(At(p, 0).AsBool()); });
+    return Variant();
+  });
+  api_functions.Add("chear_truck_control_list", [this](const ContentArray&) {
+    truck_controls.clear();
+    return Variant();
+  });
+  api_functions.Add("set_control", [this](const ContentArray& p) {
+    ForEachControler([&](TruckControler* c) { c->is_control = At(p, 0).AsBool(); });
+    return Variant();
+  });
+  if (!APISystem::instance) throw std::logic_error("truck_control_system: no APISystem to register with");
+  // Through a weak handle, so a call after this component is gone returns null instead of dangling.
+  engine::Handle<TruckControlSystem> self(this);
+  APISystem::instance->RegistAPI(kSystemName, [self](const std::string& function, const ContentArray& param) {
+    TruckControlSystem* s = self.Get();
+    return s ? s->OnTruckControlSystemAPI(function, param) : Variant();
+  });
+}
+
+Variant TruckControlSystem::OnTruckControlSystemAPI(const std::string& function, const ContentArray& param) {
+  return api_functions.Dispatch(function, param);
+}
+
+engine::GameObject* TruckControlSystem::BuildTruckFromGameObject(engine::GameObject* truck) {
+  if (!truck) return nullptr;
+  CommonInfo* info = truck->GetComponent<CommonInfo>();
+  if (!info) return nullptr;
+  // Over a copy: adding a controller to a part may wake code that edits the points list.
+  const std::vector<Points> points = info->points;
+  for (const Points& p : points) {
+    engine::Transform* t = p.point.Get();
+    if (StartsWith(p.point_name, "truck")) {
+      if (!t) throw std::runtime_error("truck " + PathOf(truck) + ": point '" + p.point_name + "' names no object");
+      BuildTruck(t->game_object(), info);
+    } else if (StartsWith(p.point_name, "trailer")) {
+      if (!t) throw std::runtime_error("truck " + PathOf(truck) + ": point '" + p.point_name + "' names no object");
+      BuildTrailer(t->game_object(), info);
+    }
+  }
+  return truck;
+}
+
+void TruckControlSystem::BuildTruck(engine::GameObject* part, CommonInfo* truck_info_owner) {
+  BuildTruckInfo(part->AddComponent<TruckControler>(), part, truck_info_owner);
+}
+
+void TruckControlSystem::BuildTrailer(engine::GameObject* part, CommonInfo* truck_info_owner) {
+  BuildTruckInfo(part->AddComponent<TrailerControler>(), part, truck_info_owner);
+}
+
+void TruckControlSystem::BuildTruckInfo(TruckControler* controler, engine::GameObject* part, CommonInfo* truck_info_owner) {
+  engine::TextAsset* text = truck_info_owner->GetConfigs("truck_info");
+  if (!text)
+    throw std::runtime_error("truck " + PathOf(truck_info_owner->game_object()) + " has no \"truck_info\" configuration");
+  const TruckInfo info = engine::ParseJson<TruckInfo>(text->text, text->key);
+  controler->rigid_body = part->GetComponent<engine::Rigidbody>();
+  controler->hinge_joint = part->GetComponent<engine::HingeJoint>();
+  // The truck being built, not whatever truck is current: a test scene builds with none current.
+  controler->m_truck = truck_info_owner;
+  engine::Transform* collider = RequireChild(part->transform(), "collider");
+  for (engine::Transform* axle : collider->children()) {
+    if (!StartsWith(axle->game_object()->name, "axle_")) continue;
+    const std::string& name = axle->game_object()->name;
+    AxleInfo a;
+    a.left_wheel = RequireWheel(axle, name + "_l");
+    a.right_wheel = RequireWheel(axle, name + "_r");
+    engine::Transform* arts = RequireChild(RequireChild(RequireChild(part->transform(), "arts"), "wheels"), name);
+    a.left_wheel_art = RequireChild(arts, name + "_l");
+    a.right_wheel_art = RequireChild(arts, name + "_r");
+    controler->axle_infos.push_back(a);
+    BuildAxleInfo(part, info, axle->game_object(), controler, truck_info_owner);
+  }
+  controler->OnBuilded();
+  truck_controls.emplace_back(controler);
+}
+
+void TruckControlSystem::BuildAxleInfo(engine::GameObject* part, const TruckInfo& info, engine::GameObject* axle,
+                                       TruckControler* c, CommonInfo* truck_info_owner) {
+  AxleInfo& a = c->axle_infos.back();
+  for (const TruckInfoItem& e : info.truck_config) {
+    if (e.name == "hinge_joint") {
+      BuildHingeJointkInfo(e, c, truck_info_owner);
+    } else if (e.name == part->name) {
+      c->max_front_motor_torque = e.max_front_motor_torque;
+      c->max_front_steering_angle = e.max_front_steering_angle;
+      c->max_back_motor_torque = e.max_back_motor_torque;
+      c->max_back_steering_angle = e.max_back_steering_angle;
+      c->max_front_speed = e.max_front_speed;
+      c->max_back_speed = e.max_back_speed;
+      c->brake_torque = e.brake_torque;
+      c->brake_force = e.brake_force;
+      c->front_suspension_distance = e.front_suspension_distance;
+      c->front_target_positon = e.front_target_positon;
+      c->front_spring = e.front_spring;
+      c->front_damper = e.front_damper;
+      c->back_suspension_distance = e.back_suspension_distance;
+      c->back_target_positon = e.back_target_positon;
+      c->back_spring = e.back_spring;
+      c->back_damper = e.back_damper;
+      if (Contains(e.front_motor, axle->name)) a.is_front_motor = true;
+      if (Contains(e.front_steering, axle->name)) a.is_front_steering = true;
+      if (Contains(e.back_motor, axle->name)) a.is_back_motor = true;
+      if (Contains(e.back_steering, axle->name)) a.is_back_steering = true;
+    }
+  }
+}
+
+void TruckControlSystem::BuildHingeJointkInfo(const TruckInfoItem& e, TruckControler* c, CommonInfo* truck_info_owner) {
+  c->front_anchor_position = c->back_anchor_position = e.anchor_position;
+  c->target_velocity = e.target_velocity;
+  c->force = e.force;
+  c->front_rotate_limit = e.front_rotate_limit;
+  c->back_rotate_limit = e.back_rotate_limit;
+  // From the truck being built (see BuildTruckInfo); a truck without the curve keeps an empty one.
+  const engine::Curve* curve = truck_info_owner->GetCurve("steering_curve");
+  c->steering_curve = curve ? *curve : engine::Curve();
+}
+
+float TruckControlSystem::SignedYaw(const engine::Vector3& a, const engine::Vector3& b) {
+  const float la = a.Magnitude(), lb = b.Magnitude();
+  if (la <= 0 || lb <= 0) return 0;
+  const float cosine = std::clamp(engine::Vector3::Dot(a, b) / (la * lb), -1.0f, 1.0f);
+  const float angle = std::acos(cosine) * engine::Mathf::Rad2Deg;
+  return (a.z * b.x - a.x * b.z) < 0 ? -angle : angle;
+}
+
+void TruckControlSystem::FixedUpdate() {
+  engine::Input* input = engine::Input::Current();
+  for (size_t i = 0; i < truck_controls.size(); ++i) {
+    TruckControler* c = truck_controls[i].Get();
+    if (!c) continue;
+    if (!is_pause_control && input) {
+      c->SetSteering(input->GetAxis("Horizontal"));
+      c->SetMotor(input->GetAxis("Vertical"));
+    }
+    c->UpdateWheel();
+    if (i + 1 < truck_controls.size() && c->hinge_joint) {
+      TruckControler* next = truck_controls[i + 1].Get();
+      if (!next) continue;
+      const engine::Vector3 f = c->transform()->forward(), g = next->transform()->forward();
+      c->AdaptingJointLimit(SignedYaw(f, g), (f.z * g.x - f.x * g.z) > 0);
+    }
+  }
+}
+
+void TruckControlSystem::Reflect(engine::FieldVisitor& v) {
+  DOCKRUN_FIELD(v, is_pause_control);
+  DOCKRUN_FIELD(v, is_drive);
+}
+
+void TruckControlModule::OnLoaded() { game_object()->AddComponent<TruckControlSystem>()->OnLoaded(); }
+
+void TruckBuilder::Start() {
+  if (TruckControlSystem* s = control_system.Get()) s->BuildTruckFromGameObject(truck_prefab.Get());
+}
+
+void TruckBuilder::Reflect(engine::FieldVisitor& v) {
+  DOCKRUN_FIELD(v, control_system);
+  DOCKRUN_FIELD(v, truck_prefab);
+}
+
+void RegisterTruckControlClasses() {
+  engine::ClassRegistry::Register<TruckControlSystem>("TruckControlSystem");
+  engine::ClassRegistry::Register<TruckControler>("TruckControler");
+  engine::ClassRegistry::Register<TrailerControler>("TrailerControler");
+  engine::ClassRegistry::Register<TruckControlModule>("TruckControlModule");
+  engine::ClassRegistry::Register<TruckBuilder>("TruckBuilder");
+}

@@ -1,0 +1,83 @@
+#include "modules/truck_system/TestCourse.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/time/Clock.h"
+#include "runtime/APISystem.h"
+#include "runtime/BundleInfoSystem.h"
+#include "runtime/CommonInfo.h"
+
+std::string TestCourse::truck_override;
+
+void TestCourse::Awake() {
+  BundleInfoSystem* catalogue_system = BundleInfoSystem::instance;
+  if (!catalogue_system) throw std::logic_error("test course: no BundleInfoSystem in the scene");
+  if (catalogue_system->bundle_items.empty()) catalogue_system->ReadBundleInfo(catalogue);
+  if (TruckControlSystem* s = control_system.Get()) s->OnLoaded();
+  const std::string name = truck_override.empty() ? truck_name : truck_override;
+  auto item = catalogue_system->GetBundleInfoItem(name, "Truck");
+  if (!item) throw std::runtime_error("test course: no catalogue item '" + name + "' of type \"Truck\"");
+  truck_ = BundleInfoSystem::LoadKeyedTemplate(item->data, item->name, transform());
+  if (auto* builder = game_object()->GetComponent<TruckBuilder>()) builder->truck_prefab = truck_.Get();
+}
+
+void TestCourse::Reflect(engine::FieldVisitor& v) {
+  DOCKRUN_FIELD(v, truck_name);
+  DOCKRUN_FIELD(v, catalogue);
+  DOCKRUN_FIELD(v, control_system);
+}
+
+Variant TestCourseDriver::Call(const char* function, const ContentArray& param) {
+  return APISystem::instance ? APISystem::instance->CallAPI("truck_control_system", function, param) : Variant();
+}
+
+void TestCourseDriver::FixedUpdate() {
+  if (!started_) {
+    // What a level does when it starts: the keyboard path off, drive selected, the parts controlled.
+    started_ = true;
+    Call("set_pause_control", Content({true}));
+    Call("set_drive", Content({true}));
+    Call("set_control", Content({true}));
+  }
+  engine::Input* input = engine::Input::Current();
+  const float vertical = input ? input->GetAxis("Vertical") : 0.0f;
+  const float horizontal = input ? input->GetAxis("Horizontal") : 0.0f;
+  const bool held = std::abs(vertical) > dead_zone;
+  if (held && (vertical > 0) != is_driving_) {
+    is_driving_ = vertical > 0;
+    Call("set_drive", Content({is_driving_}));
+  }
+  // Every step, not only on a change: a trailer brakes the truck before its own first frame.
+  Call("set_brake", Content({!held}));
+  const auto& keys = torque_accelerating_curve.keys();
+  const float max_time = keys.empty() ? 0.0f : keys.back().time;
+  timer_ = std::clamp(timer_ + (held ? 1.0f : -1.0f) * engine::Time::delta_time(), 0.0f, max_time);
+  const float c = torque_accelerating_curve.Evaluate(timer_);
+  Call("set_motor_steering", Content({is_driving_ ? c : -c, std::clamp(horizontal, -1.0f, 1.0f)}));
+}
+
+void TestCourseDriver::Update() {
+  // The level's camera keeps the anchors on the truck; the course does it here, yaw included, so the
+  // view stays behind the tractor wherever it is driven.
+  engine::GameObject* truck = course ? course->truck() : nullptr;
+  CommonInfo* info = truck ? truck->GetComponent<CommonInfo>() : nullptr;
+  if (!info) return;
+  engine::Transform* follow_to = info->GetPoint("follow_to");
+  engine::Transform* follow_to_follow = info->GetPoint("follow_to_follow");
+  engine::Transform* tractor = info->GetPoint("truck");
+  if (follow_to && follow_to_follow) {
+    const float yaw = tractor ? tractor->euler_angles().y : 0.0f;
+    follow_to->SetPositionAndRotation(follow_to_follow->position(), engine::Quaternion::Euler(0, yaw, 0));
+  }
+  engine::Transform* look_at = info->GetPoint("look_at");
+  engine::Transform* car_point = info->GetPoint("car_point");
+  if (look_at && car_point) look_at->SetPosition(car_point->position());
+}
+
+void TestCourseDriver::Reflect(engine::FieldVisitor& v) {
+  DOCKRUN_FIELD(v, course);
+  DOCKRUN_FIELD(v, torque_accelerating_curve);
+  DOCKRUN_FIELD(v, dead_zone);
+}

@@ -1,0 +1,85 @@
+#include "modules/truck_system/TruckSystem.h"
+
+#include <stdexcept>
+
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/graphics/ParticleSystem.h"
+#include "runtime/BundleInfoSystem.h"
+#include "runtime/CommonInfo.h"
+#include "runtime/MsgSystem.h"
+
+namespace {
+CommonInfo* TruckInfoOf(engine::GameObject* truck) { return truck ? truck->GetComponent<CommonInfo>() : nullptr; }
+}  // namespace
+
+void TruckSystem::OnLoaded() {
+  api_functions.Add("load_truck", [this](const ContentArray& p) {
+    return Variant(static_cast<engine::Object*>(LoadTruck(At(p, 0).AsString())));
+  });
+  api_functions.Add("get_current_truck", [this](const ContentArray&) {
+    return Variant(static_cast<engine::Object*>(current_truck.Get()));
+  });
+  api_functions.Add("delete_destory_truck", [this](const ContentArray&) {
+    DestoryCurrentTruck();
+    return Variant();
+  });
+  api_functions.Add("on_play_smoke", [this](const ContentArray&) {
+    OnPlaySmoke();
+    return Variant();
+  });
+  if (!APISystem::instance) throw std::logic_error("truck_system: no APISystem to register with");
+  engine::Handle<TruckSystem> self(this);
+  APISystem::instance->RegistAPI(kSystemName, [self](const std::string& function, const ContentArray& param) {
+    TruckSystem* s = self.Get();
+    return s ? s->OnTruckSystemAPIFunction(function, param) : Variant();
+  });
+  if (MsgSystem::instance) {
+    MsgSystem::instance->RegistMsgAction("truck_control_ui_on_drag_begin", MakeCallback(this, &TruckSystem::OnDragBegin));
+    MsgSystem::instance->RegistMsgAction("truck_control_ui_on_drag_finish", MakeCallback(this, &TruckSystem::OnDragFinish));
+  }
+}
+
+Variant TruckSystem::OnTruckSystemAPIFunction(const std::string& function, const ContentArray& param) {
+  return api_functions.Dispatch(function, param);
+}
+
+engine::GameObject* TruckSystem::LoadTruck(const std::string& truck_name) {
+  if (!BundleInfoSystem::instance) return nullptr;
+  std::shared_ptr<BundleInfoItem> item = BundleInfoSystem::instance->GetBundleInfoItem(truck_name, "Truck");
+  if (!item) return nullptr;
+  BundleInfoSystem::instance->LoadItemAOT(item);
+  engine::GameObject* truck = BundleInfoSystem::LoadKeyedTemplate(item->data, item->name, transform());
+  current_truck = truck;
+  if (APISystem::instance)
+    APISystem::instance->CallAPI("truck_control_system", "build_truck_from_gameobject", Content({truck}));
+  return current_truck.Get();
+}
+
+void TruckSystem::DestoryCurrentTruck() {
+  engine::GameObject* truck = current_truck.Get();
+  if (truck && !truck->destroying()) truck->world()->Destroy(truck);
+}
+
+void TruckSystem::OnPlaySmoke() {
+  CommonInfo* info = TruckInfoOf(current_truck.Get());
+  if (!info) return;
+  for (const char* chimney : {"left_chimney", "right_chimney"})
+    if (engine::Transform* t = info->GetPoint(chimney)) t->game_object()->SetActive(true);
+  for (const char* chimney : {"left_chimney", "right_chimney"})
+    if (engine::Transform* t = info->GetPoint(chimney))
+      if (auto* p = t->game_object()->GetComponent<engine::ParticleSystem>()) p->Play();
+}
+
+void TruckSystem::OnDragFinish(const ContentArray&) {
+  CommonInfo* info = TruckInfoOf(current_truck.Get());
+  if (!info) return;
+  for (const char* chimney : {"left_chimney", "right_chimney"})
+    if (engine::Transform* t = info->GetPoint(chimney)) t->game_object()->SetActive(false);
+}
+
+void TruckSystem::OnDragBegin(const ContentArray&) {}
+
+void TruckSystem::Reflect(engine::FieldVisitor& v) { DOCKRUN_FIELD(v, current_truck); }
+
+void TruckSystemModule::OnLoaded() { game_object()->AddComponent<TruckSystem>()->OnLoaded(); }

@@ -1,0 +1,154 @@
+// Driving the catalogue trucks on the test course with real Bullet, headless, through the course
+// driver: the keys' axes become a throttle ramp in "set_motor_steering", brakes follow the throttle.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "tests/modules/TruckCourse.h"
+
+namespace {
+using test::TruckCourse;
+
+// Speed along the tractor's heading, metres per second (negative backwards).
+float ForwardSpeed(TruckCourse& c) {
+  TruckControler* t = c.tractor();
+  return engine::Vector3::Dot(t->rigid_body->velocity(), t->transform()->forward());
+}
+float Yaw(engine::GameObject* part) {
+  const engine::Vector3 f = part->transform()->forward();
+  return std::atan2(f.x, f.z) * 57.29578f;
+}
+
+TEST(Driving, FullThrottleReachesAndHoldsTheCapInDriveAndInReverse) {
+  struct Case {
+    const char* truck;
+    float vertical, cap;
+  };
+  const Case cases[] = {{"truck_van", 1, 7.0f}, {"truck_semi", 1, 6.5f}, {"truck_long", 1, 6.0f},
+                        {"truck_van", -1, 4.5f}, {"truck_semi", -1, 4.5f}, {"truck_long", -1, 4.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.truck) + (c.vertical > 0 ? " drive" : " reverse"));
+    TruckCourse course(c.truck);
+    course.Keys(c.vertical);
+    const float z0 = course.part("truck")->transform()->position().z;
+    float reached = -1;
+    for (int f = 0; f < 600 && reached < 0; ++f) {
+      course.engine->StepFrame();
+      if (std::fabs(ForwardSpeed(course)) >= 0.97f * c.cap) reached = f / 60.0f;
+    }
+    ASSERT_GE(reached, 0) << "never came within 3 % of the cap";
+    float lo = 1e9f, hi = 0;
+    for (int f = 0; f < 120; ++f) {
+      course.engine->StepFrame();
+      const float v = std::fabs(ForwardSpeed(course));
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+    }
+    std::printf("  %s %s: 97 %% of %.1f m/s after %.2f s, then %.3f..%.3f m/s\n", c.truck, c.vertical > 0 ? "drive" : "reverse",
+                c.cap, reached, lo, hi);
+    EXPECT_GT(lo, 0.95f * c.cap);
+    EXPECT_LT(hi, 1.02f * c.cap);
+    const float moved = course.part("truck")->transform()->position().z - z0;
+    EXPECT_GT(moved * c.vertical, 5) << "moves the way the gear says";
+    EXPECT_LT(std::fabs(course.part("truck")->transform()->position().x), 0.5f) << "runs straight";
+  }
+}
+
+TEST(Driving, LettingGoBrakesToAStopWithinATruckLength) {
+  struct Case {
+    const char* truck;
+    float length;  // metres, bumper to bumper
+  };
+  for (const Case& c : {Case{"truck_van", 6.4f}, Case{"truck_semi", 11.3f}, Case{"truck_long", 14.1f}}) {
+    SCOPED_TRACE(c.truck);
+    TruckCourse course(c.truck);
+    course.Keys(1);
+    course.Run(9);
+    const float v0 = ForwardSpeed(course);
+    const float z0 = course.part("truck")->transform()->position().z;
+    course.Keys(0);
+    float stopped = -1;
+    for (int f = 0; f < 600 && stopped < 0; ++f) {
+      course.engine->StepFrame();
+      if (std::fabs(ForwardSpeed(course)) < 0.05f) stopped = f / 60.0f;
+    }
+    const float distance = course.part("truck")->transform()->position().z - z0;
+    std::printf("  %s: from %.2f m/s stopped in %.2f m, %.2f s\n", c.truck, v0, distance, stopped);
+    ASSERT_GE(stopped, 0);
+    EXPECT_LT(distance, c.length);
+    course.Run(1);
+    EXPECT_LT(std::fabs(ForwardSpeed(course)), 0.05f) << "stays stopped on the brakes";
+  }
+}
+
+TEST(Driving, PositiveSteeringTurnsRight) {
+  TruckCourse course("truck_van");
+  course.Keys(1, 1);
+  course.Run(3);
+  const float yaw = Yaw(course.part("truck"));
+  std::printf("  truck_van full right for 3 s: yaw %.1f degrees\n", yaw);
+  EXPECT_GT(yaw, 30);
+  EXPECT_GT(course.part("truck")->transform()->position().x, 1);
+}
+
+TEST(Driving, ATrailerFollowsThroughARightAngleAndTheReverseLimitRatchetsToForty) {
+  for (const char* truck : {"truck_semi", "truck_long"}) {
+    SCOPED_TRACE(truck);
+    TruckCourse course(truck);
+    engine::HingeJoint* hinge = course.tractor()->hinge_joint.Get();
+    course.Keys(0.5f);  // gentle: parking speeds
+    course.Run(3);
+    float widest = 0;
+    int frames = 0;
+    course.Keys(1, 1);
+    while (Yaw(course.part("truck")) < 90 && frames < 1200) {
+      course.engine->StepFrame();
+      widest = std::max(widest, std::fabs(hinge->angle()));
+      ++frames;
+    }
+    ASSERT_LT(frames, 1200) << "the tractor never turned through 90 degrees";
+    const float speed = course.tractor()->rigid_body->velocity().Magnitude();
+    // Straight on again: the trailer comes back in line behind.
+    course.Keys(1, 0);
+    for (int f = 0; f < 240; ++f) {
+      course.engine->StepFrame();
+      widest = std::max(widest, std::fabs(hinge->angle()));
+    }
+    const float trailing = std::fabs(hinge->angle());
+    std::printf("  %s: 90 degree turn in %.2f s at %.2f m/s, widest hinge angle %.1f, %.1f after 4 s straight\n", truck,
+                frames / 60.0f, speed, widest, trailing);
+    EXPECT_LT(widest, 80) << "stays well inside the 90 degree limit: no jack-knife";
+    EXPECT_LT(trailing, 15);
+    EXPECT_LE(hinge->limits.max, 90.0f);
+
+    // Turn in again, then change to reverse with the trailer wider than 40 degrees.
+    course.Keys(1, 1);
+    while (std::fabs(hinge->angle()) < 50 && frames < 3000) {
+      course.engine->StepFrame();
+      ++frames;
+    }
+    ASSERT_GE(std::fabs(hinge->angle()), 50);
+    const float start = std::fabs(hinge->angle());
+    course.Keys(-1, 0);
+    course.engine->StepFrame();  // the driver changes gear in this frame's physics step
+    EXPECT_TRUE(course.tractor()->is_adapting);
+    int ratchet = 0;
+    float last_max = hinge->limits.max;
+    bool only_closed = true;
+    while (course.tractor()->is_adapting && ratchet < 900) {
+      course.engine->StepFrame();
+      only_closed = only_closed && hinge->limits.max <= last_max + 1e-4f;
+      last_max = hinge->limits.max;
+      ++ratchet;
+    }
+    std::printf("  %s: reverse from %.1f degrees: limit at +-40 after %.2f s\n", truck, start, ratchet / 60.0f);
+    EXPECT_FALSE(course.tractor()->is_adapting);
+    EXPECT_TRUE(only_closed) << "the limit only ever closes in";
+    EXPECT_EQ(hinge->limits.max, 40);
+    EXPECT_EQ(hinge->limits.min, -40);
+    EXPECT_LT(std::fabs(hinge->angle()), 40.5f);
+  }
+}
+}  // namespace

@@ -1,0 +1,406 @@
+#!/usr/bin/env python3
+"""Writes the truck templates under data/trucks/ from a short description per truck: for each truck
+its template (parts, colliders, axles and wheels, visuals from primitives, effects, camera rig, named
+points), its "truck_info" tuning and its skins (materials).
+
+Every part's origin sits on the ground under the part's middle, at its ride height: the wheel
+colliders are placed so that the suspension, at the drive gear's settings, holds each axle's static
+load exactly there, and a hinged trailer's king pin meets the tractor's fifth wheel. So a truck
+dropped on flat ground at y = 0 starts at rest.
+
+Usage: tools/make_trucks.py [data folder]
+"""
+import json
+import sys
+from pathlib import Path
+
+data = Path(sys.argv[1] if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "data")
+G = 9.81
+
+LAYER_TRUCK, LAYER_TRAILER, LAYER_WHEEL = 1, 2, 3
+
+# Suspension at the drive gear (the values every "truck_info" entry below keeps from the defaults).
+TRAVEL, TARGET, SPRING, DAMPER = 0.3, 0.5, 200000.0, 1000.0
+
+# One entry per truck. Lengths in metres, masses in kilograms; axle z is along the part, +Z ahead.
+# An axle's role: "steer" (drive gear steering), "drive" (driven in both gears), "trail" (a trailer
+# axle: driven in reverse only, so it brakes and leads the truck back, and rolls free in drive).
+TRUCKS = [
+    {
+        "name": "truck_van",
+        "skins": [("red", [0.80, 0.12, 0.10]), ("white", [0.92, 0.92, 0.90])],
+        "box_skins": [("cream", [0.93, 0.88, 0.74]), ("blue", [0.16, 0.32, 0.70])],
+        "tractor": {
+            "mass": 3500, "length": 6.4, "width": 2.2, "radius": 0.45, "com": [0, 0.7, -0.4],
+            "axles": [("axle_front", 2.1, "steer"), ("axle_rear", -1.7, "drive")],
+            "cab": {"length": 1.9, "height": 1.7}, "box": {"length": 4.3, "height": 2.4},
+        },
+        "tuning": {"max_front_motor_torque": 1500, "max_back_motor_torque": 1000,
+                   "max_front_speed": 7.0, "max_back_speed": 4.5},
+    },
+    {
+        "name": "truck_semi",
+        "skins": [("blue", [0.12, 0.30, 0.75]), ("orange", [0.95, 0.50, 0.10])],
+        "box_skins": [("silver", [0.78, 0.80, 0.82]), ("green", [0.20, 0.55, 0.30])],
+        "tractor": {
+            "mass": 4000, "length": 5.6, "width": 2.4, "radius": 0.5, "com": [0, 0.7, 0.6],
+            "axles": [("axle_front", 1.8, "steer"), ("axle_rear", -1.6, "drive")],
+            "cab": {"length": 2.0, "height": 1.9}, "fifth_wheel": [-1.3, 1.25],
+        },
+        "trailer": {
+            "mass": 3000, "length": 8.5, "width": 2.4, "radius": 0.5, "com": [0, 1.3, 0.0],
+            "axles": [("axle_front", -2.4, "trail"), ("axle_rear", -3.6, "trail")],
+            "king_pin": 3.4, "height": 2.6,
+        },
+        "tuning": {"max_front_motor_torque": 2500, "max_back_motor_torque": 1200,
+                   "max_front_speed": 6.5, "max_back_speed": 4.5},
+        "trailer_tuning": {"max_back_motor_torque": 600, "max_front_speed": 6.5, "max_back_speed": 4.5},
+    },
+    {
+        "name": "truck_long",
+        "skins": [("yellow", [0.95, 0.78, 0.10]), ("black", [0.15, 0.15, 0.17])],
+        "box_skins": [("white", [0.90, 0.90, 0.88]), ("red", [0.70, 0.12, 0.12])],
+        "tractor": {
+            "mass": 5000, "length": 6.6, "width": 2.5, "radius": 0.5, "com": [0, 0.7, 0.8],
+            "axles": [("axle_front", 2.2, "steer"), ("axle_middle", -1.0, "drive"), ("axle_rear", -2.3, "drive")],
+            "cab": {"length": 2.1, "height": 2.0}, "fifth_wheel": [-1.5, 1.25],
+        },
+        "trailer": {
+            "mass": 4000, "length": 11.0, "width": 2.5, "radius": 0.5, "com": [0, 1.3, 0.0],
+            "axles": [("axle_front", -3.0, "trail"), ("axle_middle", -4.2, "trail"), ("axle_rear", -5.4, "trail")],
+            "king_pin": 4.6, "height": 2.7,
+        },
+        "tuning": {"max_front_motor_torque": 2200, "max_back_motor_torque": 1100,
+                   "max_front_speed": 6.0, "max_back_speed": 4.0},
+        "trailer_tuning": {"max_back_motor_torque": 500, "max_front_speed": 6.0, "max_back_speed": 4.0},
+    },
+]
+
+DARK = [0.12, 0.12, 0.13]
+CHROME = [0.65, 0.66, 0.68]
+GLASS = [0.25, 0.35, 0.45]
+LIGHT_RED = [0.95, 0.10, 0.08]
+LIGHT_WHITE = [0.98, 0.96, 0.85]
+
+
+def r(x):
+    return round(x, 4)
+
+
+def obj(name, position=(0, 0, 0), components=None, children=None, **extra):
+    o = {"name": name, "position": [r(v) for v in position]}
+    o.update(extra)
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def mesh(name, position, scale, color, mesh_name="box", rotation=None, unlit=False, shadows=True):
+    m = {"color": color + [1]}
+    if unlit:
+        m["unlit"] = True
+    comp = {"$type": "MeshRenderer", "mesh": mesh_name, "materials": [m]}
+    if not shadows:
+        comp["cast_shadows"] = False
+    o = obj(name, position, [comp], scale=[r(v) for v in scale])
+    if rotation:
+        o["rotation"] = rotation
+    return o
+
+
+def axle_loads(part, extra_load=None):
+    """Static load (newtons) per axle: the part's weight at its centre of mass plus an extra vertical
+    load (newtons at z), shared between the front group and the rear group of axles by levers."""
+    axles = part["axles"]
+    loads = [(part["mass"] * G, part["com"][2])]
+    if extra_load:
+        loads.append(extra_load)
+    if len(axles) == 1:
+        return [sum(f for f, _ in loads)]
+    # Groups: the front axle alone and the rest as a tandem (a trailer's axles are all one tandem,
+    # carried together with the king pin as the other support).
+    if part.get("king_pin") is not None:
+        zs = [a[1] for a in axles]
+        zt = sum(zs) / len(zs)
+        zk = part["king_pin"]
+        total = sum(f for f, _ in loads)
+        moment = sum(f * (zk - z) for f, z in loads)
+        tandem = moment / (zk - zt)
+        return [tandem / len(axles)] * len(axles)
+    zf = axles[0][1]
+    rest = [a[1] for a in axles[1:]]
+    zt = sum(rest) / len(rest)
+    total = sum(f for f, _ in loads)
+    moment_about_rear = sum(f * (z - zt) for f, z in loads)
+    front = moment_about_rear / (zf - zt)
+    return [front] + [(total - front) / len(rest)] * len(rest)
+
+
+def king_pin_load(trailer):
+    """The share of the trailer's weight (newtons) its king pin puts on the tractor."""
+    zs = [a[1] for a in trailer["axles"]]
+    zt = sum(zs) / len(zs)
+    zk = trailer["king_pin"]
+    w = trailer["mass"] * G
+    return w * (trailer["com"][2] - zt) / (zk - zt)
+
+
+def wheel_top(radius, load_per_wheel):
+    compression = TARGET * TRAVEL + load_per_wheel / SPRING
+    if compression > TRAVEL:
+        raise SystemExit(f"a wheel load of {load_per_wheel:.0f} N bottoms the suspension out")
+    return radius + TRAVEL - compression
+
+
+def axles(part, loads, layer):
+    """The "collider" axles (wheel colliders) and the "arts/wheels" axles (visuals)."""
+    rad, half = part["radius"], part["width"] / 2 - 0.25
+    tyre_w = 0.4
+    colliders, visuals = [], []
+    for (name, z, _), load in zip(part["axles"], loads):
+        top = wheel_top(rad, load / 2)
+        wheels, arts = [], []
+        for side, x in (("_l", -half), ("_r", half)):
+            wheels.append(obj(name + side, (x, top, 0), [{
+                "$type": "WheelCollider", "radius": rad, "mass": 40, "suspension_distance": TRAVEL,
+                "suspension_spring": {"spring": SPRING, "damper": DAMPER, "target_position": TARGET},
+                # A truck tyre keeps more grip when it slides than the collider's default (0.5).
+                "forward_friction": {"extremum_slip": 0.4, "extremum_value": 1.0, "asymptote_slip": 0.8,
+                                     "asymptote_value": 0.8, "stiffness": 1.0},
+                "wheel_damping_rate": 1.0}], layer=LAYER_WHEEL))
+            # The visual sits where the collider's wheel rests; the cylinders run along the axle (X).
+            arts.append(obj(name + side, (x, rad, z), children=[
+                mesh("tyre", (0, 0, 0), (2 * rad, tyre_w, 2 * rad), DARK, "cylinder", [0, 0, 90]),
+                mesh("hub", (0, 0, 0), (1.1 * rad, tyre_w + 0.04, 1.1 * rad), CHROME, "cylinder", [0, 0, 90]),
+                mesh("spoke", (0, 0, 0), (tyre_w + 0.06, 0.18, 1.5 * rad), DARK),
+            ]))
+        colliders.append(obj(name, (0, 0, z), children=wheels, layer=layer))
+        visuals.append(obj(name, (0, 0, 0), children=arts))
+    return colliders, visuals
+
+
+def corners(part):
+    hl, hw = part["length"] / 2, part["width"] / 2
+    front, back = hl + part.get("front_extra", 0), -hl + part.get("back_extra", 0)
+    return obj("point", children=[
+        obj("front_r", (hw, 0.3, front)), obj("front_l", (-hw, 0.3, front)),
+        obj("back_r", (hw, 0.3, back)), obj("back_l", (-hw, 0.3, back)),
+    ])
+
+
+def particles(name, position, color, rate, *, play=True, emission=True, rotation=None, **fields):
+    comp = {"$type": "ParticleSystem", "play_on_awake": play, "emission_enabled": emission, "rate_over_time": rate,
+            "start_color": color, "end_color": color[:3] + [0], "material": {"color": [1, 1, 1, 1], "unlit": True}}
+    comp.update(fields)
+    o = obj(name, position, [comp])
+    if rotation:
+        o["rotation"] = rotation
+    return o
+
+
+def smoke(name, position, color, emission):
+    return particles(name, position, color, 14, emission=emission, rotation=[-90, 0, 0], start_lifetime=1.6,
+                     start_speed=1.2, start_size=0.35, end_size_factor=3.0, shape_angle=12.0, max_particles=60)
+
+
+def light(name, position, color, forward):
+    # A reverse light is a glow of short-lived particles; the lamp itself is a small unlit box.
+    return particles(name, position, color + [0.9], 30, play=False, rotation=[0, 0 if forward else 180, 0],
+                     start_lifetime=0.25, start_speed=0.3, start_size=0.35, shape_angle=5.0, max_particles=20,
+                     looping=True)
+
+
+def tractor_part(t, cab_skin, box_skin, has_trailer):
+    hl, hw = t["length"] / 2, t["width"] / 2
+    cab_len, cab_h = t["cab"]["length"], t["cab"]["height"]
+    frame_top = 1.05
+    extra = (king_pin_load(t["trailer_ref"]), t["fifth_wheel"][0]) if has_trailer else None
+    loads = axle_loads(t, extra)
+    axle_colliders, axle_visuals = axles(t, loads, LAYER_TRUCK)
+    cab_z = hl - cab_len / 2
+    shapes = [
+        obj("chassis", (0, 0.85, 0), [{"$type": "BoxCollider", "size": [r(t["width"] - 0.2), 0.4, r(t["length"])]}]),
+        obj("cab", (0, frame_top + cab_h / 2, cab_z), [{"$type": "BoxCollider", "size": [r(t["width"]), r(cab_h), r(cab_len)]}]),
+    ]
+    arts = [
+        obj("wheels", children=axle_visuals),
+        mesh("chassis", (0, 0.85, 0), (t["width"] - 0.2, 0.4, t["length"]), DARK),
+        mesh("cab", (0, frame_top + cab_h / 2, cab_z), (t["width"], cab_h, cab_len), cab_skin),
+        mesh("windscreen", (0, frame_top + cab_h * 0.68, hl + 0.01), (t["width"] - 0.3, cab_h * 0.38, 0.04), GLASS),
+        mesh("bumper", (0, 0.75, hl + 0.05), (t["width"], 0.3, 0.12), CHROME),
+        mesh("head_light_l", (-hw + 0.25, 0.95, hl + 0.08), (0.35, 0.2, 0.05), LIGHT_WHITE, unlit=True, shadows=False),
+        mesh("head_light_r", (hw - 0.25, 0.95, hl + 0.08), (0.35, 0.2, 0.05), LIGHT_WHITE, unlit=True, shadows=False),
+        mesh("stack_l", (-hw + 0.15, frame_top + cab_h + 0.3, cab_z - cab_len / 2 - 0.12), (0.16, 1.6, 0.16), CHROME, "cylinder"),
+        mesh("stack_r", (hw - 0.15, frame_top + cab_h + 0.3, cab_z - cab_len / 2 - 0.12), (0.16, 1.6, 0.16), CHROME, "cylinder"),
+    ]
+    if "box" in t:  # a van: the cargo box is part of the tractor
+        box_len, box_h = t["box"]["length"], t["box"]["height"]
+        box_z = hl - cab_len - box_len / 2 - 0.1
+        shapes.append(obj("box", (0, frame_top + box_h / 2, box_z), [{"$type": "BoxCollider", "size": [r(t["width"]), r(box_h), r(box_len)]}]))
+        arts.append(mesh("box", (0, frame_top + box_h / 2, box_z), (t["width"], box_h, box_len), box_skin))
+        rear_z = box_z - box_len / 2
+    else:
+        fz, fy = t["fifth_wheel"]
+        arts.append(mesh("fifth_wheel", (0, fy - 0.08, fz), (1.2, 0.12, 1.2), DARK, "cylinder"))
+        rear_z = -hl
+    arts += [
+        mesh("tail_light_l", (-hw + 0.2, 0.95, rear_z - 0.03), (0.3, 0.2, 0.05), LIGHT_RED, unlit=True, shadows=False),
+        mesh("tail_light_r", (hw - 0.2, 0.95, rear_z - 0.03), (0.3, 0.2, 0.05), LIGHT_RED, unlit=True, shadows=False),
+    ]
+    stack_top = (frame_top + cab_h + 1.1, cab_z - cab_len / 2 - 0.12)
+    effects = [
+        smoke("left_chimney", (-hw + 0.15, stack_top[0], stack_top[1]), [0.08, 0.08, 0.08, 0.8], True),
+        smoke("right_chimney", (hw - 0.15, stack_top[0], stack_top[1]), [0.08, 0.08, 0.08, 0.8], True),
+        smoke("left_white_chimney", (-hw + 0.15, stack_top[0] + 0.05, stack_top[1]), [0.95, 0.95, 0.95, 0.6], False),
+        smoke("right_white_chimney", (hw - 0.15, stack_top[0] + 0.05, stack_top[1]), [0.95, 0.95, 0.95, 0.6], False),
+        light("fornt_left_trail_light", (-hw + 0.25, 0.95, hl + 0.12), LIGHT_WHITE, True),
+        light("fornt_right_trail_light", (hw - 0.25, 0.95, hl + 0.12), LIGHT_WHITE, True),
+    ]
+    rear_axle_z = t["axles"][-1][1]
+    trails = [
+        obj(n, (x, 0.03, rear_axle_z), [{"$type": "TrailRenderer", "time": 6.0, "start_width": 0.35, "end_width": 0.35,
+                                          "start_color": [0.1, 0.1, 0.1, 0.6], "end_color": [0.1, 0.1, 0.1, 0],
+                                          "min_vertex_distance": 0.3, "material": {"color": [1, 1, 1, 1], "unlit": True}}])
+        for n, x in (("left_wheeltrail", -hw + 0.25), ("right_wheeltrail", hw - 0.25))
+    ]
+    part = {"axle_colliders": axle_colliders, "shapes": shapes, "arts": arts, "effects": effects + trails, "rear_z": rear_z}
+    return part
+
+
+def trailer_part(tr, box_skin):
+    hw = tr["width"] / 2
+    zk = tr["king_pin"]
+    front, back = zk + 0.6, zk + 0.6 - tr["length"]
+    mid = (front + back) / 2
+    floor = 1.35
+    loads = axle_loads(tr)
+    axle_colliders, axle_visuals = axles(tr, loads, LAYER_TRAILER)
+    shapes = [obj("box", (0, floor + tr["height"] / 2, mid), [{"$type": "BoxCollider", "size": [r(tr["width"]), r(tr["height"]), r(tr["length"])]}]),
+              obj("bogie", (0, 0.95, tr["axles"][0][1] - 0.6), [{"$type": "BoxCollider", "size": [r(tr["width"] - 0.4), 0.3, 3.0]}])]
+    arts = [
+        obj("wheels", children=axle_visuals),
+        mesh("box", (0, floor + tr["height"] / 2, mid), (tr["width"], tr["height"], tr["length"]), box_skin),
+        mesh("frame", (0, 1.2, mid), (tr["width"] - 0.5, 0.3, tr["length"] - 0.2), DARK),
+        mesh("tail_light_l", (-hw + 0.2, 1.15, back - 0.03), (0.3, 0.2, 0.05), LIGHT_RED, unlit=True, shadows=False),
+        mesh("tail_light_r", (hw - 0.2, 1.15, back - 0.03), (0.3, 0.2, 0.05), LIGHT_RED, unlit=True, shadows=False),
+    ]
+    return {"axle_colliders": axle_colliders, "shapes": shapes, "arts": arts, "front": front, "back": back, "mid": mid}
+
+
+def write_truck(desc):
+    name = desc["name"]
+    t = dict(desc["tractor"])
+    tr = desc.get("trailer")
+    if tr:
+        t["trailer_ref"] = tr
+    cab_skin, box_skin = desc["skins"][0][1], desc["box_skins"][0][1]
+    tp = tractor_part(t, cab_skin, box_skin, bool(tr))
+    tractor_children = [obj("collider", children=tp["shapes"] + tp["axle_colliders"]), obj("arts", children=tp["arts"])]
+    tractor_comps = [{"$type": "Rigidbody", "mass": t["mass"], "center_of_mass": t["com"], "angular_drag": 0.5, "drag": 0.02}]
+    points = [("truck", "root_truck/truck")]
+    last_part, last_rear = "root_truck/truck", tp["rear_z"]
+    trailer_obj = None
+    truck_info = [dict({"name": "truck", "front_motor": [], "front_steering": [], "back_motor": [], "back_steering": []}, **desc["tuning"])]
+    for axle_name, _, role in t["axles"]:
+        if role == "steer":
+            truck_info[0]["front_steering"].append(axle_name)
+            truck_info[0]["back_steering"].append(axle_name)
+        if role == "drive":
+            truck_info[0]["front_motor"].append(axle_name)
+            truck_info[0]["back_motor"].append(axle_name)
+    if tr:
+        fz, fy = t["fifth_wheel"]
+        # The trailer's origin is placed so its king pin (trailer z = king_pin) is over the fifth wheel.
+        trailer_z = fz - tr["king_pin"]
+        tl = trailer_part(tr, box_skin)
+        tractor_comps.append({"$type": "HingeJoint", "connected_body": {"ref": "root_truck/trailer", "component": "Rigidbody"},
+                              "anchor": [0, fy, fz], "axis": [0, 1, 0], "use_limits": True,
+                              "limits": {"min": -90, "max": 90}, "use_spring": False, "use_motor": False})
+        trailer_corners = {"length": tl["front"] - tl["back"], "width": tr["width"]}
+        trailer_point = corners(trailer_corners)
+        for c in trailer_point["children"]:
+            c["position"][2] = r(c["position"][2] + tl["mid"])
+        trailer_obj = obj("trailer", (0, 0, trailer_z), [{"$type": "Rigidbody", "mass": tr["mass"], "center_of_mass": tr["com"],
+                                                          "angular_drag": 0.5, "drag": 0.02}],
+                          [obj("collider", children=tl["shapes"] + tl["axle_colliders"]), obj("arts", children=tl["arts"]), trailer_point],
+                          layer=LAYER_TRAILER)
+        points.append(("trailer", "root_truck/trailer"))
+        last_part, last_rear = "root_truck/trailer", tl["back"]
+        truck_info.append(dict({"name": "trailer", "front_motor": [], "front_steering": [],
+                                "back_motor": [a[0] for a in tr["axles"]], "back_steering": []}, **desc["trailer_tuning"]))
+        truck_info.append({"name": "hinge_joint", "target_velocity": 30, "force": 5000, "front_rotate_limit": 90,
+                           "back_rotate_limit": 40, "anchor_position": {"x": 0, "y": fy, "z": tr["king_pin"]}})
+    hw = t["width"] / 2
+    rear_lights = [light("back_left_trail_light", (-hw + 0.2, 1.0, last_rear - 0.1), LIGHT_WHITE, False),
+                   light("back_right_trail_light", (hw - 0.2, 1.0, last_rear - 0.1), LIGHT_WHITE, False)]
+    tractor_obj = obj("truck", (0, 0, 0), tractor_comps,
+                      tractor_children + [corners(t), obj("effects", children=tp["effects"]),
+                                          obj("car_point", (0, 1.0, 0)), obj("follow_to_follow", (0, 1.0, 0))]
+                      + ([] if tr else [obj("rear_lights", children=rear_lights)]),
+                      layer=LAYER_TRUCK)
+    root_truck_children = [tractor_obj]
+    if trailer_obj:
+        trailer_obj["children"].append(obj("rear_lights", children=rear_lights))
+        root_truck_children.append(trailer_obj)
+    rear_lights_path = last_part + "/rear_lights/"
+    eff = "root_truck/truck/effects/"
+    named = points + [
+        ("camera_01", "camera_01"), ("follow_to", "follow_to"), ("follow_to_follow", "root_truck/truck/follow_to_follow"),
+        ("look_at", "look_at"), ("car_point", "root_truck/truck/car_point"), ("root_truck", "root_truck"),
+        ("timeline_group", "timeline_group"), ("van_skin", "root_truck/truck/arts/cab"),
+        ("van_skin_box", ("root_truck/trailer/arts/box" if tr else "root_truck/truck/arts/box")),
+        ("left_chimney", eff + "left_chimney"), ("right_chimney", eff + "right_chimney"),
+        ("left_white_chimney", eff + "left_white_chimney"), ("right_white_chimney", eff + "right_white_chimney"),
+        ("back_left_trail_light", rear_lights_path + "back_left_trail_light"),
+        ("back_right_trail_light", rear_lights_path + "back_right_trail_light"),
+        ("fornt_right_trail_light", eff + "fornt_right_trail_light"), ("fornt_left_trail_light", eff + "fornt_left_trail_light"),
+        ("left_wheeltrail", eff + "left_wheeltrail"), ("right_wheeltrail", eff + "right_wheeltrail"),
+        ("hit_vfx", "hit_vfx"),
+    ]
+    skins = [(f"skin_{i + 1:02d}", f"trucks/skins/{name}_{s}.json") for i, (s, _) in enumerate(desc["skins"])]
+    skins += [(f"box_skin_{i + 1:02d}", f"trucks/skins/{name}_box_{s}.json") for i, (s, _) in enumerate(desc["box_skins"])]
+    common = {
+        "$type": "CommonInfo",
+        "points": [{"point_name": n, "point": {"ref": p}} for n, p in named],
+        "strings": [{"string_name": n, "string_value": k} for n, k in skins],
+        # Weight of the reverse straightening by steering input: none when straight, full at full lock.
+        "curves": [{"curve_name": "steering_curve", "curve": {"keys": [
+            {"time": 0, "value": 0, "in_tangent": 0, "out_tangent": 0},
+            {"time": 1, "value": 1, "in_tangent": 2, "out_tangent": 0}]}}],
+        "configs": [{"config_name": "truck_info", "config_file": f"trucks/{name}_info.json"}],
+    }
+    follow_offset = [8.0, 10.0, -19.0] if tr else [5.0, 6.0, -11.0]
+    template = {
+        "name": name,
+        "components": [common],
+        "children": [
+            obj("root_truck", children=root_truck_children),
+            obj("follow_to", (0, 1.0, 0)),
+            obj("look_at", (0, 1.0, 0)),
+            obj("camera_01", (0, follow_offset[1], follow_offset[2]), [
+                {"$type": "CameraFollow", "follow_offset": follow_offset, "x_damping": 0.4, "y_damping": 0.4,
+                 "z_damping": 0.4, "yaw_damping": 0.6},
+                {"$type": "CameraAim", "screen_x": 0.5, "screen_y": 0.45},
+                {"$type": "VirtualCamera", "priority": 20, "follow": {"ref": "follow_to"}, "look_at": {"ref": "look_at"},
+                 "field_of_view": 50}]),
+            obj("timeline_group"),
+            particles("hit_vfx", (0, 1.0, 0), [1.0, 0.85, 0.3, 1.0], 0, play=False, active=False, looping=False,
+                      duration=0.5, start_lifetime=0.4, start_speed=4.0, start_size=0.15, shape=1,
+                      bursts=[{"time": 0, "count": 24}]),
+        ],
+    }
+    out = data / "trucks"
+    (out / "skins").mkdir(parents=True, exist_ok=True)
+    (out / f"{name}.json").write_text(json.dumps(template, indent=1) + "\n")
+    (out / f"{name}_info.json").write_text(json.dumps({"truck_config": truck_info}, indent=1) + "\n")
+    for s, c in desc["skins"]:
+        (out / "skins" / f"{name}_{s}.json").write_text(json.dumps({"color": c + [1]}) + "\n")
+    for s, c in desc["box_skins"]:
+        (out / "skins" / f"{name}_box_{s}.json").write_text(json.dumps({"color": c + [1]}) + "\n")
+
+
+for truck in TRUCKS:
+    write_truck(truck)
+print("wrote", ", ".join(t["name"] for t in TRUCKS), "to", data / "trucks")
