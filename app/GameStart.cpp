@@ -9,6 +9,7 @@
 #include "engine/app/Engine.h"
 #include "engine/camera/CameraClasses.h"
 #include "engine/graphics/GraphicsClasses.h"
+#include "engine/graphics/MaterialAsset.h"
 #include "engine/tween/TweenClasses.h"
 #include "engine/ui/UiClasses.h"
 #include "modules/load_modules/StartupProbe.h"
@@ -17,7 +18,9 @@
 #include "runtime/RuntimeClasses.h"
 
 GameServices::GameServices(engine::Engine& engine)
-    : store(engine.paths().application_data), scenes(engine, store), tweens(engine), physics(engine) {}
+    : store(engine.paths().application_data), scenes(engine, store), tweens(engine), physics(engine) {
+  engine::RegisterGraphicsKinds(store);
+}
 
 void RegisterGameClasses() {
   engine::RegisterGraphicsClasses();

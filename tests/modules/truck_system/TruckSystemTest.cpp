@@ -77,3 +77,32 @@ TEST(TruckSystem, TheCurrentTrucksEffectsAreTheLoadedTrucks) {
   EXPECT_EQ(m.system()->truck_controls[0]->Truck(), truck->GetComponent<CommonInfo>());
 }
 }  // namespace
+
+#include "engine/graphics/MaterialAsset.h"
+#include "engine/graphics/MeshRenderer.h"
+
+namespace {
+// Every skin a truck lists loads as a material by key, and putting one on the truck's skin point
+// swaps material 0 of its renderers.
+TEST(TruckSkins, EveryListedSkinLoadsAsAMaterialAndSwapsMaterialZero) {
+  for (const char* name : {"truck_van", "truck_semi", "truck_long"}) {
+    test::TruckCourse course(name, false);
+    CommonInfo* info = course.info();
+    int skins = 0;
+    for (const auto& s : info->strings) {
+      if (s.string_name.rfind("skin_", 0) != 0 && s.string_name.rfind("box_skin_", 0) != 0) continue;
+      auto* asset = course.services.store.Load<engine::MaterialAsset>(s.string_value);
+      ASSERT_NE(asset, nullptr) << s.string_value;
+      ++skins;
+    }
+    EXPECT_GE(skins, 2) << name;
+    engine::Transform* skin_point = info->GetPoint("van_skin");
+    ASSERT_NE(skin_point, nullptr) << name;
+    auto* renderer = skin_point->game_object()->GetComponentInChildren<engine::MeshRenderer>();
+    ASSERT_NE(renderer, nullptr) << name;
+    const engine::Material second = course.services.store.Load<engine::MaterialAsset>(info->GetString("skin_02"))->material;
+    renderer->SetMaterial(second);
+    EXPECT_EQ(renderer->material(), second) << name;
+  }
+}
+}  // namespace
