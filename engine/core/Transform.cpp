@@ -14,8 +14,13 @@ void Transform::MarkDirty() {
   for (Transform* c : children_) c->MarkDirty();
 }
 
+namespace {
+uint64_t g_world_version = 0;  // one counter for all: a version is never reused by another pose
+}
+
 void Transform::UpdateWorld() const {
   if (!dirty_) return;
+  world_version_ = ++g_world_version;
   if (parent_) {
     parent_->UpdateWorld();
     world_rotation_ = (parent_->world_rotation_ * local_rotation_).Normalized();

@@ -84,6 +84,12 @@ class Transform final : public Component {
   /// True if this is t or a descendant of t.
   bool IsChildOf(const Transform* t) const;
   const std::vector<Transform*>& children() const { return children_; }
+  /// Changes whenever this transform's world pose may have changed (its own or an ancestor's write);
+  /// equal values mean the world pose is the same, so a caller can skip re-reading it.
+  uint64_t world_version() const {
+    UpdateWorld();
+    return world_version_;
+  }
 
  private:
   friend class GameObject;
@@ -101,6 +107,7 @@ class Transform final : public Component {
   mutable Vector3 world_position_;
   mutable Quaternion world_rotation_;
   mutable Vector3 world_scale_ = Vector3::One();
+  mutable uint64_t world_version_ = 0;
 };
 
 }  // namespace engine

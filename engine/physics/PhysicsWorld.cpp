@@ -602,13 +602,20 @@ struct PhysicsWorldImpl {
       ColliderState& cs = *c->state_;
       if (cs.owner && !cs.object) continue;  // checked with its body
       const Transform* t = cs.transform;
-      const Vector3 scale = t->lossy_scale();
+      // An unchanged world version means an unchanged pose and scale: only the fields need a look.
+      const uint64_t version = t->world_version();
+      const bool pose_unchanged = cs.object && version == cs.seen_version;
+      const Vector3 scale = pose_unchanged ? Vector3{cs.desc.p[0], cs.desc.p[1], cs.desc.p[2]} : t->lossy_scale();
+      bool rebuilt = false;
       if (!(DescOf(c, scale) == cs.desc)) {
         Rehome(c);
+        rebuilt = true;
         if (!cs.object) continue;
       }
       if (!cs.object) continue;  // its shape could not be built
       UpdateLayer(cs.object.get(), cs.proxy, c->game_object()->layer());
+      if (pose_unchanged && !rebuilt) continue;
+      cs.seen_version = version;
       const Quaternion q = t->rotation();
       const Vector3 p = c->center == Vector3{} ? t->position() : t->position() + q * Vector3::Scale(c->center, scale);
       if (!SamePose(p, q, cs.last_position, cs.last_rotation)) {

@@ -286,6 +286,29 @@ TEST_F(PhysicsTest, ReceiversMayDeactivateObjectsAndFailingReceiversAreLogged) {
   Steps(5);
 }
 
+TEST_F(PhysicsTest, StaticCollidersFollowWritesToThemOrTheirParentsAndTheirFields) {
+  GameObject* base = world().CreateGameObject("base");
+  GameObject* wall = world().CreateGameObject("wall", base->transform());
+  wall->transform()->SetLocalPosition({0, 0, 10});
+  auto* box = wall->AddComponent<BoxCollider>();
+  auto hits_at = [&](float z) {
+    RaycastHit hit;
+    return physics.Raycast({0, 5, z}, {0, -1, 0}, &hit, 10.0f) && hit.collider == box;
+  };
+  Steps(3);  // read once and left alone for a few steps
+  EXPECT_TRUE(hits_at(10));
+  base->transform()->SetPosition({0, 0, 20});  // moved through an ancestor
+  Steps(1);
+  EXPECT_FALSE(hits_at(10));
+  EXPECT_TRUE(hits_at(30));
+  box->size = {1, 1, 9};  // a field change with the pose unchanged
+  Steps(1);
+  EXPECT_TRUE(hits_at(34));
+  wall->transform()->SetLocalScale({1, 1, 2});
+  Steps(1);
+  EXPECT_TRUE(hits_at(38)) << "a scale change is a shape change";
+}
+
 TEST_F(PhysicsTest, RayCastsObeyLayerMasksTriggersAndExcludedBodies) {
   const PhysicsLayers& layers = physics.layers();
   const int ground_layer = layers.NameToLayer("Ground");
