@@ -12,7 +12,7 @@
 #include "engine/graphics/MaterialAsset.h"
 #include "engine/tween/TweenClasses.h"
 #include "engine/ui/UiClasses.h"
-#include "modules/load_modules/StartupProbe.h"
+#include "modules/load_modules/CorvidDemoLoadModules.h"
 #include "modules/truck_system/TruckClasses.h"
 #include "presentation/PresentationClasses.h"
 #include "runtime/RuntimeClasses.h"

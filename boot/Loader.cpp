@@ -21,7 +21,10 @@ void Loader::OnAllDownloadSuccess() {
   StartRoutine(LoadItemInfo());
 }
 
-void Loader::StartLoadModule() { ModuleSystem::instance->LoadModule("load_modules"); }
+void Loader::StartLoadModule() {
+  engine::Log::Info("boot: load_modules (frame " + std::to_string(engine::Time::frame_count()) + ")");
+  ModuleSystem::instance->LoadModule("load_modules");
+}
 
 engine::Routine Loader::LoadItemInfo() {
   Announce("on_load_intem_info_start");

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "DockrunSDK/DockrunSaveSystem.h"
 #include "app/GameStart.h"
 #include "boot/Loader.h"
 #include "engine/core/Log.h"
+#include "engine/sdk/AdMediationSdk.h"
 #include "runtime/MsgSystem.h"
 #include "tests/support/TestEngine.h"
 
@@ -24,10 +26,9 @@ TEST(Boot, TheStartUpSceneSendsItsBulletinsAndLoadsTheStartUpModuleOnItsFrames) 
   b.engine->StepFrames(5);
   std::vector<std::string> boot;
   for (const auto& line : log.lines)
-    if (line.text.rfind("boot: ", 0) == 0 || line.text.rfind("load_modules loaded", 0) == 0)
-      boot.push_back(line.text.substr(0, line.text.find(')') + 1));
+    if (line.text.rfind("boot: ", 0) == 0) boot.push_back(line.text);
   EXPECT_EQ(boot, (std::vector<std::string>{"boot: on_download_finish (frame 1)", "boot: on_load_intem_info_start (frame 1)",
-                                             "load_modules loaded (frame 3)", "boot: on_load_intem_info_finish (frame 4)"}));
+                                             "boot: load_modules (frame 3)", "boot: on_load_intem_info_finish (frame 4)"}));
   EXPECT_EQ(log.ErrorCount(), 0u);
   // A listener registering after start-up still gets the first bulletin, once, with frame 1's time.
   struct Late : engine::Component {
@@ -46,8 +47,40 @@ TEST(Boot, WithNoCatalogueTheBootSendsItsBulletinsAndLoadsNothing) {
   b.engine.world().FindGameObject("Loader")->GetComponent<Kestrel::Loader>()->local_info_paths.clear();
   b.engine->StepFrames(5);
   EXPECT_TRUE(log.Contains("on_load_intem_info_finish"));
-  EXPECT_FALSE(log.Contains("load_modules loaded"));
+  EXPECT_FALSE(log.Contains("start-up done"));
   EXPECT_EQ(MsgSystem::instance->bulletin_msgs.size(), 3u);
+}
+
+// The start-up sequence over two launches on the same files: the first-install event once, the
+// record written and counted, the ads and analytics started, the driving modules loaded.
+TEST(Boot, StartUpRunsItsStepsOnePerFrameAndCountsLaunches) {
+  test::TempDir folder;
+  for (int launch = 1; launch <= 2; ++launch) {
+    test::TestEngine engine(0, {}, folder.path());
+    GameServices services{*engine};
+    RegisterGameClasses();
+    engine::LogCapture log;
+    services.scenes.LoadScene(kStartupScene);
+    engine->StepFrames(9);
+    EXPECT_FALSE(log.Contains("start-up done")) << "steps 0..7 run in frames 3..10";
+    engine->StepFrame();
+    EXPECT_TRUE(log.Contains("start-up done: login " + std::to_string(launch))) << launch;
+    EXPECT_EQ(log.Contains("gvra_pub_progress_res:"), launch == 1) << "the first-install event, first launch only";
+    EXPECT_TRUE(log.Contains("gvra_pri_progress_login:"));
+    const engine::AdMediationSdk* ads = engine::AdMediationSdk::Find();
+    ASSERT_NE(ads, nullptr);
+    EXPECT_TRUE(std::any_of(ads->requests().begin(), ads->requests().end(),
+                            [](const engine::AdRequest& r) { return r.op == engine::AdRequest::Op::Load; }))
+        << "the ad module loads its ads once the mediation service is up";
+    EXPECT_EQ(log.ErrorCount(), 0u);
+    ASSERT_NE(DockrunSaveSystem::instance, nullptr);
+    EXPECT_EQ(DockrunSaveSystem::instance->ReadData().total_logintimes, launch);
+    EXPECT_TRUE(DockrunSaveSystem::instance->ReadData().is_first) << "set at the first launch and kept";
+    EXPECT_NE(engine.world().FindGameObject("truck_control"), nullptr) << "step 3 loads the driving modules";
+    EXPECT_NE(engine.world().FindGameObject("ads_behavior"), nullptr);
+    engine->StepFrames(5);
+  }
+  EXPECT_TRUE(std::filesystem::exists(folder.File("analytics/attribution_events.jsonl")));
 }
 
 TEST(Boot, TheStartUpSceneHoldsTheSingletonsWithTheInstallationsArchiveKey) {
