@@ -148,22 +148,7 @@ void TruckControlSystem::BuildAxleInfo(engine::GameObject* part, const TruckInfo
     if (e.name == "hinge_joint") {
       BuildHingeJointkInfo(e, c, truck_info_owner);
     } else if (e.name == part->name) {
-      c->max_front_motor_torque = e.max_front_motor_torque;
-      c->max_front_steering_angle = e.max_front_steering_angle;
-      c->max_back_motor_torque = e.max_back_motor_torque;
-      c->max_back_steering_angle = e.max_back_steering_angle;
-      c->max_front_speed = e.max_front_speed;
-      c->max_back_speed = e.max_back_speed;
-      c->brake_torque = e.brake_torque;
-      c->brake_force = e.brake_force;
-      c->front_suspension_distance = e.front_suspension_distance;
-      c->front_target_positon = e.front_target_positon;
-      c->front_spring = e.front_spring;
-      c->front_damper = e.front_damper;
-      c->back_suspension_distance = e.back_suspension_distance;
-      c->back_target_positon = e.back_target_positon;
-      c->back_spring = e.back_spring;
-      c->back_damper = e.back_damper;
+      static_cast<TruckPartTuning&>(*c) = e;
       if (Contains(e.front_motor, axle->name)) a.is_front_motor = true;
       if (Contains(e.front_steering, axle->name)) a.is_front_steering = true;
       if (Contains(e.back_motor, axle->name)) a.is_back_motor = true;
@@ -174,10 +159,7 @@ void TruckControlSystem::BuildAxleInfo(engine::GameObject* part, const TruckInfo
 
 void TruckControlSystem::BuildHingeJointkInfo(const TruckInfoItem& e, TruckControler* c, CommonInfo* truck_info_owner) {
   c->front_anchor_position = c->back_anchor_position = e.anchor_position;
-  c->target_velocity = e.target_velocity;
-  c->force = e.force;
-  c->front_rotate_limit = e.front_rotate_limit;
-  c->back_rotate_limit = e.back_rotate_limit;
+  static_cast<TruckCouplingTuning&>(*c) = e;
   // From the truck being built (see BuildTruckInfo); a truck without the curve keeps an empty one.
   const engine::Curve* curve = truck_info_owner->GetCurve("steering_curve");
   c->steering_curve = curve ? *curve : engine::Curve();

@@ -15,30 +15,10 @@
 /// The drive controller of a tractor: turns gear, motor, steering, brake and control requests into
 /// wheel-collider, body and coupling-hinge settings. "front_" fields are the drive gear's and
 /// "back_" fields the reverse gear's. Torques N·m per wheel, angles degrees, speeds metres per second.
-class TruckControler : public engine::Component {
+class TruckControler : public engine::Component, public TruckPartTuning, public TruckCouplingTuning {
  public:
   std::vector<AxleInfo> axle_infos;
   engine::Handle<CommonInfo> m_truck;
-  float max_front_motor_torque = 700;
-  float max_front_steering_angle = 40;
-  float max_back_motor_torque = 400;
-  float max_back_steering_angle = 30;
-  float max_front_speed = 6.5f;
-  float max_back_speed = 4.5f;
-  float brake_torque = 5000;
-  float brake_force = 5000;
-  float front_suspension_distance = 0.3f;
-  float front_target_positon = 0.5f;
-  float front_spring = 200000;
-  float front_damper = 1000;
-  float back_suspension_distance = 0.3f;
-  float back_target_positon = 0.5f;
-  float back_spring = 200000;
-  float back_damper = 1000;
-  float target_velocity = 30;
-  float force = 5000;
-  float front_rotate_limit = 90;
-  float back_rotate_limit = 40;
   engine::Handle<engine::Rigidbody> rigid_body;
   engine::Handle<engine::HingeJoint> hinge_joint;
   bool is_drive = true;

@@ -1,7 +1,6 @@
 #include "modules/truck_control/TruckInfo.h"
 
-void TruckInfoItem::Reflect(engine::FieldVisitor& v) {
-  DOCKRUN_FIELD(v, name);
+void TruckPartTuning::ReflectPartTuning(engine::FieldVisitor& v) {
   DOCKRUN_FIELD(v, max_front_motor_torque);
   DOCKRUN_FIELD(v, max_front_steering_angle);
   DOCKRUN_FIELD(v, max_back_motor_torque);
@@ -18,10 +17,19 @@ void TruckInfoItem::Reflect(engine::FieldVisitor& v) {
   DOCKRUN_FIELD(v, back_target_positon);
   DOCKRUN_FIELD(v, back_spring);
   DOCKRUN_FIELD(v, back_damper);
+}
+
+void TruckCouplingTuning::ReflectCouplingTuning(engine::FieldVisitor& v) {
   DOCKRUN_FIELD(v, target_velocity);
   DOCKRUN_FIELD(v, force);
   DOCKRUN_FIELD(v, front_rotate_limit);
   DOCKRUN_FIELD(v, back_rotate_limit);
+}
+
+void TruckInfoItem::Reflect(engine::FieldVisitor& v) {
+  DOCKRUN_FIELD(v, name);
+  ReflectPartTuning(v);
+  ReflectCouplingTuning(v);
   DOCKRUN_FIELD(v, anchor_position);
   DOCKRUN_FIELD(v, front_motor);
   DOCKRUN_FIELD(v, front_steering);

@@ -21,11 +21,10 @@ struct AxleInfo {
   bool is_back_steering = false;
 };
 
-/// One entry of a truck description: a part's tuning (by the part object's name) or, named
-/// "hinge_joint", the coupling's. Torques in N·m per wheel, angles in degrees, speeds in metres per
-/// second, suspension in metres, N/m and N·s/m, the hinge motor in degrees per second and N·m.
-struct TruckInfoItem {
-  std::string name;
+/// A part's tuning as a truck description gives it and a drive controller keeps it (the controller's
+/// defaults are an entry's). Torques in N·m per wheel, angles in degrees, speeds in metres per second,
+/// suspension in metres, N/m and N·s/m.
+struct TruckPartTuning {
   float max_front_motor_torque = 700;
   float max_front_steering_angle = 40;
   float max_back_motor_torque = 400;
@@ -42,10 +41,25 @@ struct TruckInfoItem {
   float back_target_positon = 0.5f;
   float back_spring = 200000;
   float back_damper = 1000;
+  /// Lists these fields, in the order above.
+  void ReflectPartTuning(engine::FieldVisitor& v);
+};
+
+/// The coupling's tuning: hinge motor in degrees per second and N·m, angle limits in degrees.
+struct TruckCouplingTuning {
   float target_velocity = 30;
   float force = 5000;
   float front_rotate_limit = 90;
   float back_rotate_limit = 40;
+  /// Lists these fields, in the order above.
+  void ReflectCouplingTuning(engine::FieldVisitor& v);
+};
+
+/// One entry of a truck description: a part's tuning (by the part object's name) or, named
+/// "hinge_joint", the coupling's. Torques in N·m per wheel, angles in degrees, speeds in metres per
+/// second, suspension in metres, N/m and N·s/m, the hinge motor in degrees per second and N·m.
+struct TruckInfoItem : TruckPartTuning, TruckCouplingTuning {
+  std::string name;
   engine::Vector3 anchor_position;
   std::vector<std::string> front_motor;
   std::vector<std::string> front_steering;
