@@ -311,3 +311,46 @@ TEST(TruckControl, SignedYawIsPositiveWhenTheSecondDirectionPointsRight) {
   EXPECT_EQ(TruckControlSystem::SignedYaw({0, 0, 0}, {1, 0, 0}), 0);
 }
 }  // namespace
+
+namespace {
+// Reverse straightening by the hinge motor, and the steering-weighted speed ratio that the
+// straightening of the shows uses, on the semi's tractor moving at a known speed.
+TEST(TruckControl, ReverseStraighteningByMotorAndTheCorrectionCoefficient) {
+  TruckCourse course("truck_semi", false);
+  TruckControler* t = course.tractor();
+  engine::HingeJoint* h = t->hinge_joint.Get();
+  ASSERT_NE(h, nullptr);
+  t->rigid_body->SetKinematic(false);
+  t->rigid_body->SetVelocity({0, 0, -2.0f});  // 2 m/s
+  t->m_steering = -0.5f;
+  const float c = t->steering_curve.Evaluate(0.5f);
+  ASSERT_GT(c, 0.0f) << "the semi's curve must weigh half a turn";
+
+  course.Call("set_drive", Content({true}));
+  h->use_motor = true;
+  const engine::JointMotor before = h->motor;
+  t->AdaptingReverseCorrectionByMotor(10, true);
+  EXPECT_FALSE(h->use_motor) << "in drive the motor goes off";
+  EXPECT_EQ(h->motor.target_velocity, before.target_velocity) << "and is not rewritten";
+
+  course.Call("set_drive", Content({false}));
+  struct Case {
+    float angle;
+    bool right;
+    bool motor_on;
+    float velocity;
+  } cases[] = {{10, true, true, t->target_velocity}, {-10, false, true, -t->target_velocity}, {0.5f, true, false, 0}};
+  for (const auto& k : cases) {
+    t->AdaptingReverseCorrectionByMotor(k.angle, k.right);
+    EXPECT_EQ(h->use_motor, k.motor_on) << k.angle;
+    if (!k.motor_on) continue;
+    EXPECT_FLOAT_EQ(h->motor.target_velocity, k.velocity) << k.angle;
+    EXPECT_NEAR(h->motor.force, c * t->force * std::min(2.0f / t->max_back_speed, 1.0f), 1e-2f) << k.angle;
+  }
+
+  t->is_right = true;
+  EXPECT_NEAR(t->GetCorrectionCoefficient(), c * 2.0f / t->max_back_speed, 1e-4f);
+  t->is_right = false;
+  EXPECT_NEAR(t->GetCorrectionCoefficient(), -c * 2.0f / t->max_back_speed, 1e-4f);
+}
+}  // namespace
