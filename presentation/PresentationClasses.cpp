@@ -1,6 +1,7 @@
 #include "presentation/PresentationClasses.h"
 
 #include "engine/core/ClassRegistry.h"
+#include "presentation/AdOverlayPanel.h"
 #include "presentation/UIItemInfo.h"
 #include "presentation/UISystem.h"
 
@@ -10,4 +11,5 @@ void RegisterPresentationClasses() {
   ClassRegistry::Register<UIItem>("UIItem");
   ClassRegistry::Register<UIItemInfo>("UIItemInfo");
   ClassRegistry::Register<CommonUIInfo>("CommonUIInfo");
+  ClassRegistry::Register<AdOverlayPanel>("AdOverlayPanel");
 }

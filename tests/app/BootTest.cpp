@@ -92,3 +92,36 @@ TEST(Boot, TheStartUpSceneHoldsTheSingletonsWithTheInstallationsArchiveKey) {
   EXPECT_TRUE(std::filesystem::exists(b.engine.save_dir().File("Save/dockrun_game_data")));
 }
 }  // namespace
+
+#include "ads_behavior/AdsSystem.h"
+#include "tests/support/UiDriver.h"
+
+namespace {
+// A player's rewarded ad in the booted game: it covers the screen until Close is pressed, and pays
+// only when it was watched long enough.
+TEST(Boot, ARewardedAdCoversTheScreenUntilThePlayerClosesIt) {
+  for (const bool watched : {true, false}) {
+    SCOPED_TRACE(watched ? "watched" : "closed early");
+    Booted b;
+    b.services.scenes.LoadScene(kStartupScene);
+    engine::AdMediationSdk::Current().SetDefaultScript(engine::AdKind::Rewarded, engine::AdScript{.latency = 0, .watch_seconds = 3});
+    b.engine->StepSeconds(1.0);  // start-up done, ads loaded
+    ASSERT_TRUE(AdsSystem::instance->IsRewardAdReady("mediation"));
+    std::vector<std::string> calls;
+    AdsSystem::instance->ShowRewardAd(AdsAction::Of([&] { calls.push_back("complete"); }),
+                                      AdsAction::Of([&] { calls.push_back("failed"); }),
+                                      AdsAction::Of([&] { calls.push_back("close"); }), "mediation");
+    b.engine->StepFrames(2);
+    test::UiDriver ui(*b.engine);
+    EXPECT_TRUE(ui.Active("ad_overlay", "screen"));
+    b.engine->StepSeconds(watched ? 3.5 : 1.0);
+    EXPECT_TRUE(ui.Active("ad_overlay", "screen")) << "only the player closes it";
+    ui.Press("ad_overlay", "close");
+    b.engine->StepFrames(2);
+    EXPECT_FALSE(ui.Active("ad_overlay", "screen"));
+    const std::vector<std::string> expected = watched ? std::vector<std::string>{"complete", "close"}
+                                                      : std::vector<std::string>{"close"};
+    EXPECT_EQ(calls, expected);
+  }
+}
+}  // namespace
