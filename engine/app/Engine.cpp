@@ -75,7 +75,7 @@ Engine* Engine::Current() { return g_engine; }
 
 int Engine::AddHook(FramePhase phase, Hook hook) {
   const int id = next_hook_id_++;
-  hooks_.push_back({id, phase, std::move(hook)});
+  hooks_.push_back({id, phase, std::make_shared<const Hook>(std::move(hook))});
   return id;
 }
 
@@ -87,9 +87,9 @@ void Engine::RemoveHook(int id) {
 void Engine::RunHooks(FramePhase phase) {
   for (size_t i = 0; i < hooks_.size(); ++i) {
     if (hooks_[i].phase != phase) continue;
-    const Hook hook = hooks_[i].hook;  // a hook may add or remove hooks
+    const std::shared_ptr<const Hook> hook = hooks_[i].hook;  // a hook may add or remove hooks
     try {
-      hook();
+      (*hook)();
     } catch (const std::exception& e) {
       Log::Error(std::string("engine service step raised: ") + e.what());
     }

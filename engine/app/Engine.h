@@ -89,7 +89,7 @@ class Engine {
   struct HookEntry {
     int id;
     FramePhase phase;
-    Hook hook;
+    std::shared_ptr<const Hook> hook;  // shared: a running hook survives its own removal
   };
   std::vector<HookEntry> hooks_;
   int next_hook_id_ = 1;
