@@ -123,6 +123,27 @@ struct HingeState {
   JointLimits limits;
 };
 
+/// The collider a leaf shape belongs to (shapes carry their collider as user pointer), or null.
+inline Collider* ShapeCollider(const btCollisionShape* s) {
+  return s ? static_cast<Collider*>(s->getUserPointer()) : nullptr;
+}
+
+/// The collider behind a hit or contact on obj: its own collider, or for a body's compound the
+/// child shape at child_index (-1 or out of range: none).
+inline Collider* ResolveCollider(const btCollisionObject* obj, int child_index) {
+  const auto* proxy = static_cast<const Proxy*>(obj->getUserPointer());
+  if (!proxy) return nullptr;
+  if (proxy->collider) return proxy->collider;
+  const btCollisionShape* shape = obj->getCollisionShape();
+  if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    if (child_index >= 0 && child_index < compound->getNumChildShapes())
+      return ShapeCollider(compound->getChildShape(child_index));
+    return nullptr;
+  }
+  return ShapeCollider(shape);
+}
+
 /// What the wheel stage of a step needs from the physics world.
 struct WheelContext {
   btCollisionWorld* world = nullptr;

@@ -12,6 +12,7 @@
 #include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/math/Mathf.h"
 #include "engine/physics/BulletAdapter.h"
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/WheelCollider.h"
@@ -28,7 +29,7 @@ constexpr float kSleepTime = 1.0f;     // seconds below both before an island sl
 // A collider moved by less than this relative to its body is float noise from the write-back
 // (world positions of a few hundred metres carry about 3e-5 m of rounding).
 constexpr float kPoseTolerance = 1e-4f;
-constexpr float kDegToRad = 0.0174532925199f;
+constexpr float kDegToRad = Mathf::Deg2Rad;
 
 PhysicsWorld* g_current = nullptr;
 
@@ -53,10 +54,6 @@ float MaxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
 btScalar DampingFor(float drag) {
   if (drag <= 0) return 0;
   return btScalar(1) - std::pow(btScalar(1) + btScalar(kStep) * drag, btScalar(-1) / btScalar(kStep));
-}
-
-Collider* ShapeCollider(const btCollisionShape* s) {
-  return s ? static_cast<Collider*>(s->getUserPointer()) : nullptr;
 }
 
 // The collider behind a leaf of a collision pair: the leaf shape names it, else (a triangle of a mesh)
@@ -645,19 +642,6 @@ struct PhysicsWorldImpl {
     }
   }
 
-  Collider* ResolveCollider(const btCollisionObject* obj, int index) const {
-    const auto* proxy = static_cast<const Proxy*>(obj->getUserPointer());
-    if (!proxy) return nullptr;
-    if (proxy->collider) return proxy->collider;
-    const btCollisionShape* shape = obj->getCollisionShape();
-    if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
-      const auto* compound = static_cast<const btCompoundShape*>(shape);
-      if (index >= 0 && index < compound->getNumChildShapes()) return ShapeCollider(compound->getChildShape(index));
-      return nullptr;
-    }
-    return ShapeCollider(shape);
-  }
-
   static bool IsDynamic(const Collider* c) {
     const Rigidbody* b = c->state_ ? c->state_->owner : nullptr;
     return b && !b->is_kinematic;
@@ -1171,7 +1155,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
   bool needsCollision(btBroadphaseProxy* proxy) const override { return impl->ProxyMayPass(proxy, *filter); }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
     const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    Collider* c = impl->ResolveCollider(r.m_collisionObject, child);
+    Collider* c = ResolveCollider(r.m_collisionObject, child);
     if (!impl->Accepts(c, *filter)) return m_closestHitFraction;
     btVector3 normal = normal_in_world ? r.m_hitNormalLocal
                                        : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;

@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Mathf.h"
 #include "engine/physics/BulletAdapter.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsLayers.h"
@@ -14,7 +15,7 @@
 namespace engine {
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kPi = Mathf::PI;
 constexpr int kIterations = 4;
 // Slips are divided by at least this speed, so that a standing wheel's tiny speeds are no slip.
 constexpr float kSlipSpeed = 1.0f;  // metres per second
@@ -27,19 +28,6 @@ constexpr float kAnchorBias = 0.2f;
 // A sleeping body's wheel notices its ground move or go by this much.
 constexpr float kGroundChange = 1e-3f;  // metres
 
-Collider* ShapeOwner(const btCollisionShape* s) { return s ? static_cast<Collider*>(s->getUserPointer()) : nullptr; }
-
-Collider* HitCollider(const btCollisionObject* obj, int child) {
-  const auto* proxy = static_cast<const Proxy*>(obj->getUserPointer());
-  if (!proxy) return nullptr;
-  if (proxy->collider) return proxy->collider;
-  const btCollisionShape* shape = obj->getCollisionShape();
-  if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
-    const auto* compound = static_cast<const btCompoundShape*>(shape);
-    return child >= 0 && child < compound->getNumChildShapes() ? ShapeOwner(compound->getChildShape(child)) : nullptr;
-  }
-  return ShapeOwner(shape);
-}
 
 // The nearest non-trigger collider that the wheel's layer touches, outside the wheel's own vehicle.
 struct WheelRay : btCollisionWorld::RayResultCallback {
@@ -67,7 +55,7 @@ struct WheelRay : btCollisionWorld::RayResultCallback {
     return proxy->collider ? Accepts(proxy->collider) : true;
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
-    Collider* c = HitCollider(r.m_collisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+    Collider* c = ResolveCollider(r.m_collisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
     if (!Accepts(c)) return m_closestHitFraction;
     m_closestHitFraction = r.m_hitFraction;
     m_collisionObject = r.m_collisionObject;
