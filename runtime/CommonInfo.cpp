@@ -37,11 +37,7 @@ const engine::Curve* CommonInfo::GetCurve(const std::string& curve_name) const {
 
 engine::TextAsset* CommonInfo::GetConfigs(const std::string& config_name) const {
   for (const Configs& c : configs)
-    if (c.config_name == config_name) {
-      // An entry left empty in the editor refers to no asset.
-      if (c.config_file.empty()) return nullptr;
-      return BundleInfoSystem::LoadKeyedText(c.config_file);
-    }
+    if (c.config_name == config_name) return c.config_file.Get();  // an empty key refers to no asset
   return nullptr;
 }
 

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/AssetRef.h"
 #include "engine/core/Component.h"
 #include "engine/math/Curve.h"
 #include "runtime/BundleInfoSystem.h"
@@ -24,10 +25,10 @@ struct Curves {
   void Reflect(engine::FieldVisitor& v);
 };
 
-/// A named JSON text asset, referred to by its asset key.
+/// A named JSON text asset, referred to by its asset key (also a module's named configuration).
 struct Configs {
   std::string config_name;
-  std::string config_file;
+  engine::AssetRef<engine::TextAsset> config_file;
   void Reflect(engine::FieldVisitor& v);
 };
 

@@ -7,11 +7,6 @@ void ModuleStrings::Reflect(engine::FieldVisitor& v) {
   DOCKRUN_FIELD(v, string_value);
 }
 
-void ModuleConfigs::Reflect(engine::FieldVisitor& v) {
-  DOCKRUN_FIELD(v, config_name);
-  DOCKRUN_FIELD(v, config_file);
-}
-
 std::string ModuleItemInfo::GetString(const std::string& string_name) const {
   for (const ModuleStrings& s : module_strings)
     if (s.string_name == string_name) return s.string_value;

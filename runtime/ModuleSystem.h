@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/AssetRef.h"
+#include "runtime/CommonInfo.h"
 #include "runtime/BundleInfoSystem.h"
 
 /// A loadable module: a BundleItem whose OnLoaded is called once by the module system.
@@ -18,11 +18,7 @@ struct ModuleStrings {
 };
 
 /// A named JSON text asset of a module.
-struct ModuleConfigs {
-  std::string config_name;
-  engine::AssetRef<engine::TextAsset> config_file;
-  void Reflect(engine::FieldVisitor& v);
-};
+using ModuleConfigs = Configs;
 
 /// The settings carrier on a module template's root.
 class ModuleItemInfo : public BundleItemInfo {

@@ -34,7 +34,6 @@ World::~World() {
 
 World* World::Current() { return g_world; }
 
-void World::Guard(Component* c, const char* step, const std::function<void()>& call) { GuardCall(c, step, call); }
 
 GameObject* World::CreateGameObject(std::string name, Transform* parent) {
   std::unique_ptr<GameObject> owned(new GameObject(this, std::move(name)));

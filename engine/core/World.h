@@ -95,8 +95,6 @@ class World {
   void RemoveRoot(GameObject* g);
   void AddRoot(GameObject* g, Scene* scene, int index = -1);
   void SetSceneTree(GameObject* g, Scene* scene);
-  /// Runs a lifecycle callback, logging what it throws with its place.
-  void Guard(Component* c, const char* step, const std::function<void()>& call);
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   // One list per step, in creation order; null where destroyed or where the component turned out
