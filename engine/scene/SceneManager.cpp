@@ -41,13 +41,14 @@ std::shared_ptr<SceneManager::Operation> SceneManager::LoadSceneAsync(const std:
   return op;
 }
 
-Scene* SceneManager::LoadScene(const std::string& key) {
-  const SceneAsset* asset = store_.Load<SceneAsset>(key);
+Scene* SceneManager::LoadScene(const std::string& key) { return Build(*store_.Load<SceneAsset>(key)); }
+
+Scene* SceneManager::Build(const SceneAsset& asset) {
   World& world = engine_.world();
-  Scene* scene = world.CreateScene(SceneNameOfKey(asset->key), asset->key);
+  Scene* scene = world.CreateScene(SceneNameOfKey(asset.key), asset.key);
   scene->is_loaded = false;
   try {
-    BuildScene(*asset, *scene);
+    BuildScene(asset, *scene);
   } catch (...) {
     world.UnloadScene(scene);
     throw;
@@ -96,16 +97,10 @@ void SceneManager::Tick() {
     }
     if (job.stage == 1) {
       job.stage = 99;
-      World& world = engine_.world();
-      Scene* scene = world.CreateScene(SceneNameOfKey(job.asset->key), job.asset->key);
-      scene->is_loaded = false;
       try {
-        BuildScene(*job.asset, *scene);
-        scene->is_loaded = true;
-        job.op->scene = scene;
+        job.op->scene = Build(*job.asset);
       } catch (const std::exception& e) {
         Log::Error(std::string("scene load failed: ") + e.what());
-        world.UnloadScene(scene);
       }
       job.op->done = true;
       if (job.op->on_done) job.op->on_done(job.op->scene);

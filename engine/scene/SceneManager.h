@@ -48,6 +48,8 @@ class SceneManager {
     std::vector<Handle<GameObject>> unloading;  // the scene's roots, gone once destroyed
   };
   void Tick();
+  /// A new scene with the asset's objects; on bad data nothing is left and the error is raised.
+  Scene* Build(const SceneAsset& asset);
   Engine& engine_;
   AssetStore& store_;
   std::vector<Job> jobs_;
