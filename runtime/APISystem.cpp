@@ -10,17 +10,18 @@ void APISystem::OnDestroy() {
 }
 
 void APISystem::RegistAPI(const std::string& api_name, APIFunction function) {
-  api_functions[api_name] = function;
-  OnRecieverRegist(api_name, function);
+  auto shared = std::make_shared<const APIFunction>(std::move(function));
+  api_functions[api_name] = shared;
+  OnRecieverRegist(api_name, *shared);
 }
 
 void APISystem::RemoveAPI(const std::string& api_name) { api_functions.erase(api_name); }
 
 Variant APISystem::CallAPI(const std::string& api_name, const std::string& api_function, const ContentArray& param) {
   auto it = api_functions.find(api_name);
-  if (it == api_functions.end() || !it->second) return {};
-  const APIFunction dispatcher = it->second;  // the call may replace the registration
-  return dispatcher(api_function, param);
+  if (it == api_functions.end() || !*it->second) return {};
+  const std::shared_ptr<const APIFunction> dispatcher = it->second;  // the call may replace the registration
+  return (*dispatcher)(api_function, param);
 }
 
 void APISystem::CallBulletinAPI(const std::string& api_name, const std::string& api_function,

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,8 @@ class APISystem : public engine::Component {
  public:
   static APISystem* instance;
 
-  std::map<std::string, APIFunction> api_functions;
+  /// Shared so a call holds its dispatcher cheaply while the call may replace the registration.
+  std::map<std::string, std::shared_ptr<const APIFunction>> api_functions;
   std::vector<BulletinAPI> bulletin_apis;
 
   /// Sets (or replaces) the system's dispatcher, then replays that system's stored calls to it.

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -31,13 +32,14 @@ class Callback<R(Args...)> {
     std::memcpy(c.method_, &method, sizeof(M));
     c.method_size_ = sizeof(M);
     c.method_type_ = &typeid(M);
-    c.fn_ = [target, method](Args... args) -> R { return (target->*method)(std::forward<Args>(args)...); };
+    c.fn_ = std::make_shared<const std::function<R(Args...)>>(
+        [target, method](Args... args) -> R { return (target->*method)(std::forward<Args>(args)...); });
     return c;
   }
   /// Wraps a free function or lambda; equal only to copies of itself (identity kept in key).
   static Callback Of(std::function<R(Args...)> fn, const void* key = nullptr) {
     Callback c;
-    c.fn_ = std::move(fn);
+    if (fn) c.fn_ = std::make_shared<const std::function<R(Args...)>>(std::move(fn));
     c.target_ = key;
     c.method_type_ = &typeid(void);
     c.lambda_id_ = key ? 0 : NextLambdaId();
@@ -49,7 +51,7 @@ class Callback<R(Args...)> {
   /// Calls it; a callback bound to a destroyed engine object does nothing (returns R{}).
   R operator()(Args... args) const {
     if (has_engine_target_ && !engine_target_.Get()) return R();
-    return fn_(std::forward<Args>(args)...);
+    return (*fn_)(std::forward<Args>(args)...);
   }
   /// True when the target is an engine object that is gone.
   bool target_gone() const { return has_engine_target_ && !engine_target_.Get(); }
@@ -65,7 +67,8 @@ class Callback<R(Args...)> {
     static unsigned long long next = 0;
     return ++next;
   }
-  std::function<R(Args...)> fn_;
+  // Shared: callbacks are copied wherever they are stored or called, the function itself never is.
+  std::shared_ptr<const std::function<R(Args...)>> fn_;
   const void* target_ = nullptr;
   engine::Handle<engine::Object> engine_target_;
   bool has_engine_target_ = false;
