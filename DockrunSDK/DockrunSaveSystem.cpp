@@ -30,11 +30,12 @@ void DockrunSaveSystem::DockrunUpdate::Reflect(engine::FieldVisitor& v) {
   DOCKRUN_FIELD(v, skin_name);
 }
 
-void DockrunSaveSystem::Reflect(engine::FieldVisitor& v) {
-  Component::Reflect(v);
+engine::ParentFieldsReflected DockrunSaveSystem::ReflectFields(engine::FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
   DOCKRUN_FIELD(v, is_lock_frame);
   DOCKRUN_FIELD(v, max_level);
   DOCKRUN_FIELD(v, archive_key);
+  return parents;
 }
 
 void DockrunSaveSystem::Awake() {

@@ -114,9 +114,8 @@ class DockrunSaveSystem : public engine::Component {
   void SetLevelID(int32_t id);
   void InitData();
 
-  void Reflect(engine::FieldVisitor& v) override;
-
  protected:
+  engine::ParentFieldsReflected ReflectFields(engine::FieldVisitor& v) override;
   void Awake() override;
   void Update() override;
   void OnDestroy() override;

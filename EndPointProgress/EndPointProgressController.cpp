@@ -44,8 +44,8 @@ void EndPointProgressController::RandomAddPoint() {
   }
 }
 
-void EndPointProgressController::Reflect(engine::FieldVisitor& v) {
-  Component::Reflect(v);
+engine::ParentFieldsReflected EndPointProgressController::ReflectFields(engine::FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
   DOCKRUN_FIELD(v, endPointProgress);
   DOCKRUN_FIELD(v, progress);
   DOCKRUN_FIELD(v, randomPointList);
@@ -54,4 +54,5 @@ void EndPointProgressController::Reflect(engine::FieldVisitor& v) {
     IsDown = false;
     RandomAddPoint();
   }
+  return parents;
 }

@@ -27,9 +27,8 @@ class EndPointProgressController : public engine::Component {
   /// The shares as read from endPointProgress at creation (defaults when it is missing or malformed).
   EndPointProgressSO shares;
 
-  void Reflect(engine::FieldVisitor& v) override;
-
  protected:
+  engine::ParentFieldsReflected ReflectFields(engine::FieldVisitor& v) override;
   void Awake() override;
   void OnDestroy() override;
 };

@@ -68,8 +68,8 @@ void EndPointProgressUIController::HideUI() {
   });
 }
 
-void EndPointProgressUIController::Reflect(engine::FieldVisitor& v) {
-  Component::Reflect(v);
+engine::ParentFieldsReflected EndPointProgressUIController::ReflectFields(engine::FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
   DOCKRUN_FIELD(v, endPointProgressUI);
   DOCKRUN_FIELD(v, redLine);
   DOCKRUN_FIELD(v, P);
@@ -78,4 +78,5 @@ void EndPointProgressUIController::Reflect(engine::FieldVisitor& v) {
   DOCKRUN_FIELD(v, endPointProgressUICanvasGroup);
   DOCKRUN_FIELD(v, isShowUI);
   DOCKRUN_FIELD(v, preProgress);
+  return parents;
 }

@@ -34,9 +34,8 @@ class EndPointProgressUIController : public engine::Component {
   /// Fades the bar out over 0.5 s, then deactivates it.
   void HideUI();
 
-  void Reflect(engine::FieldVisitor& v) override;
-
  protected:
+  engine::ParentFieldsReflected ReflectFields(engine::FieldVisitor& v) override;
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;

@@ -4,9 +4,10 @@
 #include "engine/sdk/AdMediationSdk.h"
 #include "runtime/MsgSystem.h"
 
-void AdsMediationInitor::Reflect(engine::FieldVisitor& v) {
-  Component::Reflect(v);
+engine::ParentFieldsReflected AdsMediationInitor::ReflectFields(engine::FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
   DOCKRUN_FIELD(v, sdk_key);
+  return parents;
 }
 
 void AdsMediationInitor::Start() {

@@ -9,9 +9,9 @@ class AdsMediationInitor : public engine::Component {
  public:
   /// The ad-mediation SDK key (a secret: never logged).
   std::string sdk_key;
-  void Reflect(engine::FieldVisitor& v) override;
 
  protected:
+  engine::ParentFieldsReflected ReflectFields(engine::FieldVisitor& v) override;
   void Start() override;
   void OnDestroy() override;
 

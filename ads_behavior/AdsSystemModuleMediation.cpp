@@ -31,14 +31,15 @@ std::function<void(const std::string&, const AdError&)> Forward(engine::Handle<M
 }
 }  // namespace
 
-void AdsSystemModuleMediation::Reflect(engine::FieldVisitor& v) {
-  AdsItem::Reflect(v);
+engine::ParentFieldsReflected AdsSystemModuleMediation::ReflectFields(engine::FieldVisitor& v) {
+  const auto parents = AdsItem::ReflectFields(v);
   DOCKRUN_FIELD(v, ad_unit_in);
   DOCKRUN_FIELD(v, ad_unit_rw);
   DOCKRUN_FIELD(v, ad_unit_open);
   DOCKRUN_FIELD(v, is_sdk_init_success);
   DOCKRUN_FIELD(v, is_sdk_init_msg);
   DOCKRUN_FIELD(v, retry_count);
+  return parents;
 }
 
 std::string AdsSystemModuleMediation::GetItemName() { return mediation_item_name; }

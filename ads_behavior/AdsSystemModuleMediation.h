@@ -55,9 +55,9 @@ class AdsSystemModuleMediation : public AdsItem {
   void ShowRewardAd(const AdsAction& on_play_complete, const AdsAction& on_play_failed, const AdsAction& on_close) override;
   bool IsOpenAdReady() override;
   void ShowOpenAd(const AdsAction& on_play_complete, const AdsAction& on_play_failed, const AdsAction& on_close) override;
-  void Reflect(engine::FieldVisitor& v) override;
 
  protected:
+  engine::ParentFieldsReflected ReflectFields(engine::FieldVisitor& v) override;
   void OnDestroy() override;
 
  private:

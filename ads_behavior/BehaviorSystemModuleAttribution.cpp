@@ -15,10 +15,11 @@ void AttributionNameItem::Reflect(engine::FieldVisitor& v) {
 
 void AttributionNameItemList::Reflect(engine::FieldVisitor& v) { DOCKRUN_FIELD(v, tokens); }
 
-void BehaviorSystemModuleAttribution::Reflect(engine::FieldVisitor& v) {
-  BehaviorItem::Reflect(v);
+engine::ParentFieldsReflected BehaviorSystemModuleAttribution::ReflectFields(engine::FieldVisitor& v) {
+  const auto parents = BehaviorItem::ReflectFields(v);
   DOCKRUN_FIELD(v, app_token);
   DOCKRUN_FIELD(v, behavior_names);
+  return parents;
 }
 
 std::string BehaviorSystemModuleAttribution::GetItemName() { return "attribution"; }

@@ -38,5 +38,7 @@ class BehaviorSystemModuleAttribution : public BehaviorItem {
   std::string GetItemName() override;
   /// Tracks the event by token with every parameter as a callback parameter, in order.
   void BehaviorReport(const std::string& behavior_name, const BehaviorParam& behavior_param) override;
-  void Reflect(engine::FieldVisitor& v) override;
+
+ protected:
+  engine::ParentFieldsReflected ReflectFields(engine::FieldVisitor& v) override;
 };

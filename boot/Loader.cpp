@@ -40,9 +40,10 @@ engine::Routine Loader::ReadBundleInfoFromLocal() {
   co_await engine::WaitFrame();
 }
 
-void Loader::Reflect(engine::FieldVisitor& v) {
-  Component::Reflect(v);
+engine::ParentFieldsReflected Loader::ReflectFields(engine::FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
   DOCKRUN_FIELD(v, local_info_paths);
+  return parents;
 }
 
 }  // namespace Kestrel

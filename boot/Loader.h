@@ -17,9 +17,9 @@ class Loader : public engine::Component {
   void OnAllDownloadSuccess();
   /// Loads the module "load_modules".
   void StartLoadModule();
-  void Reflect(engine::FieldVisitor& v) override;
 
  protected:
+  engine::ParentFieldsReflected ReflectFields(engine::FieldVisitor& v) override;
   void Start() override;
 
  private:

@@ -53,10 +53,11 @@ void AdOverlayPanel::Close() {
   engine::AdMediationSdk::Current().CloseShownAd();
 }
 
-void AdOverlayPanel::Reflect(engine::FieldVisitor& v) {
-  Component::Reflect(v);
+engine::ParentFieldsReflected AdOverlayPanel::ReflectFields(engine::FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
   DOCKRUN_FIELD(v, screen);
   DOCKRUN_FIELD(v, title);
   DOCKRUN_FIELD(v, countdown);
   DOCKRUN_FIELD(v, close_button);
+  return parents;
 }

@@ -22,9 +22,9 @@ class AdOverlayPanel : public engine::Component, public engine::AdOverlay {
   void OpenAd(engine::AdKind kind, const std::string& ad_unit, double reward_after_seconds) override;
   void CloseAd() override;
   void OpenDebugger(const std::string& report) override;
-  void Reflect(engine::FieldVisitor& v) override;
 
  protected:
+  engine::ParentFieldsReflected ReflectFields(engine::FieldVisitor& v) override;
   void Awake() override;
   void Update() override;
   void OnDestroy() override;

@@ -39,7 +39,8 @@ engine::Routine UIItem::DelayHide(float delay, ParamMap param) {
     HideItem();
 }
 
-void UIItem::Reflect(engine::FieldVisitor& v) {
-  BundleItem::Reflect(v);
+engine::ParentFieldsReflected UIItem::ReflectFields(engine::FieldVisitor& v) {
+  const auto parents = BundleItem::ReflectFields(v);
   DOCKRUN_FIELD(v, is_show_when_start);
+  return parents;
 }

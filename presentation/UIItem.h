@@ -30,7 +30,8 @@ class UIItem : public BundleItem {
   /// Hides after delay seconds of scaled time, through HideItem(param) when param is set.
   virtual void DelayHideItem(float delay, const ParamMap& param);
 
-  void Reflect(engine::FieldVisitor& v) override;
+ protected:
+  engine::ParentFieldsReflected ReflectFields(engine::FieldVisitor& v) override;
 
  private:
   engine::Routine DelayHide(float delay, ParamMap param);

@@ -40,11 +40,12 @@ engine::Text* UIItemInfo::GetText(const std::string& n) const {
 engine::Button* UIItemInfo::GetButton(const std::string& n) const {
   return FirstNamed(buttons, n, &UIButtons::button_name, &UIButtons::button);
 }
-void UIItemInfo::Reflect(engine::FieldVisitor& v) {
-  BundleItemInfo::Reflect(v);
+engine::ParentFieldsReflected UIItemInfo::ReflectFields(engine::FieldVisitor& v) {
+  const auto parents = BundleItemInfo::ReflectFields(v);
   DOCKRUN_FIELD(v, images);
   DOCKRUN_FIELD(v, texts);
   DOCKRUN_FIELD(v, buttons);
+  return parents;
 }
 
 engine::Image* CommonUIInfo::GetImage(const std::string& n) const {
@@ -59,10 +60,11 @@ engine::Button* CommonUIInfo::GetButton(const std::string& n) const {
 engine::InputField* CommonUIInfo::GetInput(const std::string& n) const {
   return FirstNamed(inputs, n, &UIInputs::input_name, &UIInputs::input);
 }
-void CommonUIInfo::Reflect(engine::FieldVisitor& v) {
-  CommonInfo::Reflect(v);
+engine::ParentFieldsReflected CommonUIInfo::ReflectFields(engine::FieldVisitor& v) {
+  const auto parents = CommonInfo::ReflectFields(v);
   DOCKRUN_FIELD(v, images);
   DOCKRUN_FIELD(v, texts);
   DOCKRUN_FIELD(v, buttons);
   DOCKRUN_FIELD(v, inputs);
+  return parents;
 }

@@ -48,7 +48,9 @@ class UIItemInfo : public BundleItemInfo {
   engine::Image* GetImage(const std::string& image_name) const;
   engine::Text* GetText(const std::string& text_name) const;
   engine::Button* GetButton(const std::string& button_name) const;
-  void Reflect(engine::FieldVisitor& v) override;
+
+ protected:
+  engine::ParentFieldsReflected ReflectFields(engine::FieldVisitor& v) override;
 };
 
 /// CommonInfo with named images, texts, buttons and inputs.
@@ -62,5 +64,7 @@ class CommonUIInfo : public CommonInfo {
   engine::Text* GetText(const std::string& text_name) const;
   engine::Button* GetButton(const std::string& button_name) const;
   engine::InputField* GetInput(const std::string& input_name) const;
-  void Reflect(engine::FieldVisitor& v) override;
+
+ protected:
+  engine::ParentFieldsReflected ReflectFields(engine::FieldVisitor& v) override;
 };

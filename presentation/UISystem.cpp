@@ -17,8 +17,6 @@ void UISystem::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
-void UISystem::Reflect(engine::FieldVisitor& v) { Component::Reflect(v); }
-
 void UISystem::RegistUI(UIItem* item) {
   if (std::any_of(ui_items.begin(), ui_items.end(), [item](const auto& h) { return h.Get() == item; })) return;
   ui_items.emplace_back(item);

@@ -41,8 +41,6 @@ class UISystem : public engine::Component {
   /// True when a UI element not named in ignore_list lies under the screen position (pixels).
   bool IsPointerOverUI(engine::Vector2 mouse_position, const std::vector<std::string>& ignore_list) const;
 
-  void Reflect(engine::FieldVisitor& v) override;
-
  protected:
   void Awake() override;
   void OnDestroy() override;

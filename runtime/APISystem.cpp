@@ -69,9 +69,10 @@ APIFunction APIFunctionTable::Dispatcher() const {
 
 void APISystemTrigger::OnTriggerAPI() { APISystem::instance->CallAPI(api_name, api_function, nullptr); }
 
-void APISystemTrigger::Reflect(engine::FieldVisitor& v) {
-  Component::Reflect(v);
+engine::ParentFieldsReflected APISystemTrigger::ReflectFields(engine::FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
   DOCKRUN_FIELD(v, api_name);
   DOCKRUN_FIELD(v, api_function);
   v.Method("OnTriggerAPI", [this](const engine::MethodArg&) { OnTriggerAPI(); });
+  return parents;
 }

@@ -76,5 +76,7 @@ class APISystemTrigger : public engine::Component {
   std::string api_name;
   std::string api_function;
   void OnTriggerAPI();
-  void Reflect(engine::FieldVisitor& v) override;
+
+ protected:
+  engine::ParentFieldsReflected ReflectFields(engine::FieldVisitor& v) override;
 };

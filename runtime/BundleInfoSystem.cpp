@@ -26,8 +26,6 @@ void BundleData::Reflect(engine::FieldVisitor& v) {
   DOCKRUN_FIELD(v, datas);
 }
 
-void BundleItem::Reflect(engine::FieldVisitor& v) { Component::Reflect(v); }
-
 void Points::Reflect(engine::FieldVisitor& v) {
   DOCKRUN_FIELD(v, point_name);
   DOCKRUN_FIELD(v, point);
@@ -78,12 +76,13 @@ void BundleItemInfo::OnLoaded() {
   item->OnLoaded();
 }
 
-void BundleItemInfo::Reflect(engine::FieldVisitor& v) {
-  Component::Reflect(v);
+engine::ParentFieldsReflected BundleItemInfo::ReflectFields(engine::FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
   DOCKRUN_FIELD(v, item_class);
   DOCKRUN_FIELD(v, bundle_item);
   DOCKRUN_FIELD(v, points);
   DOCKRUN_FIELD(v, values);
+  return parents;
 }
 
 void BundleInfoSystem::Awake() { instance = this; }

@@ -44,7 +44,6 @@ class BundleItem : public engine::Component {
   engine::Handle<BundleItemInfo> item_info;
   /// Called once after loading.
   virtual void OnLoaded() {}
-  void Reflect(engine::FieldVisitor& v) override;
 };
 
 /// A named place inside a template.
@@ -78,7 +77,9 @@ class BundleItemInfo : public engine::Component {
   float GetValue(const std::string& value_name) const;
   /// Creates and links the item's BundleItem from item_class.
   virtual void OnLoaded();
-  void Reflect(engine::FieldVisitor& v) override;
+
+ protected:
+  engine::ParentFieldsReflected ReflectFields(engine::FieldVisitor& v) override;
 };
 
 /// The asset catalogue: items read from catalogue files, looked up by name and type, type, tag or

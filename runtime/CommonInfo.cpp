@@ -41,10 +41,11 @@ engine::TextAsset* CommonInfo::GetConfigs(const std::string& config_name) const 
   return nullptr;
 }
 
-void CommonInfo::Reflect(engine::FieldVisitor& v) {
-  Component::Reflect(v);
+engine::ParentFieldsReflected CommonInfo::ReflectFields(engine::FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
   DOCKRUN_FIELD(v, points);
   DOCKRUN_FIELD(v, strings);
   DOCKRUN_FIELD(v, curves);
   DOCKRUN_FIELD(v, configs);
+  return parents;
 }

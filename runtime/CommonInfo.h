@@ -50,5 +50,6 @@ class CommonInfo : public engine::Component {
   /// The text asset of the first entry with that name, or null (also when its key names no file).
   engine::TextAsset* GetConfigs(const std::string& config_name) const;
 
-  void Reflect(engine::FieldVisitor& v) override;
+ protected:
+  engine::ParentFieldsReflected ReflectFields(engine::FieldVisitor& v) override;
 };

@@ -17,9 +17,10 @@ bool FlowUnit::OnRunFlow(engine::Component*, engine::Component*, engine::Compone
   return false;
 }
 
-void FlowUnit::Reflect(engine::FieldVisitor& v) {
-  Component::Reflect(v);
+engine::ParentFieldsReflected FlowUnit::ReflectFields(engine::FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
   DOCKRUN_FIELD(v, priority);
+  return parents;
 }
 
 void FlowUnitMaster::OnBuildFlow(engine::Component* from_whom, engine::Component* to_whom, engine::Component* by_what,
@@ -30,10 +31,11 @@ void FlowUnitMaster::OnBuildFlow(engine::Component* from_whom, engine::Component
   }
 }
 
-void FlowUnitMaster::Reflect(engine::FieldVisitor& v) {
-  Component::Reflect(v);
+engine::ParentFieldsReflected FlowUnitMaster::ReflectFields(engine::FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
   DOCKRUN_FIELD(v, priority);
   DOCKRUN_FIELD(v, flow_units);
+  return parents;
 }
 
 void FlowSystem::Awake() { instance = this; }

@@ -45,7 +45,9 @@ class FlowUnit : public engine::Component {
   virtual bool OnRunFlow(engine::Component* from_whom, engine::Component* to_whom, engine::Component* by_what,
                          const FlowParam& param, std::vector<engine::Handle<FlowUnit>>& unit_list,
                          std::vector<FlowUnitReport>& unit_reports);
-  void Reflect(engine::FieldVisitor& v) override;
+
+ protected:
+  engine::ParentFieldsReflected ReflectFields(engine::FieldVisitor& v) override;
 };
 
 /// Decides which units take part in a flow.
@@ -58,7 +60,9 @@ class FlowUnitMaster : public engine::Component {
   /// three participants (the very component passed), in list order.
   virtual void OnBuildFlow(engine::Component* from_whom, engine::Component* to_whom, engine::Component* by_what,
                            const FlowParam& param, std::vector<engine::Handle<FlowUnit>>& unit_list);
-  void Reflect(engine::FieldVisitor& v) override;
+
+ protected:
+  engine::ParentFieldsReflected ReflectFields(engine::FieldVisitor& v) override;
 };
 
 /// Runs named flows: the flow's masters (highest priority first) pick units, which then run in

@@ -19,10 +19,11 @@ engine::TextAsset* ModuleItemInfo::GetConfigs(const std::string& config_name) co
   return nullptr;
 }
 
-void ModuleItemInfo::Reflect(engine::FieldVisitor& v) {
-  BundleItemInfo::Reflect(v);
+engine::ParentFieldsReflected ModuleItemInfo::ReflectFields(engine::FieldVisitor& v) {
+  const auto parents = BundleItemInfo::ReflectFields(v);
   DOCKRUN_FIELD(v, module_strings);
   DOCKRUN_FIELD(v, module_configs);
+  return parents;
 }
 
 void ModuleSystem::Awake() { instance = this; }

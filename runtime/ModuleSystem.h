@@ -29,7 +29,9 @@ class ModuleItemInfo : public BundleItemInfo {
   std::string GetString(const std::string& string_name) const;
   /// The text asset of the first config with that name, or null.
   engine::TextAsset* GetConfigs(const std::string& config_name) const;
-  void Reflect(engine::FieldVisitor& v) override;
+
+ protected:
+  engine::ParentFieldsReflected ReflectFields(engine::FieldVisitor& v) override;
 };
 
 /// Loads modules from the catalogue (type "Module") as children of its own object, synchronously:

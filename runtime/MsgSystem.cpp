@@ -106,10 +106,11 @@ void MsgSender::SendMsg(const std::string& msg_name, const std::string& msg) {
   MsgSystem::instance->SendMsg(msg_name, Content({msg}));
 }
 
-void MsgSender::Reflect(engine::FieldVisitor& v) {
-  Component::Reflect(v);
+engine::ParentFieldsReflected MsgSender::ReflectFields(engine::FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
   v.Method("SendMsg", [this](const engine::MethodArg& a) {
     const auto* name = std::get_if<std::string>(&a);
     SendMsg(name ? *name : std::string());
   });
+  return parents;
 }

@@ -76,5 +76,7 @@ class MsgSender : public engine::Component {
   void SendMsg(const std::string& msg_name);
   /// Sends msg_name with a new array holding msg.
   void SendMsg(const std::string& msg_name, const std::string& msg);
-  void Reflect(engine::FieldVisitor& v) override;
+
+ protected:
+  engine::ParentFieldsReflected ReflectFields(engine::FieldVisitor& v) override;
 };

@@ -19,7 +19,8 @@ class CameraAim : public Component {
                       float delta_time);
   void ResetState() { valid_ = false; }
 
-  void Reflect(FieldVisitor& v) override;
+ protected:
+  ParentFieldsReflected ReflectFields(FieldVisitor& v) override;
 
  private:
   bool valid_ = false;

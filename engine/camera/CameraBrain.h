@@ -25,9 +25,8 @@ class CameraBrain : public Component {
   /// Evaluates the rig now with this step in seconds (the late step calls it with the frame time).
   void ManualUpdate(float delta_time);
 
-  void Reflect(FieldVisitor& v) override;
-
  protected:
+  ParentFieldsReflected ReflectFields(FieldVisitor& v) override;
   void LateUpdate() override;
 
  private:

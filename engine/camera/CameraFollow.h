@@ -32,7 +32,8 @@ class CameraFollow : public Component {
   /// Forgets the previous state, so the next evaluation snaps.
   void ResetState() { valid_ = false; }
 
-  void Reflect(FieldVisitor& v) override;
+ protected:
+  ParentFieldsReflected ReflectFields(FieldVisitor& v) override;
 
  private:
   bool valid_ = false;

@@ -26,7 +26,8 @@ class ImpulseSource : public Component {
   /// Emits one impulse at a world position with a velocity (direction and size, metres).
   void GenerateImpulseAt(const Vector3& position, const Vector3& velocity);
 
-  void Reflect(FieldVisitor& v) override;
+ protected:
+  ParentFieldsReflected ReflectFields(FieldVisitor& v) override;
 };
 
 /// Added to a virtual camera's object: the camera shakes with the impulses around it.
@@ -35,7 +36,9 @@ class ImpulseListener : public Component {
   std::string_view TypeName() const override { return "ImpulseListener"; }
   /// Multiplies every shake this camera feels.
   float gain = 1.0f;
-  void Reflect(FieldVisitor& v) override;
+
+ protected:
+  ParentFieldsReflected ReflectFields(FieldVisitor& v) override;
 };
 
 /// The impulses under way. Times are game seconds.

@@ -50,14 +50,15 @@ Vector3 CameraFollow::Evaluate(const Transform& target, float dt) {
   return previous_target_ + Quaternion::Euler(0, yaw_, 0) * follow_offset;
 }
 
-void CameraFollow::Reflect(FieldVisitor& v) {
-  Component::Reflect(v);
+ParentFieldsReflected CameraFollow::ReflectFields(FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
   DOCKRUN_FIELD(v, follow_offset);
   DOCKRUN_FIELD(v, binding_mode);
   DOCKRUN_FIELD(v, x_damping);
   DOCKRUN_FIELD(v, y_damping);
   DOCKRUN_FIELD(v, z_damping);
   DOCKRUN_FIELD(v, yaw_damping);
+  return parents;
 }
 
 // ---- aim ----
@@ -83,12 +84,13 @@ Quaternion CameraAim::Evaluate(const Vector3& position, const Vector3& target, f
          Quaternion::Euler(off_pitch, 0, 0);
 }
 
-void CameraAim::Reflect(FieldVisitor& v) {
-  Component::Reflect(v);
+ParentFieldsReflected CameraAim::ReflectFields(FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
   DOCKRUN_FIELD(v, screen_x);
   DOCKRUN_FIELD(v, screen_y);
   DOCKRUN_FIELD(v, horizontal_damping);
   DOCKRUN_FIELD(v, vertical_damping);
+  return parents;
 }
 
 // ---- virtual camera ----
@@ -122,12 +124,13 @@ void VirtualCamera::UpdateState(float dt, float aspect) {
     state_.position += ImpulseManager::DisplacementAt(pos, Time::time()) * l->gain;
 }
 
-void VirtualCamera::Reflect(FieldVisitor& v) {
-  Component::Reflect(v);
+ParentFieldsReflected VirtualCamera::ReflectFields(FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
   DOCKRUN_FIELD(v, priority);
   DOCKRUN_FIELD(v, follow);
   DOCKRUN_FIELD(v, look_at);
   DOCKRUN_FIELD(v, field_of_view);
+  return parents;
 }
 
 // ---- brain ----
@@ -184,10 +187,11 @@ void CameraBrain::ManualUpdate(float dt) {
   if (cam) cam->field_of_view = out.field_of_view;
 }
 
-void CameraBrain::Reflect(FieldVisitor& v) {
-  Component::Reflect(v);
+ParentFieldsReflected CameraBrain::ReflectFields(FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
   DOCKRUN_FIELD(v, default_blend);
   DOCKRUN_FIELD(v, default_blend_time);
+  return parents;
 }
 
 // ---- impulses ----
@@ -250,8 +254,8 @@ void ImpulseSource::GenerateImpulseAt(const Vector3& position, const Vector3& ve
   ImpulseManager::Add(e);
 }
 
-void ImpulseSource::Reflect(FieldVisitor& v) {
-  Component::Reflect(v);
+ParentFieldsReflected ImpulseSource::ReflectFields(FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
   DOCKRUN_FIELD(v, amplitude_gain);
   DOCKRUN_FIELD(v, frequency_gain);
   DOCKRUN_FIELD(v, attack_time);
@@ -260,11 +264,13 @@ void ImpulseSource::Reflect(FieldVisitor& v) {
   DOCKRUN_FIELD(v, default_velocity);
   DOCKRUN_FIELD(v, impact_radius);
   DOCKRUN_FIELD(v, dissipation_distance);
+  return parents;
 }
 
-void ImpulseListener::Reflect(FieldVisitor& v) {
-  Component::Reflect(v);
+ParentFieldsReflected ImpulseListener::ReflectFields(FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
   DOCKRUN_FIELD(v, gain);
+  return parents;
 }
 
 void RegisterCameraClasses() {

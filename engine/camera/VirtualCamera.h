@@ -37,9 +37,8 @@ class VirtualCamera : public Component {
   /// Enabling order stamp (later enabled is larger), for priority ties.
   uint64_t activation_stamp() const { return activation_stamp_; }
 
-  void Reflect(FieldVisitor& v) override;
-
  protected:
+  ParentFieldsReflected ReflectFields(FieldVisitor& v) override;
   void OnEnable() override;
   void OnDisable() override { ComponentList<VirtualCamera>::Remove(this); }
 

@@ -48,7 +48,10 @@ void Component::Reflect(FieldVisitor& v) {
   bool on = enabled_;
   Visit(v, "enabled", on);
   if (v.reading()) SetEnabled(on);
+  ReflectFields(v);
 }
+
+ParentFieldsReflected Component::ReflectFields(FieldVisitor&) { return {}; }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
   RoutineScheduler* scheduler = RoutineScheduler::Current();

@@ -12,6 +12,13 @@ class GameObject;
 class Transform;
 class World;
 
+/// What every ReflectFields returns: only Component's own ReflectFields makes one, so an override
+/// can return it only by calling its parent's ReflectFields, and no class can drop its parents' fields.
+class ParentFieldsReflected {
+  friend class Component;
+  ParentFieldsReflected() = default;
+};
+
 /// A behaviour attached to a scene object. The engine calls the steps below at fixed points:
 /// Awake and OnEnable when the object first becomes active (after a whole instantiated tree exists),
 /// Start once before the component's first step of any kind, then FixedUpdate per physics step,
@@ -35,9 +42,9 @@ class Component : public Object {
   bool is_active_and_enabled() const;
   /// The class name as registered, else the demangled C++ name.
   virtual std::string_view TypeName() const;
-  /// Lists the fields (and bindable methods) that templates, configuration and save files reach.
-  /// Derived classes call their base's Reflect first. "enabled" is reflected here.
-  virtual void Reflect(FieldVisitor& v);
+  /// Lists the fields (and bindable methods) that templates, configuration and save files reach:
+  /// "enabled", then the class's own through ReflectFields.
+  void Reflect(FieldVisitor& v);
 
   /// Starts a routine owned by this component; it runs at once up to its first wait.
   RoutineHandle StartRoutine(Routine routine);
@@ -52,6 +59,9 @@ class Component : public Object {
 
  protected:
   Component() = default;
+  /// A class's own fields and bindable methods. An override starts with its parent's ReflectFields
+  /// and returns what that gave: `const auto parents = Parent::ReflectFields(v); ...; return parents;`.
+  virtual ParentFieldsReflected ReflectFields(FieldVisitor& v);
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}

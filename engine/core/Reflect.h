@@ -23,9 +23,9 @@ class Component;
 /// The argument of a method bound as a callback: none, or one boxed value.
 using MethodArg = std::variant<std::monostate, bool, int32_t, float, std::string, Object*>;
 
-/// Walks a class's fields by name. One reflection function per class (Component::Reflect, or a
-/// record's member `void Reflect(FieldVisitor&)`) serves templates, configuration and save files:
-/// the visitor reads into the fields or writes them out. No field list is written twice.
+/// Walks a class's fields by name. One reflection function per class (a component's ReflectFields,
+/// or a record's member `void Reflect(FieldVisitor&)`) serves templates, configuration and save
+/// files: the visitor reads into the fields or writes them out. No field list is written twice.
 class FieldVisitor {
  public:
   virtual ~FieldVisitor() = default;

@@ -30,13 +30,14 @@ Vector3 Camera::WorldToScreenPoint(const Vector3& world, float width, float heig
   return {vp.x * width, vp.y * height, vp.z};
 }
 
-void Camera::Reflect(FieldVisitor& v) {
-  Component::Reflect(v);
+ParentFieldsReflected Camera::ReflectFields(FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
   DOCKRUN_FIELD(v, field_of_view);
   DOCKRUN_FIELD(v, near_clip_plane);
   DOCKRUN_FIELD(v, far_clip_plane);
   DOCKRUN_FIELD(v, background_color);
   DOCKRUN_FIELD(v, depth);
+  return parents;
 }
 
 }  // namespace engine

@@ -37,9 +37,8 @@ class Camera : public Component {
   /// World point to pixels from the bottom left of a width × height screen; z in metres ahead.
   Vector3 WorldToScreenPoint(const Vector3& world, float width, float height) const;
 
-  void Reflect(FieldVisitor& v) override;
-
  protected:
+  ParentFieldsReflected ReflectFields(FieldVisitor& v) override;
   void OnEnable() override { ComponentList<Camera>::Add(this); }
   void OnDisable() override { ComponentList<Camera>::Remove(this); }
 };

@@ -28,16 +28,17 @@ class Light : public Component {
     return all.empty() ? nullptr : all.front();
   }
 
-  void Reflect(FieldVisitor& v) override {
-    Component::Reflect(v);
+ protected:
+  ParentFieldsReflected ReflectFields(FieldVisitor& v) override {
+    const auto parents = Component::ReflectFields(v);
     DOCKRUN_FIELD(v, color);
     DOCKRUN_FIELD(v, intensity);
     DOCKRUN_FIELD(v, shadows);
     DOCKRUN_FIELD(v, shadow_strength);
     DOCKRUN_FIELD(v, ambient_color);
+    return parents;
   }
 
- protected:
   void OnEnable() override { ComponentList<Light>::Add(this); }
   void OnDisable() override { ComponentList<Light>::Remove(this); }
 };

@@ -31,8 +31,9 @@ class LineRenderer : public Component {
   /// Sets both widths, metres.
   void SetWidth(float w) { start_width = end_width = w; }
 
-  void Reflect(FieldVisitor& v) override {
-    Component::Reflect(v);
+ protected:
+  ParentFieldsReflected ReflectFields(FieldVisitor& v) override {
+    const auto parents = Component::ReflectFields(v);
     DOCKRUN_FIELD(v, positions);
     DOCKRUN_FIELD(v, use_world_space);
     DOCKRUN_FIELD(v, start_width);
@@ -40,9 +41,9 @@ class LineRenderer : public Component {
     DOCKRUN_FIELD(v, start_color);
     DOCKRUN_FIELD(v, end_color);
     DOCKRUN_FIELD(v, material);
+    return parents;
   }
 
- protected:
   void OnEnable() override { ComponentList<LineRenderer>::Add(this); }
   void OnDisable() override { ComponentList<LineRenderer>::Remove(this); }
 };

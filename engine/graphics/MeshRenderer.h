@@ -44,15 +44,16 @@ class MeshRenderer : public Component {
     return primitive_;
   }
 
-  void Reflect(FieldVisitor& v) override {
-    Component::Reflect(v);
+ protected:
+  ParentFieldsReflected ReflectFields(FieldVisitor& v) override {
+    const auto parents = Component::ReflectFields(v);
     DOCKRUN_FIELD(v, mesh);
     DOCKRUN_FIELD(v, materials);
     DOCKRUN_FIELD(v, cast_shadows);
     DOCKRUN_FIELD(v, receive_shadows);
+    return parents;
   }
 
- protected:
   void OnEnable() override { ComponentList<MeshRenderer>::Add(this); }
   void OnDisable() override { ComponentList<MeshRenderer>::Remove(this); }
 

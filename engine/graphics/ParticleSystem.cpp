@@ -97,8 +97,8 @@ void ParticleSystem::Simulate(float dt) {
 
 void ParticleSystem::Update() { Simulate(Time::delta_time()); }
 
-void ParticleSystem::Reflect(FieldVisitor& v) {
-  Component::Reflect(v);
+ParentFieldsReflected ParticleSystem::ReflectFields(FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
   DOCKRUN_FIELD(v, duration);
   DOCKRUN_FIELD(v, looping);
   DOCKRUN_FIELD(v, play_on_awake);
@@ -117,6 +117,7 @@ void ParticleSystem::Reflect(FieldVisitor& v) {
   DOCKRUN_FIELD(v, shape_radius);
   DOCKRUN_FIELD(v, max_particles);
   DOCKRUN_FIELD(v, material);
+  return parents;
 }
 
 }  // namespace engine

@@ -78,9 +78,8 @@ class ParticleSystem : public Component {
   /// Seconds into the current cycle.
   float cycle_time() const { return cycle_time_; }
 
-  void Reflect(FieldVisitor& v) override;
-
  protected:
+  ParentFieldsReflected ReflectFields(FieldVisitor& v) override;
   void Awake() override;
   void OnEnable() override { ComponentList<ParticleSystem>::Add(this); }
   void OnDisable() override { ComponentList<ParticleSystem>::Remove(this); }

@@ -14,8 +14,8 @@ void TrailRenderer::LateUpdate() {
     points_.push_back({p, now});
 }
 
-void TrailRenderer::Reflect(FieldVisitor& v) {
-  Component::Reflect(v);
+ParentFieldsReflected TrailRenderer::ReflectFields(FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
   DOCKRUN_FIELD(v, emitting);
   DOCKRUN_FIELD(v, time);
   DOCKRUN_FIELD(v, start_width);
@@ -24,6 +24,7 @@ void TrailRenderer::Reflect(FieldVisitor& v) {
   DOCKRUN_FIELD(v, end_color);
   DOCKRUN_FIELD(v, min_vertex_distance);
   DOCKRUN_FIELD(v, material);
+  return parents;
 }
 
 }  // namespace engine

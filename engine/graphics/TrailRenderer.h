@@ -37,9 +37,8 @@ class TrailRenderer : public Component {
   /// Living points, oldest first.
   const std::deque<Point>& points() const { return points_; }
 
-  void Reflect(FieldVisitor& v) override;
-
  protected:
+  ParentFieldsReflected ReflectFields(FieldVisitor& v) override;
   void OnEnable() override { ComponentList<TrailRenderer>::Add(this); }
   void OnDisable() override { ComponentList<TrailRenderer>::Remove(this); }
   void LateUpdate() override;

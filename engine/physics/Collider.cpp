@@ -56,12 +56,13 @@ Vector3 Collider::ClosestPoint(const Vector3& world_point) const {
   return origin + rot * ClosestLocal(local, scale);
 }
 
-void Collider::Reflect(FieldVisitor& v) {
-  Component::Reflect(v);
+ParentFieldsReflected Collider::ReflectFields(FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
   DOCKRUN_FIELD(v, is_trigger);
   DOCKRUN_FIELD(v, center);
   DOCKRUN_FIELD(v, friction);
   DOCKRUN_FIELD(v, bounciness);
+  return parents;
 }
 
 Vector3 BoxCollider::ClosestLocal(const Vector3& p, const Vector3& scale) const {
@@ -69,9 +70,10 @@ Vector3 BoxCollider::ClosestLocal(const Vector3& p, const Vector3& scale) const 
   return {std::clamp(p.x, -half.x, half.x), std::clamp(p.y, -half.y, half.y), std::clamp(p.z, -half.z, half.z)};
 }
 
-void BoxCollider::Reflect(FieldVisitor& v) {
-  Collider::Reflect(v);
+ParentFieldsReflected BoxCollider::ReflectFields(FieldVisitor& v) {
+  const auto parents = Collider::ReflectFields(v);
   DOCKRUN_FIELD(v, size);
+  return parents;
 }
 
 Vector3 SphereCollider::ClosestLocal(const Vector3& p, const Vector3& scale) const {
@@ -81,9 +83,10 @@ Vector3 SphereCollider::ClosestLocal(const Vector3& p, const Vector3& scale) con
   return d <= r ? p : p * (r / d);
 }
 
-void SphereCollider::Reflect(FieldVisitor& v) {
-  Collider::Reflect(v);
+ParentFieldsReflected SphereCollider::ReflectFields(FieldVisitor& v) {
+  const auto parents = Collider::ReflectFields(v);
   DOCKRUN_FIELD(v, radius);
+  return parents;
 }
 
 Vector3 CapsuleCollider::ClosestLocal(const Vector3& p, const Vector3& scale) const {
@@ -101,11 +104,12 @@ Vector3 CapsuleCollider::ClosestLocal(const Vector3& p, const Vector3& scale) co
   return d <= r ? p : on_axis + off * (r / d);
 }
 
-void CapsuleCollider::Reflect(FieldVisitor& v) {
-  Collider::Reflect(v);
+ParentFieldsReflected CapsuleCollider::ReflectFields(FieldVisitor& v) {
+  const auto parents = Collider::ReflectFields(v);
   DOCKRUN_FIELD(v, radius);
   DOCKRUN_FIELD(v, height);
   DOCKRUN_FIELD(v, direction);
+  return parents;
 }
 
 void MeshCollider::Rebuild() { ++revision_; }
@@ -129,10 +133,11 @@ Vector3 MeshCollider::ClosestLocal(const Vector3& p, const Vector3& scale) const
   return best;
 }
 
-void MeshCollider::Reflect(FieldVisitor& v) {
-  Collider::Reflect(v);
+ParentFieldsReflected MeshCollider::ReflectFields(FieldVisitor& v) {
+  const auto parents = Collider::ReflectFields(v);
   DOCKRUN_FIELD(v, vertices);
   DOCKRUN_FIELD(v, triangles);
+  return parents;
 }
 
 }  // namespace engine

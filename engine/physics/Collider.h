@@ -31,8 +31,6 @@ class Collider : public Component {
   Rigidbody* attached_rigidbody() const;
   /// The point on or in this collider nearest to a world point (the point itself when inside), metres.
   Vector3 ClosestPoint(const Vector3& world_point) const;
-  /// Lists the data fields above for templates and save files.
-  void Reflect(FieldVisitor& v) override;
 
   /// Shape kinds, for the physics world.
   enum class Kind { Box, Sphere, Capsule, Mesh };
@@ -40,6 +38,7 @@ class Collider : public Component {
   virtual Kind kind() const = 0;
 
  protected:
+  ParentFieldsReflected ReflectFields(FieldVisitor& v) override;
   Collider();
   void OnEnable() override;
   void OnDisable() override;
@@ -60,10 +59,9 @@ class BoxCollider final : public Collider {
   Vector3 size = Vector3::One();
   /// The shape kind.
   Kind kind() const override { return Kind::Box; }
-  /// Lists the data fields above for templates and save files.
-  void Reflect(FieldVisitor& v) override;
 
  protected:
+  ParentFieldsReflected ReflectFields(FieldVisitor& v) override;
   Vector3 ClosestLocal(const Vector3& p, const Vector3& scale) const override;
 };
 
@@ -74,10 +72,9 @@ class SphereCollider final : public Collider {
   float radius = 0.5f;
   /// The shape kind.
   Kind kind() const override { return Kind::Sphere; }
-  /// Lists the data fields above for templates and save files.
-  void Reflect(FieldVisitor& v) override;
 
  protected:
+  ParentFieldsReflected ReflectFields(FieldVisitor& v) override;
   Vector3 ClosestLocal(const Vector3& p, const Vector3& scale) const override;
 };
 
@@ -92,10 +89,9 @@ class CapsuleCollider final : public Collider {
   int32_t direction = 1;
   /// The shape kind.
   Kind kind() const override { return Kind::Capsule; }
-  /// Lists the data fields above for templates and save files.
-  void Reflect(FieldVisitor& v) override;
 
  protected:
+  ParentFieldsReflected ReflectFields(FieldVisitor& v) override;
   Vector3 ClosestLocal(const Vector3& p, const Vector3& scale) const override;
 };
 
@@ -111,10 +107,9 @@ class MeshCollider final : public Collider {
   Kind kind() const override { return Kind::Mesh; }
   /// Rebuilds the shape from vertices and triangles at the next step.
   void Rebuild();
-  /// Lists the data fields above for templates and save files.
-  void Reflect(FieldVisitor& v) override;
 
  protected:
+  ParentFieldsReflected ReflectFields(FieldVisitor& v) override;
   Vector3 ClosestLocal(const Vector3& p, const Vector3& scale) const override;
 
  private:

@@ -53,10 +53,8 @@ class HingeJoint final : public Component {
   /// The current rate of the angle, degrees per second.
   float velocity() const;
 
-  /// Lists the data fields above for templates and save files.
-  void Reflect(FieldVisitor& v) override;
-
  protected:
+  ParentFieldsReflected ReflectFields(FieldVisitor& v) override;
   void OnEnable() override;
   void OnDisable() override;
 

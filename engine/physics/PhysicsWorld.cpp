@@ -1343,8 +1343,8 @@ float HingeJoint::velocity() const {
   return float(rel.dot(axis_world)) / kDegToRad;
 }
 
-void HingeJoint::Reflect(FieldVisitor& v) {
-  Component::Reflect(v);
+ParentFieldsReflected HingeJoint::ReflectFields(FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
   DOCKRUN_FIELD(v, connected_body);
   DOCKRUN_FIELD(v, anchor);
   DOCKRUN_FIELD(v, axis);
@@ -1357,6 +1357,7 @@ void HingeJoint::Reflect(FieldVisitor& v) {
   DOCKRUN_FIELD(v, motor);
   DOCKRUN_FIELD(v, use_limits);
   DOCKRUN_FIELD(v, limits);
+  return parents;
 }
 
 }  // namespace engine

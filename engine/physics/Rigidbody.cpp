@@ -91,14 +91,15 @@ void Rigidbody::Sleep() {
   state_->body->setActivationState(ISLAND_SLEEPING);
 }
 
-void Rigidbody::Reflect(FieldVisitor& v) {
-  Component::Reflect(v);
+ParentFieldsReflected Rigidbody::ReflectFields(FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
   DOCKRUN_FIELD(v, mass);
   DOCKRUN_FIELD(v, drag);
   DOCKRUN_FIELD(v, angular_drag);
   DOCKRUN_FIELD(v, use_gravity);
   DOCKRUN_FIELD(v, is_kinematic);
   DOCKRUN_FIELD(v, center_of_mass);
+  return parents;
 }
 
 }  // namespace engine

@@ -69,10 +69,8 @@ class Rigidbody final : public Component {
   /// Puts the body to sleep until something touches or drives it.
   void Sleep();
 
-  /// Lists the data fields above for templates and save files.
-  void Reflect(FieldVisitor& v) override;
-
  protected:
+  ParentFieldsReflected ReflectFields(FieldVisitor& v) override;
   void OnEnable() override;
   void OnDisable() override;
 

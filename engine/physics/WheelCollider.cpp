@@ -181,8 +181,8 @@ void WheelCollider::GetWorldPose(Vector3* position, Quaternion* rotation) const 
   }
 }
 
-void WheelCollider::Reflect(FieldVisitor& v) {
-  Component::Reflect(v);
+ParentFieldsReflected WheelCollider::ReflectFields(FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
   DOCKRUN_FIELD(v, radius);
   DOCKRUN_FIELD(v, mass);
   DOCKRUN_FIELD(v, center);
@@ -194,6 +194,7 @@ void WheelCollider::Reflect(FieldVisitor& v) {
   DOCKRUN_FIELD(v, brake_torque);
   DOCKRUN_FIELD(v, steer_angle);
   DOCKRUN_FIELD(v, wheel_damping_rate);
+  return parents;
 }
 
 // ---- the wheel stage ----

@@ -79,10 +79,8 @@ class WheelCollider final : public Component {
   /// Suspension compression of the last step, metres (0 fully extended).
   float compression() const;
 
-  /// Lists the data fields above for templates and save files.
-  void Reflect(FieldVisitor& v) override;
-
  protected:
+  ParentFieldsReflected ReflectFields(FieldVisitor& v) override;
   void OnEnable() override;
   void OnDisable() override;
 

@@ -13,14 +13,15 @@
 
 namespace engine {
 
-void FlyEffect::Reflect(FieldVisitor& v) {
-  Component::Reflect(v);
+ParentFieldsReflected FlyEffect::ReflectFields(FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
   DOCKRUN_FIELD(v, item_template);
   DOCKRUN_FIELD(v, scatter_radius);
   DOCKRUN_FIELD(v, scatter_time);
   DOCKRUN_FIELD(v, fly_time);
   DOCKRUN_FIELD(v, stagger);
   DOCKRUN_FIELD(v, fly_ease);
+  return parents;
 }
 
 GameObject* FlyEffect::Take() {

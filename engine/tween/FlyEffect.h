@@ -18,7 +18,6 @@ class RectTransform;
 class FlyEffect final : public Component {
  public:
   std::string_view TypeName() const override { return "FlyEffect"; }
-  void Reflect(FieldVisitor& v) override;
 
   /// The object copied for each item (usually an inactive Image under this object).
   Handle<GameObject> item_template;
@@ -38,6 +37,9 @@ class FlyEffect final : public Component {
   int flying() const { return flying_; }
   /// Copies made so far (flying and idle).
   size_t pool_size() const { return pool_.size(); }
+
+ protected:
+  ParentFieldsReflected ReflectFields(FieldVisitor& v) override;
 
  private:
   GameObject* Take();

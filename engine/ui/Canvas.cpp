@@ -11,13 +11,14 @@
 
 namespace engine {
 
-void Canvas::Reflect(FieldVisitor& v) {
-  Component::Reflect(v);
+ParentFieldsReflected Canvas::ReflectFields(FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
   DOCKRUN_FIELD(v, sort_order);
   DOCKRUN_FIELD(v, scale_with_screen);
   DOCKRUN_FIELD(v, reference_resolution);
   DOCKRUN_FIELD(v, match_width_or_height);
   DOCKRUN_FIELD(v, constant_scale_factor);
+  return parents;
 }
 
 float Canvas::ComputeScaleFactor(int width, int height) const {

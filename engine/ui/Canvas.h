@@ -18,7 +18,6 @@ class RectTransform;
 class Canvas final : public Component {
  public:
   std::string_view TypeName() const override { return "Canvas"; }
-  void Reflect(FieldVisitor& v) override;
 
   /// Higher draws on top of lower.
   int sort_order = 0;
@@ -45,6 +44,7 @@ class Canvas final : public Component {
   static void RefreshAll();
 
  protected:
+  ParentFieldsReflected ReflectFields(FieldVisitor& v) override;
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;

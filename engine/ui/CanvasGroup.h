@@ -12,13 +12,15 @@ namespace engine {
 class CanvasGroup final : public Component {
  public:
   std::string_view TypeName() const override { return "CanvasGroup"; }
-  void Reflect(FieldVisitor& v) override;
 
   /// Opacity of the subtree, 0..1.
   float alpha = 1.0f;
   bool interactable = true;
   bool blocks_raycasts = true;
   bool ignore_parent_groups = false;
+
+ protected:
+  ParentFieldsReflected ReflectFields(FieldVisitor& v) override;
 };
 
 /// Product of the alphas of the enabled canvas groups on t and its ancestors (0..1).

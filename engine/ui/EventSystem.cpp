@@ -85,9 +85,10 @@ Graphic* RaycastUi(Vector2 screen) {
 
 std::vector<Graphic*> RaycastUiAll(Vector2 screen) { return Raycast(screen, true); }
 
-void EventSystem::Reflect(FieldVisitor& v) {
-  Component::Reflect(v);
+ParentFieldsReflected EventSystem::ReflectFields(FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
   DOCKRUN_FIELD(v, drag_threshold);
+  return parents;
 }
 
 EventSystem* EventSystem::current() { return g_current; }

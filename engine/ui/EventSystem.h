@@ -31,7 +31,6 @@ std::vector<Graphic*> RaycastUiAll(Vector2 screen);
 class EventSystem final : public Component {
  public:
   std::string_view TypeName() const override { return "EventSystem"; }
-  void Reflect(FieldVisitor& v) override;
 
   /// Distance a pointer must move from its press before a drag begins, pixels.
   float drag_threshold = 10.0f;
@@ -44,6 +43,7 @@ class EventSystem final : public Component {
   void Process(const std::vector<PointerEvent>& events);
 
  protected:
+  ParentFieldsReflected ReflectFields(FieldVisitor& v) override;
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;

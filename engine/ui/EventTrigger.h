@@ -24,7 +24,6 @@ class EventTrigger final : public Component,
  public:
   using Listener = std::function<void(const PointerEventData&)>;
   std::string_view TypeName() const override { return "EventTrigger"; }
-  void Reflect(FieldVisitor& v) override;
 
   /// Adds a listener for one event type; listeners run in the order added.
   void AddListener(EventTriggerType type, Listener listener);
@@ -39,6 +38,9 @@ class EventTrigger final : public Component,
   void OnBeginDrag(const PointerEventData& e) override { Fire(EventTriggerType::BeginDrag, e); }
   void OnDrag(const PointerEventData& e) override { Fire(EventTriggerType::Drag, e); }
   void OnEndDrag(const PointerEventData& e) override { Fire(EventTriggerType::EndDrag, e); }
+
+ protected:
+  ParentFieldsReflected ReflectFields(FieldVisitor& v) override;
 
  private:
   void Fire(EventTriggerType type, const PointerEventData& e);

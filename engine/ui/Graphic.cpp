@@ -7,12 +7,13 @@
 
 namespace engine {
 
-void CanvasGroup::Reflect(FieldVisitor& v) {
-  Component::Reflect(v);
+ParentFieldsReflected CanvasGroup::ReflectFields(FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
   DOCKRUN_FIELD(v, alpha);
   DOCKRUN_FIELD(v, interactable);
   DOCKRUN_FIELD(v, blocks_raycasts);
   DOCKRUN_FIELD(v, ignore_parent_groups);
+  return parents;
 }
 
 namespace {
@@ -49,10 +50,11 @@ bool GroupsBlockRaycasts(const Transform* t) {
   return ok;
 }
 
-void Graphic::Reflect(FieldVisitor& v) {
-  Component::Reflect(v);
+ParentFieldsReflected Graphic::ReflectFields(FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
   DOCKRUN_FIELD(v, color);
   DOCKRUN_FIELD(v, raycast_target);
+  return parents;
 }
 
 void Graphic::Awake() {
@@ -66,19 +68,21 @@ RectTransform* Graphic::rect_transform() const {
 
 float Graphic::EffectiveAlpha() const { return color.a * GroupAlpha(transform()); }
 
-void Image::Reflect(FieldVisitor& v) {
-  Graphic::Reflect(v);
+ParentFieldsReflected Image::ReflectFields(FieldVisitor& v) {
+  const auto parents = Graphic::ReflectFields(v);
   DOCKRUN_FIELD(v, sprite);
   DOCKRUN_FIELD(v, fill_method);
   DOCKRUN_FIELD(v, fill_amount);
+  return parents;
 }
 
-void Text::Reflect(FieldVisitor& v) {
-  Graphic::Reflect(v);
+ParentFieldsReflected Text::ReflectFields(FieldVisitor& v) {
+  const auto parents = Graphic::ReflectFields(v);
   DOCKRUN_FIELD(v, text);
   DOCKRUN_FIELD(v, font);
   DOCKRUN_FIELD(v, font_size);
   DOCKRUN_FIELD(v, alignment);
+  return parents;
 }
 
 }  // namespace engine

@@ -13,7 +13,6 @@ class RectTransform;
 /// is a raycast target covers what lies under it.
 class Graphic : public Component {
  public:
-  void Reflect(FieldVisitor& v) override;
 
   /// Tint, 0..1 per channel; alpha multiplies with the canvas groups above.
   Color color = Color::White();
@@ -26,6 +25,7 @@ class Graphic : public Component {
   float EffectiveAlpha() const;
 
  protected:
+  ParentFieldsReflected ReflectFields(FieldVisitor& v) override;
   void Awake() override;
 };
 
@@ -37,13 +37,15 @@ enum class FillMethod { None = 0, Horizontal = 1 };
 class Image final : public Graphic {
  public:
   std::string_view TypeName() const override { return "Image"; }
-  void Reflect(FieldVisitor& v) override;
 
   /// Asset key of a PNG, or empty for a plain colour.
   std::string sprite;
   FillMethod fill_method = FillMethod::None;
   /// Drawn fraction from the left, 0..1, with the horizontal fill method.
   float fill_amount = 1.0f;
+
+ protected:
+  ParentFieldsReflected ReflectFields(FieldVisitor& v) override;
 };
 
 /// How text sits in its rectangle.
@@ -57,7 +59,6 @@ enum class TextAnchor {
 class Text final : public Graphic {
  public:
   std::string_view TypeName() const override { return "Text"; }
-  void Reflect(FieldVisitor& v) override;
 
   /// UTF-8 text; "\n" breaks lines.
   std::string text;
@@ -66,6 +67,9 @@ class Text final : public Graphic {
   /// Line height in reference units (pixels at a canvas scale of 1).
   int font_size = 36;
   TextAnchor alignment = TextAnchor::UpperLeft;
+
+ protected:
+  ParentFieldsReflected ReflectFields(FieldVisitor& v) override;
 };
 
 }  // namespace engine

@@ -12,20 +12,22 @@ void Padding::Reflect(FieldVisitor& v) {
   DOCKRUN_FIELD(v, bottom);
 }
 
-void LayoutGroup::Reflect(FieldVisitor& v) {
-  Component::Reflect(v);
+ParentFieldsReflected LayoutGroup::ReflectFields(FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
   DOCKRUN_FIELD(v, padding);
   DOCKRUN_FIELD(v, child_alignment);
+  return parents;
 }
 
 void LayoutGroup::Rebuild() {
   if (auto* rt = GetComponent<RectTransform>()) Arrange(*rt);
 }
 
-void FlowLayoutGroup::Reflect(FieldVisitor& v) {
-  LayoutGroup::Reflect(v);
+ParentFieldsReflected FlowLayoutGroup::ReflectFields(FieldVisitor& v) {
+  const auto parents = LayoutGroup::ReflectFields(v);
   DOCKRUN_FIELD(v, horizontal);
   DOCKRUN_FIELD(v, spacing);
+  return parents;
 }
 
 void FlowLayoutGroup::Arrange(RectTransform& self) {

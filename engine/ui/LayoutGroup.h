@@ -18,7 +18,6 @@ struct Padding {
 /// out when enabled, in its late step each frame and on Rebuild.
 class LayoutGroup : public Component {
  public:
-  void Reflect(FieldVisitor& v) override;
   Padding padding;
   /// Where the children sit inside the padded rectangle across the flow (0 start, 0.5 middle, 1 end).
   float child_alignment = 0.5f;
@@ -26,6 +25,7 @@ class LayoutGroup : public Component {
   void Rebuild();
 
  protected:
+  ParentFieldsReflected ReflectFields(FieldVisitor& v) override;
   virtual void Arrange(RectTransform& self) = 0;
   void OnEnable() override { Rebuild(); }
   void LateUpdate() override { Rebuild(); }
@@ -36,13 +36,13 @@ class LayoutGroup : public Component {
 class FlowLayoutGroup final : public LayoutGroup {
  public:
   std::string_view TypeName() const override { return "FlowLayoutGroup"; }
-  void Reflect(FieldVisitor& v) override;
   /// True for a row, false for a column.
   bool horizontal = true;
   /// Gap between children, reference units.
   float spacing = 0;
 
  protected:
+  ParentFieldsReflected ReflectFields(FieldVisitor& v) override;
   void Arrange(RectTransform& self) override;
 };
 

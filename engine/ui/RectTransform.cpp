@@ -13,8 +13,8 @@ Rect ParentRect(const Transform* t) {
   return {0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
 }
 
-void RectTransform::Reflect(FieldVisitor& v) {
-  Component::Reflect(v);
+ParentFieldsReflected RectTransform::ReflectFields(FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
   Visit(v, "anchor_min", anchor_min_);
   Visit(v, "anchor_max", anchor_max_);
   Visit(v, "pivot", pivot_);
@@ -26,6 +26,7 @@ void RectTransform::Reflect(FieldVisitor& v) {
     SetAnchoredPosition(ap);
     Relayout();
   }
+  return parents;
 }
 
 Vector2 RectTransform::anchored_position() const {

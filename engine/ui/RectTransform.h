@@ -23,7 +23,6 @@ struct Rect {
 class RectTransform final : public Component {
  public:
   std::string_view TypeName() const override { return "RectTransform"; }
-  void Reflect(FieldVisitor& v) override;
 
   /// Lower-left anchor, fractions of the parent rectangle (0..1).
   Vector2 anchor_min() const { return anchor_min_; }
@@ -60,6 +59,7 @@ class RectTransform final : public Component {
   void Relayout();
 
  protected:
+  ParentFieldsReflected ReflectFields(FieldVisitor& v) override;
   void Awake() override { Relayout(); }
 
  private:

@@ -55,17 +55,18 @@ void Event<Args...>::Invoke(Args... args) const {
 /// Base of the controls: an interactable flag combined with the canvas groups above.
 class Selectable : public Component {
  public:
-  void Reflect(FieldVisitor& v) override;
   bool interactable = true;
   /// Own flag on, enabled, active, and no canvas group above refusing interaction.
   bool IsInteractable() const;
+
+ protected:
+  ParentFieldsReflected ReflectFields(FieldVisitor& v) override;
 };
 
 /// A button: a click (press and release over it) runs its listeners, then its bound callbacks.
 class Button final : public Selectable, public PointerClickHandler {
  public:
   std::string_view TypeName() const override { return "Button"; }
-  void Reflect(FieldVisitor& v) override;
   /// Listeners added in code.
   Event<> on_click;
   /// Callbacks bound in data ("on_click" in templates).
@@ -73,18 +74,23 @@ class Button final : public Selectable, public PointerClickHandler {
   void OnPointerClick(const PointerEventData& e) override;
   /// Clicks the button as a press would (does nothing when not interactable).
   void Press();
+
+ protected:
+  ParentFieldsReflected ReflectFields(FieldVisitor& v) override;
 };
 
 /// An on/off switch flipped by a click.
 class Toggle final : public Selectable, public PointerClickHandler {
  public:
   std::string_view TypeName() const override { return "Toggle"; }
-  void Reflect(FieldVisitor& v) override;
   bool is_on() const { return is_on_; }
   /// Sets the state; listeners hear of a change unless notify is false.
   void SetIsOn(bool on, bool notify = true);
   Event<bool> on_value_changed;
   void OnPointerClick(const PointerEventData& e) override;
+
+ protected:
+  ParentFieldsReflected ReflectFields(FieldVisitor& v) override;
 
  private:
   bool is_on_ = false;
@@ -95,7 +101,6 @@ class Toggle final : public Selectable, public PointerClickHandler {
 class Slider final : public Selectable, public PointerDownHandler, public DragHandler {
  public:
   std::string_view TypeName() const override { return "Slider"; }
-  void Reflect(FieldVisitor& v) override;
   float min_value = 0.0f, max_value = 1.0f;
   bool whole_numbers = false;
   float value() const { return value_; }
@@ -107,6 +112,9 @@ class Slider final : public Selectable, public PointerDownHandler, public DragHa
   void OnPointerDown(const PointerEventData& e) override;
   void OnDrag(const PointerEventData& e) override;
 
+ protected:
+  ParentFieldsReflected ReflectFields(FieldVisitor& v) override;
+
  private:
   void SetFromScreen(Vector2 p);
   float value_ = 0.0f;
@@ -117,7 +125,6 @@ class Slider final : public Selectable, public PointerDownHandler, public DragHa
 class InputField final : public Selectable, public PointerClickHandler {
  public:
   std::string_view TypeName() const override { return "InputField"; }
-  void Reflect(FieldVisitor& v) override;
   /// The Text that shows the content.
   Handle<Text> text_component;
   /// 0 for no limit; otherwise the most characters (code points) kept.
@@ -131,6 +138,9 @@ class InputField final : public Selectable, public PointerClickHandler {
   Event<const std::string&> on_value_changed;
   Event<const std::string&> on_end_edit;
   void OnPointerClick(const PointerEventData& e) override;
+
+ protected:
+  ParentFieldsReflected ReflectFields(FieldVisitor& v) override;
 
  private:
   std::string text_;

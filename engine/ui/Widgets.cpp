@@ -29,14 +29,15 @@ void InvokeGuarded(const Component* where, const char* what, const Callbacks& ca
 
 // ---- EventTrigger
 
-void EventTrigger::Reflect(FieldVisitor& v) {
-  Component::Reflect(v);
+ParentFieldsReflected EventTrigger::ReflectFields(FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
   DOCKRUN_FIELD(v, on_pointer_down);
   DOCKRUN_FIELD(v, on_pointer_up);
   DOCKRUN_FIELD(v, on_pointer_click);
   DOCKRUN_FIELD(v, on_begin_drag);
   DOCKRUN_FIELD(v, on_drag);
   DOCKRUN_FIELD(v, on_end_drag);
+  return parents;
 }
 
 void EventTrigger::AddListener(EventTriggerType type, Listener listener) {
@@ -61,19 +62,21 @@ void EventTrigger::Fire(EventTriggerType type, const PointerEventData& e) {
 
 // ---- Selectable and the controls
 
-void Selectable::Reflect(FieldVisitor& v) {
-  Component::Reflect(v);
+ParentFieldsReflected Selectable::ReflectFields(FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
   DOCKRUN_FIELD(v, interactable);
+  return parents;
 }
 
 bool Selectable::IsInteractable() const {
   return interactable && is_active_and_enabled() && GroupsInteractable(transform());
 }
 
-void Button::Reflect(FieldVisitor& v) {
-  Selectable::Reflect(v);
+ParentFieldsReflected Button::ReflectFields(FieldVisitor& v) {
+  const auto parents = Selectable::ReflectFields(v);
   Visit(v, "on_click", on_click_calls);
   v.Method("Press", [this](const MethodArg&) { Press(); });
+  return parents;
 }
 
 void Button::OnPointerClick(const PointerEventData&) { Press(); }
@@ -84,11 +87,12 @@ void Button::Press() {
   InvokeGuarded(this, "click callback", on_click_calls);
 }
 
-void Toggle::Reflect(FieldVisitor& v) {
-  Selectable::Reflect(v);
+ParentFieldsReflected Toggle::ReflectFields(FieldVisitor& v) {
+  const auto parents = Selectable::ReflectFields(v);
   bool on = is_on_;
   Visit(v, "is_on", on);
   if (v.reading()) is_on_ = on;
+  return parents;
 }
 
 void Toggle::SetIsOn(bool on, bool notify) {
@@ -101,14 +105,15 @@ void Toggle::OnPointerClick(const PointerEventData&) {
   if (IsInteractable()) SetIsOn(!is_on_);
 }
 
-void Slider::Reflect(FieldVisitor& v) {
-  Selectable::Reflect(v);
+ParentFieldsReflected Slider::ReflectFields(FieldVisitor& v) {
+  const auto parents = Selectable::ReflectFields(v);
   DOCKRUN_FIELD(v, min_value);
   DOCKRUN_FIELD(v, max_value);
   DOCKRUN_FIELD(v, whole_numbers);
   float value = value_;
   Visit(v, "value", value);
   if (v.reading()) SetValue(value, false);
+  return parents;
 }
 
 void Slider::SetValue(float value, bool notify) {
@@ -152,13 +157,14 @@ std::string Utf8Prefix(std::string_view s, size_t n) {
   return std::string(s.substr(0, i));
 }
 
-void InputField::Reflect(FieldVisitor& v) {
-  Selectable::Reflect(v);
+ParentFieldsReflected InputField::ReflectFields(FieldVisitor& v) {
+  const auto parents = Selectable::ReflectFields(v);
   DOCKRUN_FIELD(v, text_component);
   DOCKRUN_FIELD(v, character_limit);
   std::string t = text_;
   Visit(v, "text", t);
   if (v.reading()) SetText(t, false);
+  return parents;
 }
 
 void InputField::SetText(std::string text, bool notify) {

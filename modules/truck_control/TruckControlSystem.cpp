@@ -192,9 +192,11 @@ void TruckControlSystem::FixedUpdate() {
   }
 }
 
-void TruckControlSystem::Reflect(engine::FieldVisitor& v) {
+engine::ParentFieldsReflected TruckControlSystem::ReflectFields(engine::FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
   DOCKRUN_FIELD(v, is_pause_control);
   DOCKRUN_FIELD(v, is_drive);
+  return parents;
 }
 
 void TruckControlModule::OnLoaded() { game_object()->AddComponent<TruckControlSystem>()->OnLoaded(); }
@@ -203,9 +205,11 @@ void TruckBuilder::Start() {
   if (TruckControlSystem* s = control_system.Get()) s->BuildTruckFromGameObject(truck_prefab.Get());
 }
 
-void TruckBuilder::Reflect(engine::FieldVisitor& v) {
+engine::ParentFieldsReflected TruckBuilder::ReflectFields(engine::FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
   DOCKRUN_FIELD(v, control_system);
   DOCKRUN_FIELD(v, truck_prefab);
+  return parents;
 }
 
 void RegisterTruckControlClasses() {

@@ -38,9 +38,8 @@ class TruckControlSystem : public engine::Component {
   /// the right of a.
   static float SignedYaw(const engine::Vector3& a, const engine::Vector3& b);
 
-  void Reflect(engine::FieldVisitor& v) override;
-
  protected:
+  engine::ParentFieldsReflected ReflectFields(engine::FieldVisitor& v) override;
   void FixedUpdate() override;
 
  private:
@@ -68,9 +67,9 @@ class TruckBuilder : public engine::Component {
  public:
   engine::Handle<TruckControlSystem> control_system;
   engine::Handle<engine::GameObject> truck_prefab;
-  void Reflect(engine::FieldVisitor& v) override;
 
  protected:
+  engine::ParentFieldsReflected ReflectFields(engine::FieldVisitor& v) override;
   void Start() override;
 };
 

@@ -232,7 +232,8 @@ void TruckControler::OnDisable() {
     MsgSystem::instance->RemoveMsgAction("game_finish", MakeCallback(this, &TruckControler::OnGameFinish));
 }
 
-void TruckControler::Reflect(engine::FieldVisitor& v) {
+engine::ParentFieldsReflected TruckControler::ReflectFields(engine::FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
   DOCKRUN_FIELD(v, m_truck);
   ReflectPartTuning(v);
   ReflectCouplingTuning(v);
@@ -252,6 +253,7 @@ void TruckControler::Reflect(engine::FieldVisitor& v) {
   v.Method("GameRun", [this](const engine::MethodArg& a) {
     GameRun(std::holds_alternative<float>(a) ? std::get<float>(a) : 0.0f);
   });
+  return parents;
 }
 
 void TrailerControler::ActiveWheels() {

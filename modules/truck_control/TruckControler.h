@@ -77,9 +77,8 @@ class TruckControler : public engine::Component, public TruckPartTuning, public 
   /// Seconds without control after which the part is frozen.
   static constexpr float kKinematicHoldSeconds = 1.5f;
 
-  void Reflect(engine::FieldVisitor& v) override;
-
  protected:
+  engine::ParentFieldsReflected ReflectFields(engine::FieldVisitor& v) override;
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;

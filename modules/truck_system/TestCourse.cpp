@@ -23,10 +23,12 @@ void TestCourse::Awake() {
   if (auto* builder = game_object()->GetComponent<TruckBuilder>()) builder->truck_prefab = truck_.Get();
 }
 
-void TestCourse::Reflect(engine::FieldVisitor& v) {
+engine::ParentFieldsReflected TestCourse::ReflectFields(engine::FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
   DOCKRUN_FIELD(v, truck_name);
   DOCKRUN_FIELD(v, catalogue);
   DOCKRUN_FIELD(v, control_system);
+  return parents;
 }
 
 Variant TestCourseDriver::Call(const char* function, const ContentArray& param) {
@@ -76,8 +78,10 @@ void TestCourseDriver::Update() {
   if (look_at && car_point) look_at->SetPosition(car_point->position());
 }
 
-void TestCourseDriver::Reflect(engine::FieldVisitor& v) {
+engine::ParentFieldsReflected TestCourseDriver::ReflectFields(engine::FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
   DOCKRUN_FIELD(v, course);
   DOCKRUN_FIELD(v, torque_accelerating_curve);
   DOCKRUN_FIELD(v, dead_zone);
+  return parents;
 }

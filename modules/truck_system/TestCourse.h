@@ -24,9 +24,8 @@ class TestCourse : public engine::Component {
   /// The truck placed on the course, or null before Awake or when the name is not a "Truck" item.
   engine::GameObject* truck() const { return truck_.Get(); }
 
-  void Reflect(engine::FieldVisitor& v) override;
-
  protected:
+  engine::ParentFieldsReflected ReflectFields(engine::FieldVisitor& v) override;
   void Awake() override;
 
  private:
@@ -50,9 +49,8 @@ class TestCourseDriver : public engine::Component {
   /// The gear the driver last asked for (true drive).
   bool is_driving() const { return is_driving_; }
 
-  void Reflect(engine::FieldVisitor& v) override;
-
  protected:
+  engine::ParentFieldsReflected ReflectFields(engine::FieldVisitor& v) override;
   void FixedUpdate() override;
   void Update() override;
 

@@ -80,6 +80,10 @@ void TruckSystem::OnDragFinish(const ContentArray&) {
 
 void TruckSystem::OnDragBegin(const ContentArray&) {}
 
-void TruckSystem::Reflect(engine::FieldVisitor& v) { DOCKRUN_FIELD(v, current_truck); }
+engine::ParentFieldsReflected TruckSystem::ReflectFields(engine::FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
+  DOCKRUN_FIELD(v, current_truck);
+  return parents;
+}
 
 void TruckSystemModule::OnLoaded() { game_object()->AddComponent<TruckSystem>()->OnLoaded(); }

@@ -32,7 +32,8 @@ class TruckSystem : public engine::Component {
   /// Nothing happens when a drag begins.
   void OnDragBegin(const ContentArray& content);
 
-  void Reflect(engine::FieldVisitor& v) override;
+ protected:
+  engine::ParentFieldsReflected ReflectFields(engine::FieldVisitor& v) override;
 };
 
 /// The module "truck_system": creates the TruckSystem on its own object.

@@ -15,9 +15,12 @@ class CountingModule : public ModuleItem {
  public:
   std::string label;
   void OnLoaded() override { ++g_loaded; }
-  void Reflect(engine::FieldVisitor& v) override {
-    ModuleItem::Reflect(v);
+
+ protected:
+  engine::ParentFieldsReflected ReflectFields(engine::FieldVisitor& v) override {
+    const auto parents = ModuleItem::ReflectFields(v);
     DOCKRUN_FIELD(v, label);
+    return parents;
   }
 };
 

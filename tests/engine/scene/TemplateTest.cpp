@@ -24,8 +24,9 @@ class Probe : public Component {
   bool saw_children_at_awake = false;
   std::string pinged;
 
-  void Reflect(FieldVisitor& v) override {
-    Component::Reflect(v);
+ protected:
+  ParentFieldsReflected ReflectFields(FieldVisitor& v) override {
+    const auto parents = Component::ReflectFields(v);
     DOCKRUN_FIELD(v, label);
     DOCKRUN_FIELD(v, count);
     DOCKRUN_FIELD(v, other);
@@ -33,9 +34,9 @@ class Probe : public Component {
     DOCKRUN_FIELD(v, on_fire);
     v.Method("Add", [this](const MethodArg& a) { count += std::get<int32_t>(a); });
     v.Method("Ping", [this](const MethodArg&) { pinged = "pinged"; });
+    return parents;
   }
 
- protected:
   void Awake() override { saw_children_at_awake = other.Get() != nullptr || transform()->child_count() > 0; }
 };
 

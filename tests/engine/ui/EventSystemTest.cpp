@@ -30,11 +30,14 @@ namespace {
 class ClickProbe final : public Component {
  public:
   std::string_view TypeName() const override { return "ClickProbe"; }
-  void Reflect(FieldVisitor& v) override {
-    Component::Reflect(v);
-    v.Method("Hit", [this](const MethodArg& a) { hits.push_back(std::get<std::string>(a)); });
-  }
   std::vector<std::string> hits;
+
+ protected:
+  ParentFieldsReflected ReflectFields(FieldVisitor& v) override {
+    const auto parents = Component::ReflectFields(v);
+    v.Method("Hit", [this](const MethodArg& a) { hits.push_back(std::get<std::string>(a)); });
+    return parents;
+  }
 };
 
 class EventSystemTest : public testing::Test {
