@@ -92,7 +92,7 @@ void RunWindow(Engine& engine, const WindowOptions& options, const volatile std:
   Log::Info(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
             (vsync ? ", vsync" : ", frame cap " + std::to_string(options.max_fps) + " fps"));
   {
-    Renderer renderer(engine.options().data_dir);
+    Renderer renderer;
     int draw_w = options.width, draw_h = options.height;
     RenderHooks hooks(engine, renderer, [&] {
       SDL_GL_GetDrawableSize(window, &draw_w, &draw_h);
@@ -170,7 +170,7 @@ void RunWindow(Engine& engine, const WindowOptions& options, const volatile std:
 void RenderScreenshot(Engine& engine, const std::string& png_path, int width, int height, long long frames) {
   OffscreenContext context(width, height);
   Screen::SetSize(width, height);
-  Renderer renderer(engine.options().data_dir);
+  Renderer renderer;
   if (frames > 1) engine.StepFrames(static_cast<int>(frames - 1));
   bool drawn = false;
   {

@@ -1,4 +1,5 @@
 #pragma once
+#include <concepts>
 #include <functional>
 #include <map>
 #include <memory>
@@ -26,7 +27,8 @@ class TextAsset final : public Asset {
 /// Assets by key under the data root. A key is a path relative to the root with '/' separators;
 /// a leading "/" is dropped; a key that leaves the root ("..", or a link pointing out) is refused with
 /// std::invalid_argument naming it. Kinds are pluggable: a loader per asset class makes one from the
-/// file's bytes. Loaded assets are cached by key and class until the store goes.
+/// file's bytes; a class with a static Parse(key, bytes) is its own loader unless one is registered.
+/// Loaded assets are cached by key and class until the store goes.
 class AssetStore {
  public:
   explicit AssetStore(std::string root);
@@ -45,11 +47,13 @@ class AssetStore {
   /// The asset, or null when no file has that key; throws for a refused key or malformed content.
   template <class T>
   T* TryLoad(std::string_view key) {
+    AddOwnKind<T>();
     return static_cast<T*>(LoadAny(typeid(T), key, false));
   }
   /// The asset; throws std::runtime_error naming the key when it is missing.
   template <class T>
   T* Load(std::string_view key) {
+    AddOwnKind<T>();
     return static_cast<T*>(LoadAny(typeid(T), key, true));
   }
 
@@ -62,6 +66,15 @@ class AssetStore {
   const std::string& root() const { return root_; }
 
  private:
+  // An asset class with a static Parse(key, bytes) is its own kind: no store needs telling about it.
+  template <class T>
+  void AddOwnKind() {
+    if constexpr (requires(const std::string& k, const std::string& b) {
+                    { T::Parse(k, b) } -> std::convertible_to<std::unique_ptr<T>>;
+                  }) {
+      if (!kinds_.contains(typeid(T))) RegisterKind<T>(&T::Parse);
+    }
+  }
   Asset* LoadAny(std::type_index type, std::string_view key, bool required);
   std::string root_;
   std::string canonical_root_;

@@ -1,8 +1,7 @@
 #include "engine/physics/PhysicsLayers.h"
 
-#include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <stdexcept>
 
 namespace engine {
@@ -20,12 +19,26 @@ PhysicsLayers::PhysicsLayers() {
   collides_.fill(0xFFFFFFFFu);
 }
 
-PhysicsLayers PhysicsLayers::Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error(path + ": cannot be read");
-  std::stringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), path);
+PhysicsLayers PhysicsLayers::Load(AssetStore& store, std::string_view key) {
+  return store.Load<PhysicsLayersAsset>(key)->layers;
+}
+
+PhysicsLayers PhysicsLayers::FromData(const std::string& data_root) {
+  AssetStore* store = AssetStore::Current();
+  std::unique_ptr<AssetStore> own;
+  if (!store) {
+    if (data_root.empty()) return PhysicsLayers();
+    own = std::make_unique<AssetStore>(data_root);
+    store = own.get();
+  }
+  const PhysicsLayersAsset* file = store->TryLoad<PhysicsLayersAsset>(kFileKey);
+  return file ? file->layers : PhysicsLayers();
+}
+
+std::unique_ptr<PhysicsLayersAsset> PhysicsLayersAsset::Parse(const std::string& key, const std::string& bytes) {
+  auto asset = std::make_unique<PhysicsLayersAsset>();
+  asset->layers = PhysicsLayers::Parse(bytes, key);
+  return asset;
 }
 
 PhysicsLayers PhysicsLayers::Parse(std::string_view json_text, const std::string& source) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/assets/AssetStore.h"
+
 namespace engine {
 
 /// The 32 physics layers: a name per index and a symmetric matrix of which layers collide.
@@ -15,11 +17,16 @@ class PhysicsLayers {
 
   /// Only layer 0 is named ("Default"); every pair collides.
   PhysicsLayers();
-  /// Reads a layer file: {"layers": [names by index, "" unnamed], "ignore_collisions": [[a, b], ...]}.
-  /// Throws std::runtime_error naming the file and the key at fault.
-  static PhysicsLayers Load(const std::string& path);
+  /// Reads a layer file by asset key: {"layers": [names by index, "" unnamed], "ignore_collisions":
+  /// [[a, b], ...]}. Throws naming the key: refused (std::invalid_argument), missing, or the member at fault.
+  static PhysicsLayers Load(AssetStore& store, std::string_view key);
+  /// The data folder's layer file (kFileKey) through the current asset store, or through one over
+  /// data_root when there is none; the default table when the file is absent or data_root is empty.
+  static PhysicsLayers FromData(const std::string& data_root);
   /// Same as Load, from JSON text; source names the text in errors.
   static PhysicsLayers Parse(std::string_view json_text, const std::string& source);
+  /// The key of the game's layer file under the data root.
+  static constexpr const char* kFileKey = "physics_layers.json";
 
   /// The name of a layer, or "" when unnamed or outside 0..31.
   const std::string& LayerToName(int layer) const;
@@ -40,6 +47,15 @@ class PhysicsLayers {
  private:
   std::array<std::string, kCount> names_;
   std::array<uint32_t, kCount> collides_;
+};
+
+/// A layer file as an asset, cached per store.
+class PhysicsLayersAsset final : public Asset {
+ public:
+  /// The table the file describes.
+  PhysicsLayers layers;
+  /// Reads the file's JSON; throws std::runtime_error naming the key and the member at fault.
+  static std::unique_ptr<PhysicsLayersAsset> Parse(const std::string& key, const std::string& bytes);
 };
 
 /// Every layer.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -1092,16 +1091,7 @@ struct PhysicsWorldImpl {
 
 // ---- PhysicsWorld ----
 
-namespace {
-PhysicsLayers LayersFromData(const Engine& engine) {
-  const std::string path = engine.paths().application_data + "/physics_layers.json";
-  std::error_code ec;
-  if (!engine.paths().application_data.empty() && std::filesystem::exists(path, ec)) return PhysicsLayers::Load(path);
-  return PhysicsLayers();
-}
-}  // namespace
-
-PhysicsWorld::PhysicsWorld(Engine& engine) : PhysicsWorld(engine, LayersFromData(engine)) {}
+PhysicsWorld::PhysicsWorld(Engine& engine) : PhysicsWorld(engine, PhysicsLayers::FromData(engine.paths().application_data)) {}
 
 PhysicsWorld::PhysicsWorld(Engine& engine, PhysicsLayers layers) : impl_(std::make_unique<PhysicsWorldImpl>()) {
   impl_->layers = std::move(layers);

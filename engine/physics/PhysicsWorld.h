@@ -34,7 +34,8 @@ struct QueryFilter {
 /// before the physics components it should see.
 class PhysicsWorld {
  public:
-  /// Plugs into the engine's fixed step; reads <data root>/physics_layers.json when it exists.
+  /// Plugs into the engine's fixed step; reads the data folder's physics_layers.json when it exists
+  /// (through the current asset store).
   explicit PhysicsWorld(Engine& engine);
   /// Plugs into the engine's fixed step with the given layers.
   PhysicsWorld(Engine& engine, PhysicsLayers layers);

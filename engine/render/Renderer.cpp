@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "engine/assets/TextureAsset.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/graphics/Camera.h"
@@ -21,9 +22,6 @@
 #include "engine/render/UiRenderer.h"
 
 // Static, so that another part of the program may carry its own copy of stb.
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
@@ -159,7 +157,6 @@ struct EffectVertex {
 }  // namespace
 
 struct Renderer::Impl {
-  std::string data_dir;
   GLuint lit = 0, depth = 0, effect = 0;
   GLuint instance_vbo = 0, effect_vao = 0, effect_vbo = 0;
   GLuint shadow_fbo = 0, shadow_tex = 0, white_tex = 0;
@@ -217,27 +214,38 @@ struct Renderer::Impl {
                             reinterpret_cast<void*>((first_float + (a - 3) * 4) * sizeof(float)));
   }
 
+  // A texture by asset key through the current store; a refused, missing or broken one is logged
+  // once and drawn untextured.
   GLuint Texture(const std::string& key) {
     if (key.empty()) return white_tex;
     auto it = textures.find(key);
     if (it != textures.end()) return it->second;
-    int w = 0, h = 0, n = 0;
-    const std::string path = (data_dir.empty() ? std::string() : data_dir + "/") + key;
     GLuint tex = white_tex;
-    stbi_set_flip_vertically_on_load(1);  // GL's texture rows go up from v = 0
-    if (unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &n, 4)) {
-      glGenTextures(1, &tex);
-      glBindTexture(GL_TEXTURE_2D, tex);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-      glGenerateMipmap(GL_TEXTURE_2D);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-      stbi_image_free(pixels);
-    } else {
-      Log::Warning("texture '" + key + "' cannot be read (" + path + "): drawn untextured");
+    try {
+      AssetStore* store = AssetStore::Current();
+      if (!store) throw std::runtime_error("texture '" + key + "': no asset store to load it from");
+      tex = Upload(*store->Load<TextureAsset>(key));
+    } catch (const std::exception& e) {
+      Log::Error(std::string(e.what()) + ": drawn untextured");
     }
     textures[key] = tex;
+    return tex;
+  }
+
+  GLuint Upload(const TextureAsset& image) {
+    // GL's rows go up from v = 0; the image's go down from its top.
+    const size_t row = static_cast<size_t>(image.width) * 4;
+    std::vector<uint8_t> flipped(image.pixels.size());
+    for (int y = 0; y < image.height; ++y)
+      std::copy_n(image.PixelAt(0, image.height - 1 - y), row, flipped.begin() + static_cast<ptrdiff_t>(y * row));
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     return tex;
   }
 
@@ -297,9 +305,8 @@ struct Renderer::Impl {
   }
 };
 
-Renderer::Renderer(std::string data_dir) : impl_(std::make_unique<Impl>()) {
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
   Impl& m = *impl_;
-  m.data_dir = std::move(data_dir);
   m.lit = CompileShaderProgram(kLitVertex, kLitFragment, "renderer");
   m.depth = CompileShaderProgram(kDepthVertex, kDepthFragment, "renderer");
   m.effect = CompileShaderProgram(kEffectVertex, kEffectFragment, "renderer");

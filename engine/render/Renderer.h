@@ -24,8 +24,8 @@ struct RenderStats {
 /// top. Needs a current GL context for its whole life.
 class Renderer {
  public:
-  /// data_dir is where material textures are found by key.
-  explicit Renderer(std::string data_dir = {});
+  /// Material textures and sprites load by key through the current asset store.
+  Renderer();
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;

@@ -1,14 +1,7 @@
 #include "engine/ui/Font.h"
 
 #include <algorithm>
-#include <fstream>
-#include <map>
-#include <mutex>
-#include <sstream>
 #include <stdexcept>
-
-#include "engine/app/Engine.h"
-#include "engine/assets/AssetStore.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -17,21 +10,6 @@
 namespace engine {
 
 namespace {
-
-std::string ReadFontFile(const std::string& key) {
-  std::string path;
-  if (AssetStore* store = AssetStore::Current()) {
-    path = store->PathOf(key);
-  } else {
-    const std::string root = Engine::Current() ? Engine::Current()->options().data_dir : std::string();
-    path = root.empty() ? key : root + "/" + key;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("font '" + key + "' cannot be read (" + path + ")");
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Decodes one UTF-8 code point at i and moves i past it; malformed bytes read as U+FFFD.
 uint32_t NextCodePoint(std::string_view s, size_t& i) {
@@ -50,20 +28,23 @@ uint32_t NextCodePoint(std::string_view s, size_t& i) {
 }  // namespace
 
 std::shared_ptr<const Font> Font::Get(const std::string& key) {
-  static std::map<std::string, std::shared_ptr<const Font>> cache;
-  static std::mutex mutex;
-  std::lock_guard lock(mutex);
-  auto it = cache.find(key);
-  if (it != cache.end()) return it->second;
-  auto font = std::make_shared<const Font>(key, ReadFontFile(key));
-  cache.emplace(key, font);
-  return font;
+  AssetStore* store = AssetStore::Current();
+  if (!store) throw std::runtime_error("font '" + key + "': no asset store to load it from");
+  return store->Load<FontAsset>(key)->font;
+}
+
+std::unique_ptr<FontAsset> FontAsset::Parse(const std::string& key, const std::string& bytes) {
+  auto asset = std::make_unique<FontAsset>();
+  asset->font = std::make_shared<const Font>(key, bytes);
+  return asset;
 }
 
 Font::Font(const std::string& key, const std::string& ttf) : key_(key) {
   const auto* data = reinterpret_cast<const unsigned char*>(ttf.data());
   stbtt_fontinfo info;
-  if (ttf.empty() || !stbtt_InitFont(&info, data, stbtt_GetFontOffsetForIndex(data, 0)))
+  // A file that is no font gives offset -1, which stb_truetype would read before the buffer.
+  const int offset = ttf.size() < 12 ? -1 : stbtt_GetFontOffsetForIndex(data, 0);
+  if (offset < 0 || !stbtt_InitFont(&info, data, offset))
     throw std::runtime_error("font '" + key + "' is not a TrueType font");
   struct Range {
     int first, count;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/assets/AssetStore.h"
 #include "engine/math/Vector.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -23,8 +24,8 @@ class Font {
     float advance;
   };
 
-  /// The font under an asset key (through the current asset store, else the engine's data folder),
-  /// cached; throws std::runtime_error naming the key when it cannot be read or parsed.
+  /// The font under an asset key through the current asset store, which caches it for its own life;
+  /// throws naming the key when it is refused (std::invalid_argument), missing or not a font.
   static std::shared_ptr<const Font> Get(const std::string& key);
   /// Bakes a font from a TTF file's bytes; throws std::runtime_error naming the key on bad data.
   Font(const std::string& key, const std::string& ttf_bytes);
@@ -46,6 +47,16 @@ class Font {
   int atlas_w_ = 512, atlas_h_ = 512;
   std::vector<std::pair<uint32_t, Glyph>> glyphs_;  // sorted by code point
   float ascent_ = 0, descent_ = 0;
+};
+
+/// A TrueType file as an asset: the font baked once per store. Shared, so that a draw list or a
+/// renderer's atlas may keep it past its store.
+class FontAsset final : public Asset {
+ public:
+  /// The baked font (never null once parsed).
+  std::shared_ptr<const Font> font;
+  /// Bakes the file's bytes; throws std::runtime_error naming the key on bad data.
+  static std::unique_ptr<FontAsset> Parse(const std::string& key, const std::string& bytes);
 };
 
 /// One laid-out glyph in the text's local space (reference units, y up) with its atlas coordinates.

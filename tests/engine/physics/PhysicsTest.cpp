@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/AssetStore.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -392,7 +393,8 @@ TEST_F(PhysicsTest, LayerMatrixDecidesWhatTouches) {
 }
 
 TEST(PhysicsLayers, ReadsTheGameLayerFile) {
-  const PhysicsLayers layers = PhysicsLayers::Load(test::GameDataDir() + "/physics_layers.json");
+  AssetStore store(test::GameDataDir());
+  const PhysicsLayers layers = PhysicsLayers::Load(store, "physics_layers.json");
   EXPECT_EQ(layers.LayerToName(0), "Default");
   EXPECT_EQ(layers.NameToLayer("FinishArea"), 8);
   EXPECT_EQ(layers.NameToLayer("nope"), -1);
@@ -425,7 +427,29 @@ TEST(PhysicsLayers, ErrorsNameTheFileAndTheKey) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
   }
-  EXPECT_THROW(PhysicsLayers::Load("/nonexistent/physics_layers.json"), std::runtime_error);
+}
+
+// The layer file is an asset: its key may not leave the store's folder, even where a file lies there.
+TEST(PhysicsLayers, KeysGoThroughTheAssetStore) {
+  AssetStore store(test::GameDataDir() + "/trucks");
+  const struct {
+    const char* key;
+    const char* message;
+  } cases[] = {
+      {"../physics_layers.json", "asset key '../physics_layers.json' leaves the data folder"},
+      {"physics_layers.json", "asset 'physics_layers.json' not found"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    try {
+      PhysicsLayers::Load(store, c.key);
+      ADD_FAILURE() << "no error";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+  // With no file under the current store's key the world keeps the default table.
+  EXPECT_EQ(PhysicsLayers::FromData(test::GameDataDir()).NameToLayer("Truck"), -1);
 }
 
 TEST_F(PhysicsTest, ClosestPointOnEachShape) {

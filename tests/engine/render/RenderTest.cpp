@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/RenderTestScene.h"
+#include "engine/assets/AssetStore.h"
 #include "engine/core/Log.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Light.h"
@@ -118,4 +119,37 @@ TEST_F(RenderTest, ALevelOfThreeHundredPartsNeedsFewDrawCalls) {
   EXPECT_GE(renderer_->stats().instances, 300);
   EXPECT_LT(renderer_->stats().draw_calls, 200);
   EXPECT_LE(renderer_->stats().batches, 40);
+}
+
+// Material textures load by key through the current asset store and are drawn once uploaded; a key
+// out of the data folder or a missing file is logged once as an error naming it, and the surface is
+// drawn untextured.
+TEST_F(RenderTest, TexturesLoadByKeyThroughTheAssetStore) {
+  AssetStore store(test::TestDataDir() + "/textures");
+  Material& box = Find("RedBox")->game_object()->GetComponent<MeshRenderer>()->material();
+  box.color = Color::White();
+  const struct {
+    const char* key;
+    const char* error;  // null: drawn with the texture
+  } cases[] = {
+      {"../textures/green.png", "asset key '../textures/green.png' leaves the data folder"},
+      {"none.png", "asset 'none.png' not found"},
+      {"green.png", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    LogCapture log;
+    box.texture = c.key;
+    Draw();
+    Draw();
+    const Rgb middle = At(kW / 2.0f, kH / 2.0f);
+    if (c.error) {
+      EXPECT_EQ(log.ErrorCount(), 1u) << "logged once";
+      EXPECT_TRUE(log.Contains(c.error, Log::Level::Error));
+      EXPECT_LT(std::abs(middle.g - middle.r), 30) << "untextured white";
+    } else {
+      EXPECT_EQ(log.ErrorCount(), 0u);
+      EXPECT_GT(middle.g, middle.r + 60) << "the green texture covers the box";
+    }
+  }
 }
