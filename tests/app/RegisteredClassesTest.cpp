@@ -22,7 +22,11 @@ class RegisteredClassesTest : public testing::Test {
 };
 
 TEST_F(RegisteredClassesTest, EveryRegisteredClassKeepsItsDisabledSwitchThroughACloneAndATemplate) {
-  ASSERT_GT(engine::ClassRegistry::All().size(), 50u) << "every registration list is in";
+  // One class of each registration list, so that none drops out of the table unseen.
+  for (const char* name : {"Rigidbody", "Camera", "VirtualCamera", "Button", "FlyEffect", "MsgSystem", "UISystem",
+                           "DockrunSaveSystem", "AdsSystem", "EndPointProgressController", "Loader",
+                           "CorvidDemoLoadModules", "TruckControler", "TestCourse"})
+    EXPECT_NE(engine::ClassRegistry::Find(name), nullptr) << name;
   for (const engine::ClassInfo& info : engine::ClassRegistry::All()) {
     SCOPED_TRACE(info.full_name);
     if (info.type == typeid(engine::Transform)) continue;  // every object has one, and it has no switch
