@@ -69,10 +69,17 @@ void DockrunSaveSystem::Update() {
 
 template <class T>
 std::shared_ptr<T> DockrunSaveSystem::ReadOrDefault(const char* file, const std::shared_ptr<T>& fallback) {
-  // A damaged file never stops the game: it is kept aside and the game goes on from the defaults.
+  // A held file is not read again: this run goes on from the record it started with.
+  if (IsFileHeld(file)) return std::make_shared<T>(*fallback);
   try {
     return std::make_shared<T>(SaveSystem::ReadFile(file, *fallback));
+  } catch (const SaveFileUnreadable& e) {
+    // The player's progress may well be in there: play from defaults, never write over it.
+    held_files_.insert(file);
+    engine::Log::Error(std::string("save file '") + file + "' cannot be read, playing from defaults and not saving it in this run: " + e.what());
+    return std::make_shared<T>();
   } catch (const std::exception& e) {
+    // A damaged file never stops the game: it is kept aside and the game goes on from the defaults.
     engine::Log::Error(std::string("save file '") + file + "' unreadable, starting from defaults: " + e.what());
     auto fresh = std::make_shared<T>();
     Write(file, *fresh);
@@ -82,6 +89,7 @@ std::shared_ptr<T> DockrunSaveSystem::ReadOrDefault(const char* file, const std:
 
 template <class T>
 void DockrunSaveSystem::Write(const char* file, T& record) {
+  if (IsFileHeld(file)) return;
   // The write is atomic: when it fails the previous file is still whole, so the game goes on.
   try {
     SaveSystem::SaveFile(file, record);

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -113,6 +114,9 @@ class DockrunSaveSystem : public engine::Component {
   void LoginGameIncrease();
   void SetLevelID(int32_t id);
   void InitData();
+  /// True when the record's file was there but could not be read in this run: the game plays from
+  /// defaults and leaves that file untouched until the app restarts.
+  bool IsFileHeld(const std::string& file) const { return held_files_.count(file) > 0; }
 
  protected:
   engine::ParentFieldsReflected ReflectFields(engine::FieldVisitor& v) override;
@@ -125,4 +129,5 @@ class DockrunSaveSystem : public engine::Component {
   std::shared_ptr<T> ReadOrDefault(const char* file, const std::shared_ptr<T>& fallback);
   template <class T>
   void Write(const char* file, T& record);
+  std::set<std::string> held_files_;
 };

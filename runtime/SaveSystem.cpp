@@ -43,13 +43,24 @@ void SaveSystem::WriteText(const std::string& data_file, const std::string& json
 
 void SaveSystem::EnsureFile(const std::string& data_file, const std::function<std::string()>& default_json) {
   engine::Files::CreateDirectories(SaveFolder());
-  if (!engine::Files::Exists(SavePath(data_file))) WriteText(data_file, default_json());
+  const std::string path = SavePath(data_file);
+  // Only a file that is surely absent is created; anything at the path, readable or not, is kept.
+  std::error_code ec;
+  const auto status = std::filesystem::symlink_status(path, ec);
+  if (ec && status.type() != std::filesystem::file_type::not_found)
+    throw SaveFileUnreadable("save file '" + path + "' cannot be looked at: " + ec.message());
+  if (status.type() == std::filesystem::file_type::not_found) WriteText(data_file, default_json());
 }
 
 std::string SaveSystem::ReadText(const std::string& data_file) {
   if (Key().empty()) throw std::logic_error("no archive key set: save file '" + data_file + "' not read");
   const std::string path = SavePath(data_file);
-  std::string text = engine::Files::ReadAll(path);
+  std::string text;
+  try {
+    text = engine::Files::ReadAll(path);
+  } catch (const std::runtime_error& e) {
+    throw SaveFileUnreadable(std::string("save file unreadable, left as it is: ") + e.what());
+  }
   if (text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0) text.erase(0, kByteOrderMark.size());
   try {
     StringUtility::ArchiveDecryption(text, Key());
@@ -60,9 +71,22 @@ std::string SaveSystem::ReadText(const std::string& data_file) {
   }
 }
 
+std::string SaveSystem::AsidePath(const std::string& data_file) {
+  const std::string first = SavePath(data_file) + ".corrupt";
+  std::string candidate = first;
+  std::error_code ec;
+  for (int n = 1; std::filesystem::exists(std::filesystem::symlink_status(candidate, ec)); ++n)
+    candidate = first + "." + std::to_string(n);
+  return candidate;
+}
+
 void SaveSystem::MoveAside(const std::string& data_file) {
   const std::string path = SavePath(data_file);
+  const std::string aside = AsidePath(data_file);
   std::error_code ec;
-  std::filesystem::rename(path, path + ".corrupt", ec);
-  if (ec) engine::Log::Error("could not move the damaged save file '" + path + "' aside: " + ec.message());
+  std::filesystem::rename(path, aside, ec);
+  if (ec)
+    engine::Log::Error("could not move the damaged save file '" + path + "' aside: " + ec.message());
+  else
+    engine::Log::Warning("damaged save file '" + path + "' kept as '" + aside + "'");
 }

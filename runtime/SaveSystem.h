@@ -1,8 +1,16 @@
 #pragma once
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 #include "engine/json/Json.h"
+
+/// A save file that is there but could not be read (permissions, a read error, a folder in its
+/// place): nothing was moved or written, so the caller must not write over it either.
+class SaveFileUnreadable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 /// Whole records kept as files in the persistent data folder + "/Save/": the UTF-8 byte-order mark,
 /// then Base64 of DES-CBC-PKCS7 of the record's compact JSON, with key and IV both the archive key.
@@ -18,18 +26,20 @@ class SaveSystem {
   /// The folder save files live in (persistent data folder + "/Save/").
   static std::string SaveFolder();
 
-  /// Writes the record, replacing the file.
+  /// Writes the record, replacing the file. A record that cannot be written as JSON (text that is
+  /// not UTF-8) raises std::invalid_argument naming the file and field, and the file stays as it was.
   template <class T>
   static void SaveFile(const std::string& data_file, T& save_data) {
-    WriteText(data_file, engine::WriteJson(save_data));
+    WriteText(data_file, Json(data_file, save_data));
   }
 
-  /// Reads the record; a missing file is first written from default_data. A file that cannot be
-  /// read, deciphered or parsed is moved aside (kept as data_file + ".corrupt") and the error raised,
-  /// so the caller can fall back without losing the evidence.
+  /// Reads the record; a missing file is first written from default_data. A file that was read but
+  /// does not decipher or parse is moved aside (MoveAside) and the error raised, so the caller can
+  /// fall back without losing the evidence; one that cannot be read at all raises
+  /// SaveFileUnreadable and is left where it is.
   template <class T>
   static T ReadFile(const std::string& data_file, T& default_data) {
-    EnsureFile(data_file, [&] { return engine::WriteJson(default_data); });
+    EnsureFile(data_file, [&] { return Json(data_file, default_data); });
     const std::string json = ReadText(data_file);
     try {
       return engine::ParseJson<T>(json, SavePath(data_file));
@@ -41,8 +51,19 @@ class SaveSystem {
 
   /// The full path of a save file.
   static std::string SavePath(const std::string& data_file);
+  /// Where a damaged file is kept: data_file + ".corrupt", or ".corrupt.1", ".corrupt.2" ... when
+  /// earlier ones are there, so no damaged file replaces another.
+  static std::string AsidePath(const std::string& data_file);
 
  private:
+  template <class T>
+  static std::string Json(const std::string& data_file, T& record) {
+    try {
+      return engine::WriteJson(record);
+    } catch (const std::invalid_argument& e) {
+      throw std::invalid_argument("save file '" + SavePath(data_file) + "' not written: " + e.what());
+    }
+  }
   static void WriteText(const std::string& data_file, const std::string& json);
   static void EnsureFile(const std::string& data_file, const std::function<std::string()>& default_json);
   static std::string ReadText(const std::string& data_file);

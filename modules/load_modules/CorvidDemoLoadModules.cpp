@@ -51,7 +51,8 @@ engine::Routine CorvidDemoLoadModules::LoadModules() {
   DockrunSaveSystem& save = *DockrunSaveSystem::instance;
   save.StartUpdateData();
   save.UpdateData();
-  if (save.total_logintimes <= 0) {
+  // An unreadable record says nothing about a first launch: the player may have years in it.
+  if (save.total_logintimes <= 0 && !save.IsFileHeld(DockrunSaveSystem::kGameDataFile)) {
     DockrunReportSystem::Instance->ProgressRes();
     save.is_first = true;
   }

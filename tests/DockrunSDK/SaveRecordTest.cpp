@@ -75,16 +75,77 @@ TEST(SaveSystem, ADamagedFileIsKeptAsideAndRaises) {
       {"random bytes", [](const std::string& p) { std::ofstream(p, std::ios::binary) << "\x01\x9f\xee garbage \x7f"; }},
       {"valid cipher, not JSON", [](const std::string& p) { std::ofstream(p) << engine::ArchiveEncrypt("not json", kKey); }},
   };
-  for (const auto& c : cases) {
+  // Each damage is kept beside the earlier ones: .corrupt, then .corrupt.1, .corrupt.2.
+  const std::string aside[] = {".corrupt", ".corrupt.1", ".corrupt.2"};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
     Record r;
     SaveSystem::SaveFile("victim", r);
     c.spoil(g.File("victim"));
     const std::string damaged = engine::Files::ReadAll(g.File("victim"));
     EXPECT_ANY_THROW(SaveSystem::ReadFile("victim", r)) << c.title;
-    ASSERT_TRUE(engine::Files::Exists(g.File("victim") + ".corrupt")) << c.title;
-    EXPECT_EQ(engine::Files::ReadAll(g.File("victim") + ".corrupt"), damaged) << "kept as it was: " << c.title;
-    std::filesystem::remove(g.File("victim") + ".corrupt");
+    ASSERT_TRUE(engine::Files::Exists(g.File("victim") + aside[i])) << c.title;
+    EXPECT_EQ(engine::Files::ReadAll(g.File("victim") + aside[i]), damaged) << "kept as it was: " << c.title;
   }
+  EXPECT_NE(engine::Files::ReadAll(g.File("victim") + ".corrupt"), engine::Files::ReadAll(g.File("victim") + ".corrupt.1"))
+      << "the second damaged file did not replace the first";
+}
+
+// Running as root, permission bits do not stop a read, so two things that fail for certain stand in
+// for an unreadable file: a folder at the file's path (opens, every read fails) and a link that
+// points at itself (every open fails, yet a rename would replace it: what a careless write destroys).
+struct Unreadable {
+  const char* title;
+  std::function<void(const std::string&)> make;
+  std::function<bool(const std::string&)> untouched;
+};
+const Unreadable kUnreadable[] = {
+    {"a folder in place of the file",
+     [](const std::string& p) {
+       std::filesystem::create_directories(p);
+       std::ofstream(p + "/inside") << "kept";
+     },
+     [](const std::string& p) { return std::filesystem::is_directory(p) && engine::Files::ReadAll(p + "/inside") == "kept"; }},
+    {"a link that points at itself",
+     [](const std::string& p) { std::filesystem::create_symlink(std::filesystem::path(p).filename(), p); },
+     [](const std::string& p) { return std::filesystem::is_symlink(p); }},
+};
+
+TEST(SaveSystem, AFileThatCannotBeReadRaisesAndIsLeftWhereItIs) {
+  Game g;
+  for (const Unreadable& c : kUnreadable) {
+    const std::string path = g.File("locked");
+    engine::Files::CreateDirectories(SaveSystem::SaveFolder());
+    c.make(path);
+    Record fallback;
+    EXPECT_THROW(SaveSystem::ReadFile("locked", fallback), SaveFileUnreadable) << c.title;
+    EXPECT_TRUE(c.untouched(path)) << c.title;
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path + ".corrupt"))) << c.title;
+    std::filesystem::remove_all(path);
+  }
+}
+
+TEST(SaveSystem, TextThatIsNotUtf8IsRefusedBeforeTheFileIsTouched) {
+  Game g;
+  Record r;
+  r.name = "kept";
+  SaveSystem::SaveFile("probe", r);
+  const std::string before = engine::Files::ReadAll(g.File("probe"));
+  for (const char* bad : {"caf\xE9", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "ab\xE2\x82"}) {
+    r.name = bad;
+    try {
+      SaveSystem::SaveFile("probe", r);
+      ADD_FAILURE() << "written: " << testing::PrintToString(std::string(bad));
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find("field 'name'"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("probe"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(engine::Files::ReadAll(g.File("probe")), before);
+  }
+  r.name = "\xC3\xA9t\xC3\xA9 \xE6\xB1\xBD\xE8\xBD\xA6 \xF0\x9F\x9A\x9A";  // two, three and four-byte forms
+  SaveSystem::SaveFile("probe", r);
+  Record fallback;
+  EXPECT_EQ(SaveSystem::ReadFile("probe", fallback).name, r.name);
 }
 
 TEST(DockrunSaveSystem, FirstLaunchWritesDefaultsAndProgressSurvivesARestart) {
@@ -164,6 +225,48 @@ TEST(DockrunSaveSystem, ACorruptRecordStartsTheGameFromDefaultsAndKeepsTheBadFil
   EXPECT_TRUE(log.Contains("dockrun_game_data' unreadable, starting from defaults", engine::Log::Level::Error));
   EXPECT_TRUE(engine::Files::Exists(path + ".corrupt"));
   EXPECT_EQ(again.save->ReadData().level_id, 1) << "a fresh default record is in place";
+}
+
+TEST(DockrunSaveSystem, AnUnreadableRecordPlaysFromDefaultsAndIsNeverWrittenOver) {
+  for (const Unreadable& c : kUnreadable) {
+    test::TempDir folder;
+    {
+      Game g(folder.path());
+      g.save->StartUpdateData();
+      g.save->UpdateData();
+    }
+    const std::string path = folder.path() + "/Save/dockrun_game_data";
+    std::filesystem::remove(path);
+    c.make(path);
+    engine::LogCapture log;
+    Game again(folder.path());
+    again.save->StartUpdateData();
+    again.save->UpdateData();
+    EXPECT_EQ(again.save->level_id, 1) << c.title;
+    EXPECT_TRUE(again.save->IsFileHeld(DockrunSaveSystem::kGameDataFile)) << c.title;
+    EXPECT_FALSE(again.save->IsFileHeld(DockrunSaveSystem::kUpdateFile)) << c.title;
+    EXPECT_TRUE(log.Contains("dockrun_game_data' cannot be read, playing from defaults", engine::Log::Level::Error)) << c.title;
+    again.save->level_id = 6;
+    again.save->SaveData();
+    again.save->ClearData();
+    EXPECT_TRUE(c.untouched(path)) << c.title;
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path + ".corrupt"))) << c.title;
+    EXPECT_EQ(again.save->ReadData().level_id, 1) << "the held record reads as this run's copy: " << c.title;
+    again.save->SetPurchase(true, "volvo_blue");
+    EXPECT_EQ(again.save->GetPurchase().second, "volvo_blue") << "the other record is saved as usual: " << c.title;
+  }
+}
+
+TEST(DockrunSaveSystem, TextThatIsNotUtf8LeavesTheSavedRecordAsItWas) {
+  Game g;
+  g.save->StartUpdateData();
+  g.save->UpdateData();
+  g.save->SetPurchase(true, "scania_red");
+  engine::LogCapture log;
+  g.save->SetPurchase(true, "scania_\xFF");
+  EXPECT_TRUE(log.Contains("field 'skin_name': text is not valid UTF-8", engine::Log::Level::Error));
+  EXPECT_EQ(SaveSystem::ReadFile("dockrun_update", *DockrunSaveSystem::dockrun_update).skin_name, "scania_red");
+  EXPECT_FALSE(engine::Files::Exists(g.File("dockrun_update") + ".corrupt")) << "nothing was reset";
 }
 
 TEST(DockrunSaveSystem, AWriteInterruptedBeforeItsRenameLeavesTheRecordReadable) {

@@ -83,6 +83,25 @@ TEST(Boot, StartUpRunsItsStepsOnePerFrameAndCountsLaunches) {
   EXPECT_TRUE(std::filesystem::exists(folder.File("analytics/attribution_events.jsonl")));
 }
 
+// A record that is there but cannot be read is no first launch. A link pointing at itself stands for
+// it: running as root, permission bits would not stop the read.
+TEST(Boot, AnUnreadableRecordSendsNoFirstInstallEventAndStaysAsItWas) {
+  test::TempDir folder;
+  std::filesystem::create_directories(folder.File("Save"));
+  std::filesystem::create_symlink("dockrun_game_data", folder.File("Save/dockrun_game_data"));
+  test::TestEngine engine(0, {}, folder.path());
+  GameServices services{*engine};
+  RegisterGameClasses();
+  engine::LogCapture log;
+  services.scenes.LoadScene(kStartupScene);
+  engine->StepFrames(10);
+  EXPECT_TRUE(log.Contains("start-up done: login 1"));
+  EXPECT_TRUE(log.Contains("dockrun_game_data' cannot be read"));
+  EXPECT_FALSE(log.Contains("gvra_pub_progress_res:"));
+  EXPECT_FALSE(DockrunSaveSystem::instance->is_first);
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.File("Save/dockrun_game_data"))) << "not written over at the end of start-up";
+}
+
 TEST(Boot, TheStartUpSceneHoldsTheSingletonsWithTheInstallationsArchiveKey) {
   Booted b;
   b.services.scenes.LoadScene(kStartupScene);

@@ -31,6 +31,9 @@ TEST(Files, ErrorsNameThePath) {
     EXPECT_NE(std::string(e.what()).find("missing.json"), std::string::npos);
   }
   EXPECT_FALSE(Files::TryReadAll(dir.File("missing.json")));
+  // A folder opens like a file but every read of it fails: an error, never an empty text.
+  std::filesystem::create_directory(dir.File("folder"));
+  EXPECT_THROW(Files::ReadAll(dir.File("folder")), std::runtime_error);
   Files::WriteAtomic(dir.File("blocker"), "x");
   EXPECT_THROW(Files::WriteAtomic(dir.File("blocker/inside"), "y"), std::runtime_error);
   EXPECT_EQ(Files::Join("a/", "/b"), "a/b");
