@@ -1,7 +1,10 @@
 #include "presentation/UIItem.h"
 
+#include <stdexcept>
+
 #include "engine/ui/RectTransform.h"
 #include "presentation/UISystem.h"
+#include "runtime/Callback.h"
 
 void UIItem::OnBuildUI() {
   rect_transform = game_object()->GetComponent<engine::RectTransform>();
@@ -26,7 +29,16 @@ void UIItem::HideItem(const ParamMap& param) {
   if (!param) return;
   auto it = param->find("hide_callback");
   if (it == param->end()) return;
-  if (auto callback = it->second.AsRecord<HideCallback>()) (*callback)();
+  const Variant& entry = it->second;
+  if (entry.is_null()) return;
+  if (entry.IsRecord<Callback<void()>>()) {
+    if (auto callback = entry.AsRecord<Callback<void()>>(); *callback) (*callback)();
+  } else if (entry.IsRecord<HideCallback>()) {
+    if (auto callback = entry.AsRecord<HideCallback>(); *callback) (*callback)();
+  } else {
+    throw std::invalid_argument("panel '" + game_object()->name + "': \"hide_callback\" holds " + entry.KindName() +
+                                ", not a callback");
+  }
 }
 
 void UIItem::DelayHideItem(float delay, const ParamMap& param) { StartRoutine(DelayHide(delay, param)); }

@@ -25,7 +25,8 @@ class UIItem : public BundleItem {
   virtual void ShowItem(const ParamMap& param);
   /// Deactivates the panel's object.
   virtual void HideItem();
-  /// HideItem(), then calls param's "hide_callback" if it holds one (another kind raises).
+  /// HideItem(), then calls param's "hide_callback" if it holds one: a boxed Callback<void()> or
+  /// HideCallback; another kind raises std::invalid_argument.
   virtual void HideItem(const ParamMap& param);
   /// Hides after delay seconds of scaled time, through HideItem(param) when param is set.
   virtual void DelayHideItem(float delay, const ParamMap& param);

@@ -1,6 +1,7 @@
 #include "presentation/UISystem.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/Selectable.h"
+#include "runtime/StringUtility.h"
 
 UISystem* UISystem::instance = nullptr;
 
@@ -40,12 +42,14 @@ UIItem* UISystem::GetUI(const std::string& ui_name) const {
 }
 
 bool UISystem::IsInputOK(engine::InputField* input, const std::string& title, const std::string& panel_name) {
-  const std::string& text = input->text();
-  if (text.find_first_not_of(" \t\r\n\f\v") != std::string::npos) return true;
+  if (!input) throw std::invalid_argument("IsInputOK: no input field given (prompt '" + panel_name + "')");
+  if (!StringUtility::IsBlank(input->text())) return true;
+  UIItem* prompt = GetUI(panel_name);
+  if (!prompt) throw std::invalid_argument("IsInputOK: no prompt panel '" + panel_name + "' is registered");
   auto param = std::make_shared<std::map<std::string, Variant>>();
   (*param)["text_title"] = Variant(title);
   (*param)["btn_ok"] = Variant("show");
-  GetUI(panel_name)->ShowItem(param);
+  prompt->ShowItem(param);
   return false;
 }
 
@@ -60,6 +64,12 @@ void UISystem::SwitchUIBack(const std::string& ui_from, const std::string& ui_to
 }
 
 namespace {
+// Panels registered directly (not through OnBuildUI) have no rectangle recorded: use their own.
+engine::RectTransform* PanelRect(UIItem* item) {
+  if (engine::RectTransform* rect = item->rect_transform.Get()) return rect;
+  return item->game_object()->GetComponent<engine::RectTransform>();
+}
+
 engine::Tween& SlideX(engine::RectTransform* rect, float to_x, float duration) {
   engine::Transform* t = rect->transform();
   return engine::Tweens::To([t] { return t->position().x; },
@@ -78,8 +88,8 @@ void UISystem::SwitchUI(const std::string& ui_from, const std::string& ui_to, co
   UIItem* from = GetUI(ui_from);
   UIItem* to = GetUI(ui_to);
   if (!from || !to) return;
-  engine::RectTransform* from_rect = from->rect_transform.Get();
-  engine::RectTransform* to_rect = to->rect_transform.Get();
+  engine::RectTransform* from_rect = PanelRect(from);
+  engine::RectTransform* to_rect = PanelRect(to);
   if (engine::TweenManager* tweens = engine::TweenManager::Current()) {
     tweens->Kill(from, false);
     tweens->Kill(to, false);
@@ -93,6 +103,8 @@ void UISystem::SwitchUI(const std::string& ui_from, const std::string& ui_to, co
     SlideX(from_rect, from_x_to, duration).OnComplete([hide] {
       if (UIItem* item = hide.Get()) item->HideItem();
     });
+  } else {
+    from->HideItem();  // nothing to slide: the switch still ends with one panel shown
   }
   to->ShowItem(param);
   if (to_rect) {

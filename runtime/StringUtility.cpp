@@ -191,3 +191,30 @@ void StringUtility::ArchiveEncryption(std::string& encryption_text, const std::s
 void StringUtility::ArchiveDecryption(std::string& decryption_text, const std::string& pass) {
   decryption_text = engine::ArchiveDecrypt(decryption_text, pass);
 }
+
+namespace {
+// The code points with the Unicode White_Space property.
+bool IsWhiteSpace(uint32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
+         c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+}  // namespace
+
+bool StringUtility::IsBlank(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    // Every white space is at most three bytes long; a longer or malformed sequence is content.
+    const size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    uint32_t code = length == 1 ? lead : lead & (length == 2 ? 0x1F : 0x0F);
+    for (size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = (code << 6) | (next & 0x3F);
+    }
+    const bool overlong = (length == 2 && code < 0x80) || (length == 3 && code < 0x800);
+    if (overlong || !IsWhiteSpace(code)) return false;
+    i += length;
+  }
+  return true;
+}

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 #include "engine/assets/AssetStore.h"
 #include "engine/core/ClassRegistry.h"
@@ -39,6 +40,10 @@ class StringUtility {
   /// The registered class with that name: with useFullName only the qualified name counts, else the
   /// short name, failing that the qualified one; the first registered match; null for "" or none.
   static const engine::ClassInfo* FindType(const std::string& typeName, bool useFullName, bool ignoreCase);
+  /// True when the UTF-8 text is empty or only Unicode white space (tabs, line breaks, U+0085, the
+  /// space separators such as U+00A0 and U+3000, U+2028, U+2029); zero-width characters and
+  /// malformed bytes are not white space.
+  static bool IsBlank(std::string_view text);
   /// Replaces the text with Base64(DES-CBC-PKCS7(its UTF-8 bytes)), key = IV = the 8 ASCII bytes of pass.
   static void ArchiveEncryption(std::string& encryption_text, const std::string& pass);
   /// The inverse of ArchiveEncryption; raises for text that is not Base64 or does not decipher.

@@ -71,6 +71,12 @@ class Variant {
     if (!r || *r->type != typeid(T)) throw std::invalid_argument("cannot read " + KindName() + " as a record of that class");
     return std::static_pointer_cast<T>(r->ptr);
   }
+  /// True when the value is a boxed record of class T.
+  template <class T>
+  bool IsRecord() const {
+    const Record* r = std::get_if<Record>(&value_);
+    return r && *r->type == typeid(T);
+  }
   /// The kind held, for messages ("null", "bool", "int", "float", "string", "object", ...).
   std::string KindName() const;
   /// Same kind and equal value (objects by identity, records by reference).
@@ -99,7 +105,8 @@ using ContentArray = std::shared_ptr<std::vector<Variant>>;
 
 /// A parameter map as panels and flows take it: text keys to untyped values; may be null.
 using ParamMap = std::shared_ptr<std::map<std::string, Variant>>;
-/// What a parameter map's "hide_callback" holds (boxed with Variant::Box).
+/// What a parameter map's "hide_callback" may hold (boxed with Variant::Box), beside the framework's
+/// Callback<void()>.
 using HideCallback = std::function<void()>;
 
 /// A new content array holding the values.

@@ -8,6 +8,7 @@
 #include "engine/ui/Selectable.h"
 #include "presentation/UIItemInfo.h"
 #include "presentation/UISystem.h"
+#include "runtime/Callback.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/UiBuild.h"
 
@@ -70,6 +71,17 @@ TEST(UIItem, HideWithACallbackAndDelayedHideOnScaledTime) {
   (*param)["hide_callback"] = Variant::Box(std::make_shared<HideCallback>([&] { called = true; }));
   panel->HideItem(param);
   EXPECT_TRUE(called);
+  // The framework's own callback type serves as well.
+  struct Listener : engine::Component {
+    int hides = 0;
+    void OnHidden() { ++hides; }
+  };
+  auto* listener = u.engine.world().CreateGameObject("listener")->AddComponent<Listener>();
+  panel->ShowItem();
+  (*param)["hide_callback"] = Variant::Box(std::make_shared<Callback<void()>>(MakeCallback(listener, &Listener::OnHidden)));
+  panel->HideItem(param);
+  EXPECT_EQ(listener->hides, 1);
+  EXPECT_FALSE(panel->game_object()->active_self());
   (*param)["hide_callback"] = Variant("not a callback");
   EXPECT_THROW(panel->HideItem(param), std::invalid_argument);
   EXPECT_FALSE(panel->game_object()->active_self()) << "hidden before the bad entry is read";
@@ -87,14 +99,25 @@ TEST(UISystem, IsInputOKShowsThePromptForBlankText) {
   auto* prompt = u.Panel<PromptPanel>("tip_panel");
   prompt->HideItem();
   auto* input = test::MakeElement(u.canvas->transform(), "name", {0, 0}, {300, 80})->AddComponent<engine::InputField>();
-  input->SetText("  \t ");
-  EXPECT_FALSE(u.ui->IsInputOK(input, "Name?", "tip_panel"));
-  EXPECT_TRUE(prompt->game_object()->active_self());
-  ASSERT_TRUE(prompt->last_param);
-  EXPECT_EQ(prompt->last_param->at("text_title").AsString(), "Name?");
-  EXPECT_EQ(prompt->last_param->at("btn_ok").AsString(), "show");
+  for (const char* blank : {"  \t ", "\xC2\xA0\xC2\xA0", "\xE3\x80\x80"}) {  // blanks, no-break, ideographic
+    prompt->HideItem();
+    prompt->last_param = nullptr;
+    input->SetText(blank);
+    EXPECT_FALSE(u.ui->IsInputOK(input, "Name?", "tip_panel")) << testing::PrintToString(std::string(blank));
+    EXPECT_TRUE(prompt->game_object()->active_self());
+    ASSERT_TRUE(prompt->last_param);
+    EXPECT_EQ(prompt->last_param->at("text_title").AsString(), "Name?");
+    EXPECT_EQ(prompt->last_param->at("btn_ok").AsString(), "show");
+  }
   input->SetText(" ok ");
   EXPECT_TRUE(u.ui->IsInputOK(input, "Name?", "tip_panel"));
+  input->SetText(" ");
+  try {
+    u.ui->IsInputOK(input, "Name?", "no_such_panel");
+    ADD_FAILURE() << "a missing prompt panel must raise";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_NE(std::string(e.what()).find("no_such_panel"), std::string::npos) << e.what();
+  }
 }
 
 TEST(UISystem, SwitchSlidesBothPanelsAndAQuickSecondSwitchLeavesOneShown) {
@@ -121,6 +144,30 @@ TEST(UISystem, SwitchSlidesBothPanelsAndAQuickSecondSwitchLeavesOneShown) {
 
   u.ui->SwitchUI("home_panel", "missing", nullptr);  // does nothing
   EXPECT_TRUE(b->game_object()->active_self());
+}
+
+// The game's panels register themselves with RegistUI, so no rectangle is recorded for them.
+TEST(UISystem, SwitchBetweenDirectlyRegisteredPanelsLeavesOnlyTheIncomingOneShown) {
+  Ui u;
+  UIItem* panels[2];
+  const char* names[] = {"home_panel", "game_panel"};
+  for (int i = 0; i < 2; ++i) {
+    panels[i] = test::MakeElement(u.canvas->transform(), names[i], {0, 0}, {1080, 1920})->AddComponent<UIItem>();
+    u.ui->RegistUI(panels[i]);
+  }
+  panels[1]->HideItem();
+  u.ui->SwitchUI("home_panel", "game_panel", nullptr);
+  EXPECT_FLOAT_EQ(u.X(panels[1]), 1620.0f);
+  u.engine->StepFrames(19);
+  EXPECT_FALSE(panels[0]->game_object()->active_self());
+  EXPECT_TRUE(panels[1]->game_object()->active_self());
+  EXPECT_NEAR(u.X(panels[1]), 540.0f, 0.01f);
+  // A panel with no rectangle at all has nothing to slide: it hides at once.
+  auto* bare = u.engine.world().CreateGameObject("bare_panel")->AddComponent<UIItem>();
+  u.ui->RegistUI(bare);
+  u.ui->SwitchUI("bare_panel", "home_panel", nullptr);
+  EXPECT_FALSE(bare->game_object()->active_self());
+  EXPECT_TRUE(panels[0]->game_object()->active_self());
 }
 
 TEST(UISystem, IsPointerOverUIIgnoresNamedElements) {

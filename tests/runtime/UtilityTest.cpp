@@ -95,6 +95,28 @@ TEST(StringUtility, PlatformNamesAreTestedInOrder) {
   EXPECT_EQ(StringUtility::GetPlatform(), "Linux");
 }
 
+TEST(StringUtility, BlankMeansOnlyUnicodeWhiteSpace) {
+  const struct {
+    const char* text;
+    bool blank;
+  } cases[] = {
+      {"", true},
+      {" \t\r\n\f\v", true},
+      {"\xC2\xA0", true},                           // no-break space
+      {"\xE3\x80\x80\xE3\x80\x80", true},           // ideographic spaces
+      {"\xE2\x80\x83 \xE2\x80\x89\xE2\x80\xAF", true},  // em, thin and narrow no-break spaces
+      {"\xC2\x85\xE2\x80\xA8\xE2\x80\xA9", true},     // next line, line and paragraph separators
+      {"\xE1\x9A\x80\xE2\x81\x9F", true},           // ogham and medium mathematical spaces
+      {" x ", false},
+      {"\xE2\x80\x8B", false},  // zero-width space is not white space
+      {"\xEF\xBB\xBF", false},  // nor is the byte-order mark
+      {"\xC0\xA0", false},      // an overlong space is malformed, not blank
+      {"\xC2", false},           // a cut sequence
+      {"\xA0", false},           // Latin-1's no-break space is not UTF-8
+  };
+  for (const auto& c : cases) EXPECT_EQ(StringUtility::IsBlank(c.text), c.blank) << testing::PrintToString(std::string(c.text));
+}
+
 TEST(StringUtility, ArchiveCipherRoundTrips) {
   std::string text = "{\"coins\":12,\"name\":\"Dépôt\"}";
   const std::string plain = text;
