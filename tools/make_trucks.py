@@ -190,11 +190,12 @@ def corners(part):
     ])
 
 
-def particles(name, position, color, rate, *, play=True, emission=True, rotation=None, **fields):
+def particles(name, position, color, rate, *, play=True, emission=True, rotation=None, active=None, **fields):
     comp = {"$type": "ParticleSystem", "play_on_awake": play, "emission_enabled": emission, "rate_over_time": rate,
             "start_color": color, "end_color": color[:3] + [0], "material": {"color": [1, 1, 1, 1], "unlit": True}}
     comp.update(fields)
-    o = obj(name, position, [comp])
+    # "active" belongs to the object: the effect's object starts inactive and is activated where it plays.
+    o = obj(name, position, [comp]) if active is None else obj(name, position, [comp], active=active)
     if rotation:
         o["rotation"] = rotation
     return o

@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Reflect.h"
@@ -46,6 +48,14 @@ class JsonReader : public FieldVisitor {
   [[noreturn]] void Fail(const std::string& problem) const;
   const std::string& file() const { return file_; }
 
+  /// Starts noting which members are read, for UnknownKeys (off by default: it costs a set insert
+  /// per member).
+  void TrackKeys() { track_ = true; }
+  /// Paths (with the base path, as in messages) of the members of objects read as records that no
+  /// field read, in key order; format_keys are the root's own members that the caller reads.
+  /// Needs TrackKeys before the reading.
+  std::vector<std::string> UnknownKeys(const std::vector<std::string_view>& format_keys) const;
+
  private:
   struct Frame {
     const nlohmann::json* node;
@@ -55,6 +65,9 @@ class JsonReader : public FieldVisitor {
   std::vector<Frame> stack_;
   std::string file_;
   std::string base_path_;
+  bool track_ = false;
+  std::unordered_set<const nlohmann::json*> read_;     // values focused on
+  std::unordered_set<const nlohmann::json*> records_;  // objects read member by member
   static const nlohmann::json kNull;
 };
 

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cctype>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 
@@ -67,6 +69,7 @@ bool JsonReader::Enter(std::string_view name) {
     if (top.positional >= node.size()) return false;
     const size_t index = top.positional++;
     stack_.push_back({&node[index], std::string(name), 0});  // may move `top`
+    if (track_) read_.insert(&node[index]);
     return true;
   }
   if (!node.is_object()) return false;
@@ -80,6 +83,7 @@ bool JsonReader::Enter(std::string_view name) {
   }
   if (it == node.end()) return false;
   stack_.push_back({&*it, std::string(name), 0});
+  if (track_) read_.insert(&*it);
   return true;
 }
 
@@ -192,12 +196,14 @@ void JsonReader::Value(MethodArg& v) {
 void JsonReader::BeginRecord() {
   const auto& j = current();
   if (!j.is_object()) Fail(std::string("expected an object, found ") + TypeName(j));
+  if (track_) records_.insert(&j);
 }
 
 void JsonReader::BeginVector() {
   const auto& j = current();
   if (!j.is_object() && !j.is_array()) Fail(std::string("expected an object or an array, found ") + TypeName(j));
   stack_.back().positional = 0;
+  if (track_) records_.insert(&j);
 }
 
 void JsonReader::EndRecord() {}
@@ -215,7 +221,36 @@ size_t JsonReader::BeginList(size_t) {
   return j.size();
 }
 
-void JsonReader::Element(size_t i) { stack_.push_back({&current()[i], "[" + std::to_string(i) + "]", 0}); }
+void JsonReader::Element(size_t i) {
+  const nlohmann::json* element = &current()[i];
+  stack_.push_back({element, "[" + std::to_string(i) + "]", 0});
+  if (track_) read_.insert(element);
+}
+
+std::vector<std::string> JsonReader::UnknownKeys(const std::vector<std::string_view>& format_keys) const {
+  std::vector<std::string> unknown;
+  const auto join = [](const std::string& path, const std::string& part) {
+    return path.empty() || part[0] == '[' ? path + part : path + "." + part;
+  };
+  // Only values that were read are walked: a member skipped whole is reported once, not its insides.
+  const std::function<void(const nlohmann::json&, const std::string&, bool)> walk =
+      [&](const nlohmann::json& node, const std::string& path, bool root) {
+        if (node.is_object() && records_.count(&node)) {
+          for (auto it = node.begin(); it != node.end(); ++it) {
+            if (read_.count(&*it)) {
+              walk(*it, join(path, it.key()), false);
+            } else if (!root || std::find(format_keys.begin(), format_keys.end(), it.key()) == format_keys.end()) {
+              unknown.push_back(join(path, it.key()));
+            }
+          }
+        } else if (node.is_array()) {
+          for (size_t i = 0; i < node.size(); ++i)
+            if (read_.count(&node[i])) walk(node[i], join(path, "[" + std::to_string(i) + "]"), false);
+        }
+      };
+  walk(*stack_.front().node, base_path_, true);
+  return unknown;
+}
 void JsonReader::EndElement() { stack_.pop_back(); }
 void JsonReader::EndList() {}
 

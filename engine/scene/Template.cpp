@@ -1,9 +1,11 @@
 #include "engine/scene/Template.h"
 
+#include <set>
 #include <stdexcept>
 #include <vector>
 
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/json/JsonAdapter.h"
@@ -71,6 +73,7 @@ struct PendingFields {
   std::string path;
   Handle<GameObject> scope;
   bool scene_level;  // written directly in a scene file (not inside a nested template)
+  bool check_keys;   // the first copy of its file in this run: unknown keys are reported
 };
 
 class Builder {
@@ -78,7 +81,7 @@ class Builder {
   explicit Builder(World& world, Scene* scene = nullptr) : world_(world), scene_(scene) {}
 
   GameObject* Build(const json& node, Transform* parent, const std::string& file, const std::string& path,
-                    GameObject* scope, int depth) {
+                    GameObject* scope, int depth, bool check_keys) {
     if (!node.is_object()) Fail(file, path, "expected an object");
     GameObject* g;
     if (node.contains("template")) {
@@ -87,7 +90,7 @@ class Builder {
       AssetStore* store = AssetStore::Current();
       if (!store) throw std::logic_error("no asset store for nested template in '" + file + "'");
       const TemplateAsset* nested = store->Load<TemplateAsset>(node["template"].get<std::string>());
-      g = Build(nested->root(), parent, nested->key, "", nullptr, depth + 1);
+      g = Build(nested->root(), parent, nested->key, "", nullptr, depth + 1, nested->ClaimKeyCheck());
     } else {
       g = world_.CreateGameObject(node.value("name", std::string()), parent);
       if (!parent || !scope) made_.push_back(g);
@@ -107,7 +110,7 @@ class Builder {
             Fail(file, cpath + ".$type", e.what());
           }
           Component* raw = g->AttachComponent(std::move(made));
-          pending_.push_back({raw, &c, file, cpath, here_scope, scene_ && file == scene_file_});
+          pending_.push_back({raw, &c, file, cpath, here_scope, scene_ && file == scene_file_, check_keys});
         }
       }
       if (node.contains("children")) {
@@ -115,10 +118,11 @@ class Builder {
         if (!kids.is_array()) Fail(file, path + ".children", "expected an array");
         for (size_t i = 0; i < kids.size(); ++i)
           Build(kids[i], g->transform(), file,
-                path + (path.empty() ? "" : ".") + "children[" + std::to_string(i) + "]", here_scope, depth);
+                path + (path.empty() ? "" : ".") + "children[" + std::to_string(i) + "]", here_scope, depth,
+                check_keys);
       }
     }
-    ApplyPlacement(node, g, file, path);
+    ApplyPlacement(node, g, file, path, check_keys);
     return g;
   }
 
@@ -127,9 +131,11 @@ class Builder {
       Component* c = p.component.Get();
       if (!c) continue;
       TemplateReader reader(*p.node, p.file, p.path, p.scope.Get(), p.scene_level ? scene_ : nullptr);
+      if (p.check_keys) reader.TrackKeys();
       reader.BeginRecord();
       c->Reflect(reader);
       reader.EndRecord();
+      if (p.check_keys) ReportUnknownKeys(reader, {"$type"});
     }
   }
 
@@ -139,12 +145,21 @@ class Builder {
   }
 
  private:
+  // Unknown keys are ignored, as the reading rules say, but a content author must hear of a misspelt
+  // field: one warning line per key and file, in the error's form.
+  void ReportUnknownKeys(const JsonReader& reader, const std::vector<std::string_view>& format_keys) {
+    for (const std::string& path : reader.UnknownKeys(format_keys))
+      if (reported_.insert(reader.file() + "\n" + path).second)
+        Log::Warning(reader.file() + ": field '" + path + "': unknown key, ignored");
+  }
+
   [[noreturn]] static void Fail(const std::string& file, const std::string& path, const std::string& problem) {
     throw std::runtime_error(file + ": field '" + (path.empty() ? "(root)" : path) + "': " + problem);
   }
 
   // Name, placement and state: of the object itself, or the overrides of a nested template.
-  void ApplyPlacement(const json& node, GameObject* g, const std::string& file, const std::string& path) {
+  void ApplyPlacement(const json& node, GameObject* g, const std::string& file, const std::string& path,
+                      bool check_keys) {
     struct Placement {
       std::optional<std::string> name;
       std::optional<Vector3> position, rotation, scale;
@@ -162,7 +177,9 @@ class Builder {
       }
     } p;
     JsonReader reader(node, file, path);
+    if (check_keys) reader.TrackKeys();
     VisitValue(reader, p);
+    if (check_keys) ReportUnknownKeys(reader, {"template", "components", "children"});
     if (p.name) g->name = *p.name;
     if (p.position) g->transform()->SetLocalPosition(*p.position);
     if (p.rotation) g->transform()->SetLocalEulerAngles(*p.rotation);
@@ -178,6 +195,7 @@ class Builder {
   World& world_;
   Scene* scene_;
   std::vector<PendingFields> pending_;
+  std::set<std::string> reported_;
 
  public:
   std::string scene_file_;
@@ -237,7 +255,9 @@ void RegisterSceneKinds(AssetStore& store) {
 
 GameObject* Instantiate(const TemplateAsset& asset, Transform* parent) {
   World& world = CurrentWorld();
-  return BuildGuarded(world, [&](Builder& b) { return b.Build(asset.root(), parent, asset.key, "", nullptr, 0); });
+  return BuildGuarded(world, [&](Builder& b) {
+    return b.Build(asset.root(), parent, asset.key, "", nullptr, 0, asset.ClaimKeyCheck());
+  });
 }
 
 GameObject* InstantiateKey(std::string_view key, Transform* parent) {
@@ -253,8 +273,9 @@ void BuildScene(const SceneAsset& asset, Scene& scene) {
   try {
     BuildGuarded(world, [&](Builder& b) {
       const json& objects = asset.root()["objects"];
+      const bool check_keys = asset.ClaimKeyCheck();
       for (size_t i = 0; i < objects.size(); ++i)
-        b.Build(objects[i], nullptr, asset.key, "objects[" + std::to_string(i) + "]", nullptr, 0);
+        b.Build(objects[i], nullptr, asset.key, "objects[" + std::to_string(i) + "]", nullptr, 0, check_keys);
       return nullptr;
     }, &scene, asset.key);
   } catch (...) {

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -22,9 +23,12 @@ class TemplateAsset final : public Asset {
   const nlohmann::json& root() const { return *root_; }
   /// Parses a template file; throws naming the file when it is not JSON.
   static std::unique_ptr<TemplateAsset> Parse(const std::string& key, const std::string& bytes);
+  /// True the first time only: that copy's unknown keys are reported, later copies stay quiet.
+  bool ClaimKeyCheck() const { return !std::exchange(keys_checked_, true); }
 
  private:
   std::unique_ptr<nlohmann::json> root_;
+  mutable bool keys_checked_ = false;
 };
 
 /// A scene file: a list of root objects in the same form as templates.
@@ -34,9 +38,12 @@ class SceneAsset final : public Asset {
   ~SceneAsset() override;
   const nlohmann::json& root() const { return *root_; }
   static std::unique_ptr<SceneAsset> Parse(const std::string& key, const std::string& bytes);
+  /// True the first time only: that build's unknown keys are reported, later ones stay quiet.
+  bool ClaimKeyCheck() const { return !std::exchange(keys_checked_, true); }
 
  private:
   std::unique_ptr<nlohmann::json> root_;
+  mutable bool keys_checked_ = false;
 };
 
 /// Registers the template and scene kinds with a store.

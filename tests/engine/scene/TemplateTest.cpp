@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -106,6 +107,42 @@ TEST(Template, MalformedTemplatesNameTheFileAndFieldAndLeaveNothingBehind) {
     }
     EXPECT_EQ(f.engine.world().object_count(), before) << key;
   }
+}
+
+TEST(Template, AKeyNoFieldReadsIsIgnoredWithOneWarningNamingTheFileAndThePath) {
+  test::TempDir data;
+  std::filesystem::create_directories(data.File("templates"));
+  std::ofstream(data.File("templates/typo.json")) << R"({
+    "name": "root", "postion": [1, 2, 3],
+    "components": [{"$type": "Tests.Probe", "label": "x", "Count": 2, "lable": "y", "enabled": true,
+                    "other": {"ref": "", "note": "inside a reference: not a field"},
+                    "on_fire": {"calls": [{"target": {"ref": ""}, "component": "Tests.Probe", "method": "Ping", "taget": 1}]}}],
+    "children": [{"name": "kid", "components": [{"$type": "Tests.Probe", "suspention_distance": 0.3}]},
+                 {"template": "templates/kid.json", "rotaton": [0, 90, 0]}]})";
+  std::ofstream(data.File("templates/kid.json")) << R"({"name": "nested", "components": [{"$type": "Tests.Probe", "cont": 1}]})";
+  test::TestEngine engine{0, data.path()};
+  AssetStore store{data.path()};
+  RegisterSceneKinds(store);
+  ClassRegistry::Register<Probe>("Tests.Probe");
+  LogCapture log;
+  GameObject* root = InstantiateKey("templates/typo.json");
+  InstantiateKey("templates/typo.json");  // a second copy says nothing new
+  auto* probe = root->GetComponent<Probe>();
+  EXPECT_EQ(probe->label, "x");
+  EXPECT_EQ(probe->count, 2) << "a key differing only in case is read, so not unknown";
+  std::vector<std::string> warnings;
+  for (const auto& line : log.lines)
+    if (line.level == Log::Level::Warning) warnings.push_back(line.text);
+  std::sort(warnings.begin(), warnings.end());
+  EXPECT_EQ(warnings, (std::vector<std::string>{
+                          "templates/kid.json: field 'components[0].cont': unknown key, ignored",
+                          "templates/typo.json: field 'children[0].components[0].suspention_distance': unknown key, ignored",
+                          "templates/typo.json: field 'children[1].rotaton': unknown key, ignored",
+                          "templates/typo.json: field 'components[0].lable': unknown key, ignored",
+                          "templates/typo.json: field 'components[0].on_fire.calls[0].taget': unknown key, ignored",
+                          "templates/typo.json: field 'postion': unknown key, ignored",
+                      }));
+  EXPECT_EQ(log.ErrorCount(), 0u);
 }
 
 TEST(AssetStore, KeysAreNormalisedAndMayNotLeaveTheDataFolder) {
