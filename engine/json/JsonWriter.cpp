@@ -54,8 +54,8 @@ void JsonWriter::Separator() {
 
 bool JsonWriter::Enter(std::string_view name) {
   Separator();
+  Quoted(name);  // a bad key is reported at the record that holds it, never echoed
   path_.emplace_back(name);
-  Quoted(name);
   out_ += ':';
   pending_key_ = true;
   return true;

@@ -138,6 +138,31 @@ TEST(JsonBinder, WriterIsCompactInDeclarationOrderAndRoundTrips) {
   EXPECT_EQ(back.name, r.name);
   EXPECT_EQ(WriteJson(const_cast<Record&>(back)), json);
 }
+
+TEST(JsonBinder, WriterRefusesTextThatIsNotUtf8NamingTheField) {
+  struct Holder {
+    std::vector<Inner> items{Inner{}, Inner{}};
+    std::map<std::string, int32_t> table;
+    void Reflect(FieldVisitor& v) {
+      DOCKRUN_FIELD(v, items);
+      DOCKRUN_FIELD(v, table);
+    }
+  };
+  const auto message = [](Holder& h) {
+    try {
+      WriteJson(h);
+    } catch (const std::invalid_argument& e) {
+      return std::string(e.what());
+    }
+    return std::string("written");
+  };
+  Holder h;
+  h.items[1].label = "ok \xC3";  // cut two-byte form
+  EXPECT_EQ(message(h), "field 'items[1].label': text is not valid UTF-8 (byte 3 is 0xC3)");
+  h.items[1].label = "ok";
+  h.table["\xFF"] = 1;  // a map key is text too
+  EXPECT_EQ(message(h), "field 'table': text is not valid UTF-8 (byte 0 is 0xFF)");
+}
 }  // namespace
 
 #include "engine/math/Curve.h"
