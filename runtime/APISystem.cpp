@@ -27,29 +27,39 @@ Variant APISystem::CallAPI(const std::string& api_name, const std::string& api_f
 void APISystem::CallBulletinAPI(const std::string& api_name, const std::string& api_function,
                                 const ContentArray& param) {
   bulletin_apis.push_back(BulletinAPI{api_name, api_function, param});
+  walks_.Inserted(&bulletin_apis, bulletin_apis.size() - 1);
   CallAPI(api_name, api_function, param);
+}
+
+void APISystem::EraseBulletin(size_t index) {
+  bulletin_apis.erase(bulletin_apis.begin() + static_cast<std::ptrdiff_t>(index));
+  walks_.Removed(&bulletin_apis, index);
 }
 
 void APISystem::ClearBulletinAPI(const std::string& api_name) {
   for (size_t i = bulletin_apis.size(); i-- > 0;)
-    if (bulletin_apis[i].api_name == api_name) bulletin_apis.erase(bulletin_apis.begin() + static_cast<std::ptrdiff_t>(i));
+    if (bulletin_apis[i].api_name == api_name) EraseBulletin(i);
 }
 
 void APISystem::ClearBulletinAPI(const std::string& api_name, const std::string& api_function) {
   for (size_t i = bulletin_apis.size(); i-- > 0;)
-    if (bulletin_apis[i].api_name == api_name && bulletin_apis[i].api_function == api_function)
-      bulletin_apis.erase(bulletin_apis.begin() + static_cast<std::ptrdiff_t>(i));
+    if (bulletin_apis[i].api_name == api_name && bulletin_apis[i].api_function == api_function) EraseBulletin(i);
 }
 
-void APISystem::ClearBulletinAPI() { bulletin_apis.clear(); }
+void APISystem::ClearBulletinAPI() {
+  for (size_t i = bulletin_apis.size(); i-- > 0;) EraseBulletin(i);
+}
 
 void APISystem::OnRecieverRegist(const std::string& api_name, const APIFunction& function) {
   if (!function) return;
-  // The calls stored when the replay began: a dispatcher that stores a call to itself while being
-  // replayed would otherwise never finish.
-  const std::vector<BulletinAPI> stored = bulletin_apis;
-  for (const BulletinAPI& b : stored)
-    if (b.api_name == api_name) function(b.api_function, b.param);
+  // Bounded to the calls stored when the replay began: a dispatcher that stores a call to itself
+  // while being replayed has received it already, and would otherwise never finish.
+  ListWalks::Walk walk(walks_, bulletin_apis, true);
+  while (const BulletinAPI* bulletin = walk.Next())
+    if (bulletin->api_name == api_name) {
+      const BulletinAPI call = *bulletin;  // the entry may be cleared during the call
+      function(call.api_function, call.param);
+    }
 }
 
 void APIFunctionTable::Add(const std::string& function_name, APICallFunction function) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "runtime/ListWalks.h"
 #include "runtime/Variant.h"
 
 /// A system's dispatcher: (function name, argument array) -> result (null when there is none).
@@ -50,12 +51,18 @@ class APISystem : public engine::Component {
   void ClearBulletinAPI(const std::string& api_name);
   void ClearBulletinAPI(const std::string& api_name, const std::string& api_function);
   void ClearBulletinAPI();
-  /// Replays the system's stored calls (those stored when the replay began) to one dispatcher.
+  /// Replays the system's stored calls to one dispatcher: those stored when the replay began and not
+  /// cleared before their turn.
   void OnRecieverRegist(const std::string& api_name, const APIFunction& function);
 
  protected:
   void Awake() override;
   void OnDestroy() override;
+
+ private:
+  // The replays in progress, kept right as stored calls come and go.
+  ListWalks walks_;
+  void EraseBulletin(size_t index);
 };
 
 /// A module's table of named operations and its dispatcher (the convention every module follows).

@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "runtime/Callback.h"
+#include "runtime/ListWalks.h"
 #include "runtime/Variant.h"
 
 /// What a message receiver is: a callback taking the content array (which may be null).
@@ -56,7 +57,8 @@ class MsgSystem : public engine::Component {
   /// Forgets the stored bulletins of that name, or all of them.
   void ClearBulletinMsg(const std::string& msg_name);
   void ClearBulletinMsg();
-  /// Replays every stored bulletin of that name to one callback (those stored when the replay began).
+  /// Replays the stored bulletins of that name to one callback: those stored when the replay began and
+  /// not cleared before their turn.
   void OnRecieverRegist(const std::string& msg_name, const MsgAction& msg_action);
 
  protected:
@@ -64,9 +66,9 @@ class MsgSystem : public engine::Component {
   void OnDestroy() override;
 
  private:
-  // Positions of the sends walking each message's list now, so removals and insertions keep them right.
-  std::map<std::string, std::vector<size_t*>> walks_;
-  void ShiftWalks(const std::string& msg_name, size_t index, bool inserted);
+  // The sends and replays in progress, kept right as receivers and bulletins come and go.
+  ListWalks walks_;
+  void Erase(std::vector<MsgReciever>& list, size_t index);
 };
 
 /// Sends a message from data-bound callbacks (a button's click), without code.

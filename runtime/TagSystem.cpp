@@ -58,7 +58,9 @@ void TagSystem::Regist(Listeners& listeners, const std::string& tag_type, const 
                        const TagEvent& call_back) {
   auto& list = listeners[tag_type][tag];
   // Appended at the end, behind every pass position, so a pass in progress reaches it.
-  if (std::find(list.begin(), list.end(), call_back) == list.end()) list.push_back(call_back);
+  if (std::find(list.begin(), list.end(), call_back) != list.end()) return;
+  list.push_back(call_back);
+  walks_.Inserted(&list, list.size() - 1);
 }
 
 void TagSystem::UnRegist(Listeners& listeners, const std::string& tag_type, const std::string& tag,
@@ -69,25 +71,17 @@ void TagSystem::UnRegist(Listeners& listeners, const std::string& tag_type, cons
   if (at == list->end()) return;
   const size_t index = static_cast<size_t>(at - list->begin());
   list->erase(at);
-  // A removal before a pass's next position moves that pass back one, so the listener that slides
-  // into the freed place is still called and none is skipped.
-  for (Walk& w : walks_)
-    if (w.listeners == &listeners && w.tag_type == tag_type && w.tag == tag && index < *w.next) --*w.next;
+  walks_.Removed(list, index);
 }
 
 void TagSystem::Call(Listeners& listeners, const std::string& tag_type, const std::string& tag) {
-  size_t next = 0;
-  walks_.push_back(Walk{&listeners, tag_type, tag, &next});
-  struct Unwalk {
-    std::vector<Walk>& walks;
-    ~Unwalk() { walks.pop_back(); }  // passes nest, so the innermost ends first
-  } unwalk{walks_};
-  // The list is looked up again at every step: listeners may register or remove listeners.
-  for (;;) {
-    std::vector<TagEvent>* list = Find(listeners, tag_type, tag);
-    if (!list || next >= list->size()) break;
+  std::vector<TagEvent>* list = Find(listeners, tag_type, tag);
+  if (!list) return;
+  // Over the live list (lists are never dropped): listeners may register or remove listeners.
+  ListWalks::Walk walk(walks_, *list, false);
+  while (const TagEvent* listener = walk.Next()) {
     // A copy: the listener may remove itself, which frees the stored callback while it runs.
-    const TagEvent call = (*list)[next++];
+    const TagEvent call = *listener;
     if (call) call(tag_type, tag);
   }
 }

@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "runtime/Callback.h"
+#include "runtime/ListWalks.h"
 
 /// A tag listener: called with (tag type, tag).
 using TagEvent = Callback<void(const std::string&, const std::string&)>;
@@ -58,13 +59,8 @@ class TagSystem : public engine::Component {
 
  private:
   using Listeners = std::map<std::string, std::map<std::string, std::vector<TagEvent>>>;
-  // A pass over one listener list in progress: which list, and the position of its next call.
-  struct Walk {
-    const Listeners* listeners;
-    std::string tag_type, tag;
-    size_t* next;
-  };
-  std::vector<Walk> walks_;
+  // The passes over listener lists in progress, kept right as listeners come and go.
+  ListWalks walks_;
   void Regist(Listeners& listeners, const std::string& tag_type, const std::string& tag, const TagEvent& call_back);
   void UnRegist(Listeners& listeners, const std::string& tag_type, const std::string& tag, const TagEvent& call_back);
   void Call(Listeners& listeners, const std::string& tag_type, const std::string& tag);

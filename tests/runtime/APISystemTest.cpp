@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "runtime/APISystem.h"
+#include "tests/support/ListChangeCases.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
@@ -49,6 +54,24 @@ TEST(APISystem, BulletinCallsReplayOnEveryRegistrationAndClearSelectively) {
   r.api->ClearBulletinAPI("level_system");
   r.api->RegistAPI("level_system", dispatcher);
   EXPECT_TRUE(calls.empty());
+}
+
+TEST(APISystem, AReplaySurvivesAStoredCallChangingTheStoredCalls) {
+  for (const test::ListChange& change : test::ListChangeCases()) {
+    Registry r;
+    for (const char* function : {"a", "b", "c", "d"}) r.api->CallBulletinAPI("s", function, nullptr);
+    std::vector<std::string> calls;
+    bool once = false;
+    r.api->RegistAPI("s", [&](const std::string& function, const ContentArray&) {
+      calls.push_back(function);
+      if (function == "a" && !std::exchange(once, true)) {
+        for (const std::string& name : change.removes) r.api->ClearBulletinAPI("s", name);
+        for (const std::string& name : change.adds) r.api->CallBulletinAPI("s", name, nullptr);
+      }
+      return Variant();
+    });
+    EXPECT_EQ(calls, change.replayed) << change.title;
+  }
 }
 
 TEST(APISystemTrigger, CallsWithANullArgumentArray) {

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/FlowSystem.h"
 #include "runtime/TagSystem.h"
+#include "tests/support/ListChangeCases.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
@@ -203,6 +206,25 @@ TEST(TagSystem, ListenersThatChangeTheListDuringACallSkipNobody) {
   t.tags->TagAdd("action", "jump");
   EXPECT_EQ(g_log, (std::vector<std::string>{"self:action/jump", "next:action/jump", "added:action/jump"}))
       << "the listener after one that removed itself is still called; one added is called in the same pass";
+}
+
+TEST(TagSystem, APassSurvivesItsFirstListenerChangingTheListeners) {
+  for (const test::ListChange& change : test::ListChangeCases()) {
+    Tags t;
+    std::map<std::string, TagListener> ls;
+    for (const char* name : {"a", "b", "c", "d", "e"}) ls[name] = TagListener{name, {}};
+    for (const char* name : {"a", "b", "c", "d"}) t.tags->TagAddRegist("action", "jump", ls[name].Event());
+    bool once = false;
+    ls["a"].act = [&] {
+      if (std::exchange(once, true)) return;
+      for (const std::string& name : change.removes) t.tags->TagAddUnRegist("action", "jump", ls[name].Event());
+      for (const std::string& name : change.adds) t.tags->TagAddRegist("action", "jump", ls[name].Event());
+    };
+    t.tags->TagAdd("action", "jump");
+    std::vector<std::string> called;
+    for (const std::string& line : g_log) called.push_back(line.substr(0, line.find(':')));
+    EXPECT_EQ(called, change.called) << change.title;
+  }
 }
 
 TEST(TagSystem, AListenersErrorReachesTheCallerAfterTheChange) {

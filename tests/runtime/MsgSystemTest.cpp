@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/MsgSystem.h"
+#include "tests/support/ListChangeCases.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
@@ -133,6 +136,24 @@ TEST(MsgSystem, ChangesDuringASendNeitherSkipNorRepeatReceivers) {
   }
 }
 
+TEST(MsgSystem, ASendSurvivesItsFirstReceiverChangingTheReceivers) {
+  for (const test::ListChange& change : test::ListChangeCases()) {
+    Bus bus;
+    std::map<std::string, Listener*> ls;
+    for (const char* name : {"a", "b", "c", "d", "e"}) ls[name] = bus.Make(name);
+    for (const char* name : {"a", "b", "c", "d"}) bus.bus->RegistMsgAction("x", ls[name]->Action());
+    bool once = false;
+    ls["a"]->act = [&](const ContentArray&) {
+      if (std::exchange(once, true)) return;
+      for (const std::string& name : change.removes) bus.bus->RemoveMsgAction("x", ls[name]->Action());
+      for (const std::string& name : change.adds) bus.bus->RegistMsgAction("x", ls[name]->Action());
+    };
+    g_log.clear();
+    bus.bus->SendMsg("x", Content({}));
+    EXPECT_EQ(g_log, change.called) << change.title;
+  }
+}
+
 TEST(MsgSystem, AReceiversErrorReachesTheSenderAndBulletinReplayIsSafe) {
   Bus b;
   Listener* bad = b.Make("bad");
@@ -154,10 +175,16 @@ TEST(MsgSystem, AReceiversErrorReachesTheSenderAndBulletinReplayIsSafe) {
   };
   b.bus->SendBulletinMsg("y", Content({1.0f}));
   b.bus->RegistMsgAction("y", echo->Action());
-  EXPECT_LE(g_log.size(), 4u);
+  // The replay of the first bulletin, then each re-sent bulletin reaching the now registered echo
+  // at once; the bulletins stored during the replay are not replayed again.
+  EXPECT_EQ(g_log, (std::vector<std::string>(4, "echo=1.0")));
+  EXPECT_EQ(depth, 4);
+  EXPECT_EQ(b.bus->bulletin_msgs.size(), 5u) << "x, then y and its three re-sends";
   // An unset callback is skipped by replays and sends alike.
+  g_log.clear();
   b.bus->RegistMsgAction("y", MsgAction());
   b.bus->SendMsg("y", nullptr);
+  EXPECT_EQ(g_log, std::vector<std::string>{"echo(null)"});
 }
 
 TEST(MsgSystem, ACallbackOfADestroyedReceiverIsSkipped) {
