@@ -3,11 +3,21 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 namespace engine {
 
 class Component;
 struct RoutineRecord;
+
+/// Raised inside a routine that waits for a child routine that raised, with the child's message: the
+/// parent ends with it unless it catches it. The child's error was logged with its place already, so
+/// the scheduler does not log this one again.
+class RoutineFailed : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 /// A routine: a C++20 coroutine started on a component with Component::StartRoutine.
 /// Inside it, co_await WaitFrame(), WaitSeconds(s), WaitRealtime(s), WaitUntil(pred),
@@ -58,6 +68,8 @@ struct RoutineRecord {
   uint64_t sequence = 0;  // start order
   RoutineWait wait;
   bool done = false;
+  bool failed = false;  // ended by an error (its own, its wait condition's or a child's)
+  std::string error;    // that error's message
   bool running = false;
   bool stop_requested = false;
   std::weak_ptr<RoutineRecord> waiting_parent;
@@ -71,11 +83,14 @@ class RoutineHandle {
   explicit RoutineHandle(std::shared_ptr<RoutineRecord> r) : record_(std::move(r)) {}
   /// True when the routine has finished, raised, or was stopped (or never started).
   bool done() const { return !record_ || record_->done; }
+  /// True when the routine ended by an error; a routine waiting for it ends too.
+  bool failed() const { return record_ && record_->failed; }
   const std::shared_ptr<RoutineRecord>& record() const { return record_; }
 
   bool await_ready() const noexcept { return done(); }
   void await_suspend(Routine::Handle h) const;
-  void await_resume() const noexcept {}
+  /// Raises RoutineFailed when the awaited routine ended by an error.
+  void await_resume() const;
 
  private:
   std::shared_ptr<RoutineRecord> record_;

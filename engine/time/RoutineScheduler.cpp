@@ -79,6 +79,10 @@ void RoutineHandle::await_suspend(Routine::Handle h) const {
   record_->waiting_parent = parent->self;
 }
 
+void RoutineHandle::await_resume() const {
+  if (failed()) throw RoutineFailed(record_->error);
+}
+
 RoutineScheduler::RoutineScheduler(World& world) : world_(world) {
   g_scheduler = this;
   world_.AddStopListener(this);
@@ -123,11 +127,16 @@ void RoutineScheduler::Resume(const std::shared_ptr<RoutineRecord>& record) {
   record->running = false;
   auto& promise = record->coroutine.promise();
   if (promise.error) {
+    record->failed = true;
     try {
       std::rethrow_exception(promise.error);
+    } catch (const RoutineFailed& e) {
+      record->error = e.what();  // logged once, where it was raised; the waiting parents end silently
     } catch (const std::exception& e) {
+      record->error = e.what();
       Log::Error("routine of " + Place(record->owner) + " raised: " + e.what());
     } catch (...) {
+      record->error = "an unknown error";
       Log::Error("routine of " + Place(record->owner) + " raised an unknown error");
     }
     Finish(record);
@@ -198,6 +207,8 @@ void RoutineScheduler::Tick() {
       over = WaitOver(*r);
     } catch (const std::exception& e) {
       Log::Error("routine of " + Place(r->owner) + " raised in its wait condition: " + e.what());
+      r->failed = true;
+      r->error = e.what();
       Kill(r);
       continue;
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "boot/Loader.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneManager.h"
@@ -144,5 +145,46 @@ TEST(BundleInfoSystem, PoolsReuseFreeItemsAndCopiesKeepTheirPoints) {
   EXPECT_EQ(BundleInfoSystem::GetAnItemFromList(pool[0].Get(), pool, 2)->game_object()->active_self(), false);
   EXPECT_EQ(pool.size(), 4u);
   EXPECT_EQ(r.catalogue->LoadAnItemFromDictionary<CountingModule>("absent", "Prefab", pools, nullptr), nullptr);
+}
+
+// The boot loader over catalogue files that list "load_modules": it is loaded two frames after the
+// start bulletin and the finish bulletin follows a frame later; a catalogue file cut short ends the
+// boot where it is read, logged once, with no module loaded from what was read before it.
+TEST(Loader, LoadsTheStartUpModuleFromTheCatalogueOrEndsAtABrokenCatalogueFile) {
+  struct Case {
+    const char* title;
+    std::vector<std::string> files;
+    std::vector<std::string> boot;
+    int loaded;
+  } cases[] = {
+      {"whole catalogue", {"catalogue/boot.json"},
+       {"boot: on_download_finish (frame 1)", "boot: on_load_intem_info_start (frame 1)", "boot: load_modules (frame 3)",
+        "boot: on_load_intem_info_finish (frame 4)"},
+       1},
+      {"a file cut short after one that lists load_modules", {"catalogue/boot.json", "catalogue/truncated.json"},
+       {"boot: on_download_finish (frame 1)", "boot: on_load_intem_info_start (frame 1)"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    Runtime r;
+    engine::LogCapture log;
+    r.engine.world().CreateGameObject("MsgSystem")->AddComponent<MsgSystem>();
+    auto* loader = r.engine.world().CreateGameObject("Loader")->AddComponent<Kestrel::Loader>();
+    loader->local_info_paths = c.files;
+    r.engine->StepFrames(6);
+    std::vector<std::string> boot;
+    for (const auto& line : log.lines)
+      if (line.text.rfind("boot: ", 0) == 0) boot.push_back(line.text);
+    EXPECT_EQ(boot, c.boot);
+    EXPECT_EQ(g_loaded, c.loaded);
+    EXPECT_EQ(MsgSystem::instance->bulletin_msgs.size(), c.boot.size() - (c.loaded ? 1 : 0));
+    if (c.loaded) {
+      EXPECT_EQ(log.ErrorCount(), 0u);
+    } else {
+      EXPECT_EQ(log.ErrorCount(), 1u);
+      EXPECT_TRUE(log.Contains("routine of Kestrel::Loader on 'Loader' raised: catalogue/truncated.json",
+                               engine::Log::Level::Error));
+    }
+  }
 }
 }  // namespace

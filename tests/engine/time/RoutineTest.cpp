@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/time/Clock.h"
+#include "engine/time/RoutineScheduler.h"
 #include "tests/support/TestEngine.h"
 
 using namespace engine;
@@ -39,6 +40,26 @@ class Host : public Component {
   Routine Throws() {
     co_await WaitFrame();
     throw std::runtime_error("routine failed");
+  }
+  Routine ThrowsAfter(int frames) {
+    for (int i = 0; i < frames; ++i) co_await WaitFrame();
+    throw std::runtime_error("child failed");
+  }
+  // depth routines, each waiting for the next; the innermost raises after frames.
+  Routine Nested(int depth, int frames) {
+    Note("level " + std::to_string(depth));
+    if (depth == 1)
+      co_await StartRoutine(ThrowsAfter(frames));
+    else
+      co_await StartRoutine(Nested(depth - 1, frames));
+    Note("level " + std::to_string(depth) + " went on");
+  }
+  Routine CatchesItsChild() {
+    try {
+      co_await StartRoutine(ThrowsAfter(1));
+    } catch (const RoutineFailed& e) {
+      Note(std::string("caught ") + e.what());
+    }
   }
   Routine Until(bool* flag) {
     co_await WaitUntil([flag] { return *flag; });
@@ -133,6 +154,30 @@ TEST(Routine, OneThatRaisesEndsAndIsLoggedWhileTheOthersGoOn) {
   EXPECT_TRUE(log.Contains("routine of", Log::Level::Error));
   EXPECT_TRUE(log.Contains("on 'host' raised: routine failed", Log::Level::Error));
   EXPECT_EQ(g_events, std::vector<std::string>{"frames done@3"});
+}
+
+TEST(Routine, AParentWaitingForAChildThatRaisesEndsWithItLoggedOnce) {
+  for (const int frames : {0, 2}) {
+    for (const int depth : {1, 3}) {
+      SCOPED_TRACE("raises after " + std::to_string(frames) + " frames under " + std::to_string(depth) + " parents");
+      Fixture f;
+      LogCapture log;
+      f.host->StartRoutine(f.host->Nested(depth, frames));
+      f.engine->StepFrames(4);
+      std::vector<std::string> begun;
+      for (int level = depth; level >= 1; --level) begun.push_back("level " + std::to_string(level) + "@0");
+      EXPECT_EQ(g_events, begun) << "no parent goes on past its failed child";
+      EXPECT_EQ(log.ErrorCount(), 1u) << "logged where it was raised, not once per parent";
+      EXPECT_TRUE(log.Contains("on 'host' raised: child failed", Log::Level::Error));
+      EXPECT_EQ(RoutineScheduler::Current()->active_count(), 0u);
+    }
+  }
+  // A parent may catch its child's failure and go on.
+  Fixture f;
+  LogCapture log;
+  f.host->StartRoutine(f.host->CatchesItsChild());
+  f.engine->StepFrames(2);
+  EXPECT_EQ(g_events, std::vector<std::string>{"caught child failed@1"});
 }
 
 TEST(Routine, WaitUntilChecksNowThenEachFrameAndStopRoutineStopsOne) {
