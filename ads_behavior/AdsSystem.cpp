@@ -19,8 +19,11 @@ void AdsSystem::OnDestroy() {
 void AdsSystem::RegistAPI() {
   // Without the registry first in the start-up scene this would be a null dereference, not an error.
   if (!APISystem::instance) throw std::logic_error("AdsSystem: APISystem must exist before it");
-  APISystem::instance->RegistAPI(APIString::ads_system, [this](const std::string& function, const ContentArray& param) {
-    return OnAPIFunction(function, param);
+  // Through a weak handle, so a call after this component is gone returns null instead of dangling.
+  engine::Handle<AdsSystem> self(this);
+  APISystem::instance->RegistAPI(APIString::ads_system, [self](const std::string& function, const ContentArray& param) {
+    AdsSystem* s = self.Get();
+    return s ? s->OnAPIFunction(function, param) : Variant();
   });
 }
 

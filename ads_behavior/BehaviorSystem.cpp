@@ -18,9 +18,12 @@ void BehaviorSystem::OnDestroy() {
 
 void BehaviorSystem::RegistAPI() {
   if (!APISystem::instance) throw std::logic_error("BehaviorSystem: APISystem must exist before it");
+  // Through a weak handle, so a call after this component is gone returns null instead of dangling.
+  engine::Handle<BehaviorSystem> self(this);
   APISystem::instance->RegistAPI(APIString::behavior_system,
-                                 [this](const std::string& function, const ContentArray& param) {
-                                   return OnAPIFunction(function, param);
+                                 [self](const std::string& function, const ContentArray& param) {
+                                   BehaviorSystem* s = self.Get();
+                                   return s ? s->OnAPIFunction(function, param) : Variant();
                                  });
 }
 

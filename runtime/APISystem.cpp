@@ -62,14 +62,22 @@ void APISystem::OnRecieverRegist(const std::string& api_name, const APIFunction&
     }
 }
 
+namespace {
+std::logic_error EmptyFunction(const std::string& system_name, const std::string& function_name) {
+  return std::logic_error("named function '" + function_name + "' of '" + system_name + "' has no operation");
+}
+}  // namespace
+
 void APIFunctionTable::Add(const std::string& function_name, APICallFunction function) {
+  if (!function) throw EmptyFunction(system_name, function_name);
   if (!api_functions.emplace(function_name, std::move(function)).second)
-    throw std::logic_error("function '" + function_name + "' is already in the table");
+    throw std::logic_error("function '" + function_name + "' of '" + system_name + "' is already in the table");
 }
 
 Variant APIFunctionTable::Dispatch(const std::string& function_name, const ContentArray& param) const {
   auto it = api_functions.find(function_name);
   if (it == api_functions.end()) return {};
+  if (!it->second) throw EmptyFunction(system_name, function_name);
   return it->second(param);
 }
 

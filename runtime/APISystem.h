@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -68,12 +69,17 @@ class APISystem : public engine::Component {
 /// A module's table of named operations and its dispatcher (the convention every module follows).
 class APIFunctionTable {
  public:
-  /// Adds an operation; a name added twice raises std::logic_error naming it.
+  APIFunctionTable() = default;
+  /// A table for the system registered under system_name (named in its errors).
+  explicit APIFunctionTable(std::string system_name) : system_name(std::move(system_name)) {}
+  /// Adds an operation; a name added twice, or an empty operation, raises std::logic_error naming it.
   void Add(const std::string& function_name, APICallFunction function);
-  /// Calls the named operation; null for a name not in the table.
+  /// Calls the named operation; null for a name not in the table. An entry without an operation
+  /// raises std::logic_error naming the system and the function.
   Variant Dispatch(const std::string& function_name, const ContentArray& param) const;
   /// A dispatcher over this table, for APISystem::RegistAPI.
   APIFunction Dispatcher() const;
+  std::string system_name;
   std::map<std::string, APICallFunction> api_functions;
 };
 

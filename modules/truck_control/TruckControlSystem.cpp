@@ -6,6 +6,7 @@
 #include "engine/assets/AssetStore.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/json/Json.h"
 #include "engine/math/Mathf.h"
@@ -94,15 +95,25 @@ engine::GameObject* TruckControlSystem::BuildTruckFromGameObject(engine::GameObj
   if (!info) return nullptr;
   // Over a copy: adding a controller to a part may wake code that edits the points list.
   const std::vector<Points> points = info->points;
-  for (const Points& p : points) {
-    engine::Transform* t = p.point.Get();
-    if (StartsWith(p.point_name, "truck")) {
-      if (!t) throw std::runtime_error("truck " + PathOf(truck) + ": point '" + p.point_name + "' names no object");
-      BuildTruck(t->game_object(), info);
-    } else if (StartsWith(p.point_name, "trailer")) {
-      if (!t) throw std::runtime_error("truck " + PathOf(truck) + ": point '" + p.point_name + "' names no object");
-      BuildTrailer(t->game_object(), info);
+  const size_t listed = truck_controls.size();
+  try {
+    for (const Points& p : points) {
+      engine::Transform* t = p.point.Get();
+      if (StartsWith(p.point_name, "truck")) {
+        if (!t) throw std::runtime_error("truck " + PathOf(truck) + ": point '" + p.point_name + "' names no object");
+        BuildTruck(t->game_object(), info);
+      } else if (StartsWith(p.point_name, "trailer")) {
+        if (!t) throw std::runtime_error("truck " + PathOf(truck) + ": point '" + p.point_name + "' names no object");
+        BuildTrailer(t->game_object(), info);
+      }
     }
+  } catch (...) {
+    // A truck half built would be driven by the controllers of its good parts: none of them stays.
+    while (truck_controls.size() > listed) {
+      if (TruckControler* c = truck_controls.back().Get()) c->game_object()->world()->DestroyImmediate(c);
+      truck_controls.pop_back();
+    }
+    throw;
   }
   return truck;
 }
@@ -116,6 +127,17 @@ void TruckControlSystem::BuildTrailer(engine::GameObject* part, CommonInfo* truc
 }
 
 void TruckControlSystem::BuildTruckInfo(TruckControler* controler, engine::GameObject* part, CommonInfo* truck_info_owner) {
+  try {
+    SetUpControler(controler, part, truck_info_owner);
+  } catch (...) {
+    // Gone at once, not at the end of the frame: an unlisted controller would still step until then.
+    part->world()->DestroyImmediate(controler);
+    throw;
+  }
+  truck_controls.emplace_back(controler);
+}
+
+void TruckControlSystem::SetUpControler(TruckControler* controler, engine::GameObject* part, CommonInfo* truck_info_owner) {
   engine::TextAsset* text = truck_info_owner->GetConfigs("truck_info");
   if (!text)
     throw std::runtime_error("truck " + PathOf(truck_info_owner->game_object()) + " has no \"truck_info\" configuration");
@@ -138,7 +160,6 @@ void TruckControlSystem::BuildTruckInfo(TruckControler* controler, engine::GameO
     BuildAxleInfo(part, info, axle->game_object(), controler, truck_info_owner);
   }
   controler->OnBuilded();
-  truck_controls.emplace_back(controler);
 }
 
 void TruckControlSystem::BuildAxleInfo(engine::GameObject* part, const TruckInfo& info, engine::GameObject* axle,

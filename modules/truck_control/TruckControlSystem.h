@@ -21,14 +21,14 @@ class TruckControlSystem : public engine::Component {
   std::vector<engine::Handle<TruckControler>> truck_controls;
   bool is_pause_control = false;
   bool is_drive = true;
-  APIFunctionTable api_functions;
+  APIFunctionTable api_functions{kSystemName};
 
   /// Fills the function table and registers the dispatcher under "truck_control_system".
   void OnLoaded();
   /// The dispatcher: the named operation's result, null for a name not in the table.
   Variant OnTruckControlSystemAPI(const std::string& function, const ContentArray& param);
   /// Builds every "truck…" and "trailer…" part of the truck object; the object, or null when it has
-  /// no CommonInfo.
+  /// no CommonInfo. A build that raises leaves no controller of its own behind.
   engine::GameObject* BuildTruckFromGameObject(engine::GameObject* truck);
   /// Adds a tractor controller to the part and sets up its axles from the description.
   void BuildTruck(engine::GameObject* part, CommonInfo* truck_info_owner);
@@ -44,6 +44,7 @@ class TruckControlSystem : public engine::Component {
 
  private:
   void BuildTruckInfo(TruckControler* controler, engine::GameObject* part, CommonInfo* truck_info_owner);
+  void SetUpControler(TruckControler* controler, engine::GameObject* part, CommonInfo* truck_info_owner);
   void BuildAxleInfo(engine::GameObject* part, const TruckInfo& info, engine::GameObject* axle, TruckControler* controler,
                      CommonInfo* truck_info_owner);
   void BuildHingeJointkInfo(const TruckInfoItem& item, TruckControler* controler, CommonInfo* truck_info_owner);

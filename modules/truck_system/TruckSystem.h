@@ -15,7 +15,7 @@ class TruckSystem : public engine::Component {
   static constexpr const char* kSystemName = "truck_system";
 
   engine::Handle<engine::GameObject> current_truck;
-  APIFunctionTable api_functions;
+  APIFunctionTable api_functions{kSystemName};
 
   /// Fills the function table, registers the dispatcher under "truck_system" and the drag receivers.
   void OnLoaded();

@@ -111,4 +111,20 @@ TEST(BehaviorSystem, ReportsToEveryItemOrToTheNamedOneDirectlyOrThroughTheNamedF
   EXPECT_THROW(APISystem::instance->CallAPI("behavior_system", "behavior_report", Content({"e5"})), std::out_of_range);
   EXPECT_TRUE(APISystem::instance->CallAPI("behavior_system", "other", nullptr).is_null());
 }
+
+// A facade that is gone leaves its registration behind (nothing unregisters): a call through it
+// then reaches nothing and gives null, rather than a destroyed component.
+TEST(AdsSystem, CallsToAFacadeThatIsGoneGiveNull) {
+  for (const char* system : {APIString::ads_system, APIString::behavior_system}) {
+    SCOPED_TRACE(system);
+    test::AdsFramework f;
+    const bool ads = system == std::string(APIString::ads_system);
+    f.engine.world().Destroy(ads ? AdsSystem::instance->game_object() : BehaviorSystem::instance->game_object());
+    f.engine->StepFrame();
+    engine::LogCapture log;
+    EXPECT_TRUE(APISystem::instance->CallAPI(system, ads ? "show_debug" : "behavior_report", Content({"e", nullptr}))
+                    .is_null());
+    EXPECT_FALSE(log.Contains("OnAPIFunction")) << "nothing of the destroyed facade ran";
+  }
+}
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,13 +19,26 @@ struct Registry {
 TEST(APISystem, CallsReachTheRegisteredDispatcherAndUnknownSystemsGiveNull) {
   Registry r;
   EXPECT_TRUE(r.api->CallAPI("truck_system", "get_current_truck", nullptr).is_null());
-  APIFunctionTable table;
+  APIFunctionTable table{"math"};
   table.Add("add", [](const ContentArray& p) { return Variant(At(p, 0).AsInt() + At(p, 1).AsInt()); });
   table.Add("nothing", [](const ContentArray&) { return Variant(); });
   EXPECT_THROW(table.Add("add", [](const ContentArray&) { return Variant(); }), std::logic_error);
+  // An entry without an operation is a clear error naming the system and the function.
+  const auto empty_entry_error = [&](const std::function<void()>& make) {
+    try {
+      make();
+    } catch (const std::logic_error& e) {
+      return std::string(e.what());
+    }
+    return std::string("no std::logic_error");
+  };
+  EXPECT_EQ(empty_entry_error([&] { table.Add("hole", nullptr); }), "named function 'hole' of 'math' has no operation");
+  table.api_functions["hole"] = nullptr;
   r.api->RegistAPI("math", table.Dispatcher());
   EXPECT_EQ(r.api->CallAPI("math", "add", Content({int32_t{2}, int32_t{3}})).AsInt(), 5);
   EXPECT_TRUE(r.api->CallAPI("math", "unknown", nullptr).is_null());
+  EXPECT_EQ(empty_entry_error([&] { r.api->CallAPI("math", "hole", nullptr); }),
+            "named function 'hole' of 'math' has no operation");
   EXPECT_THROW(r.api->CallAPI("math", "add", nullptr), std::out_of_range) << "a function's error reaches the caller";
   // A second registration replaces the first.
   r.api->RegistAPI("math", [](const std::string&, const ContentArray&) { return Variant(int32_t{99}); });

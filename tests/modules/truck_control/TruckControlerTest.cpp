@@ -92,6 +92,25 @@ TEST(TruckBuild, AnObjectWithoutCommonInfoBuildsNothingAndABrokenPartNamesWhatIs
   }
 }
 
+// A build that raises part-way leaves none of its controllers behind, listed or not: neither on the
+// broken part nor on a part built before it.
+TEST(TruckBuild, ABuildThatRaisesLeavesNoControllerBehind) {
+  for (const char* truck : {"truck_van", "truck_semi"}) {
+    SCOPED_TRACE(truck);
+    TruckCourse course(truck, false);
+    TruckControlSystem* s = course.system();
+    const size_t listed = s->truck_controls.size();
+    const char* broken = listed == 2 ? "trailer" : "truck";  // the semi's tractor builds before it
+    course.part(broken)->transform()->Find("collider")->game_object()->name = "collider_gone";
+    EXPECT_THROW(s->BuildTruckFromGameObject(course.truck()), std::runtime_error);
+    EXPECT_EQ(s->truck_controls.size(), listed);
+    for (const char* part : {"truck", "trailer"})
+      if (listed == 2 || part == std::string("truck"))
+        EXPECT_EQ(course.part(part)->GetComponents<TruckControler>().size(), 1u) << part << ": only its first build's";
+    course.engine->StepFrames(2);  // and nothing of the failed build steps
+  }
+}
+
 TEST(TruckBuild, APartNamedInNoEntryKeepsTheDefaultsAndDrivesNothing) {
   TruckCourse course("truck_van", false);
   engine::GameObject* copy = course.truck();
