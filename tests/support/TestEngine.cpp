@@ -23,15 +23,25 @@ TempDir::~TempDir() {
 
 std::string TempDir::File(const std::string& name) const { return path_ + "/" + name; }
 
-std::string GameDataDir() {
-  const char* d = std::getenv("DOCKRUN_DATA_DIR");
-  return d ? d : "data";
+namespace {
+// The environment overrides the source tree's folder, so a test binary also runs on its own (from the
+// build folder, with --gtest_filter) and not only under CTest.
+std::string DataFolder(const char* variable, const char* built_in) {
+  const char* set = std::getenv(variable);
+  const std::string folder = set && *set ? set : built_in;
+  // Without its data every test would fail far from the cause, some by dereferencing what they did
+  // not find; say what is missing instead.
+  if (!std::filesystem::is_directory(folder))
+    throw std::runtime_error("data folder '" + folder + "' not found (" +
+                             (set && *set ? std::string("from ") + variable : std::string("built in; set ") + variable) +
+                             ")");
+  return folder;
 }
+}  // namespace
 
-std::string TestDataDir() {
-  const char* d = std::getenv("DOCKRUN_TEST_DATA_DIR");
-  return d ? d : "tests/data";
-}
+std::string GameDataDir() { return DataFolder("DOCKRUN_DATA_DIR", DOCKRUN_SOURCE_DATA_DIR); }
+
+std::string TestDataDir() { return DataFolder("DOCKRUN_TEST_DATA_DIR", DOCKRUN_SOURCE_TEST_DATA_DIR); }
 
 TestEngine::TestEngine(uint64_t seed, std::string data_dir, std::string save_dir) {
   engine::Log::SetStderr(std::getenv("DOCKRUN_TEST_LOG") != nullptr);

@@ -38,7 +38,8 @@ class TestEngine {
   std::unique_ptr<engine::Engine> engine_;
 };
 
-/// The game's data folder and the tests' data folder.
+/// The game's data folder and the tests' data folder: DOCKRUN_DATA_DIR / DOCKRUN_TEST_DATA_DIR, else
+/// the source tree's. A folder that does not exist raises std::runtime_error naming it.
 std::string GameDataDir();
 std::string TestDataDir();
 

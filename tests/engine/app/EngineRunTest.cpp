@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
+#include <stdexcept>
 #include <string>
 
 #include "app/CommandLine.h"
@@ -95,5 +97,34 @@ TEST(Engine, ServiceHooksRunAtTheirPhaseOncePerFixedStep) {
   engine->StepFrame();
   EXPECT_EQ(seen, (std::vector<std::string>{"sim", "after"}));
   EXPECT_TRUE(log.Contains("service broke", engine::Log::Level::Error));
+}
+
+// The tests' data folders: the environment's, else the source tree's, so that a test binary runs
+// without CTest too; a folder that is not there is named, rather than failing the tests one by one.
+TEST(TestDataFolders, ComeFromTheEnvironmentElseTheSourceTreeAndAMissingOneIsNamed) {
+  struct Saved {
+    const char* name;
+    std::string value;
+    bool set;
+  } saved[] = {{"DOCKRUN_DATA_DIR", "", false}, {"DOCKRUN_TEST_DATA_DIR", "", false}};
+  for (Saved& s : saved)
+    if (const char* v = std::getenv(s.name)) s.value = v, s.set = true;
+  unsetenv("DOCKRUN_DATA_DIR");
+  unsetenv("DOCKRUN_TEST_DATA_DIR");
+  EXPECT_TRUE(std::filesystem::exists(test::GameDataDir() + "/scenes/startup.json"));
+  EXPECT_TRUE(std::filesystem::exists(test::TestDataDir() + "/catalogue/boot.json"));
+  setenv("DOCKRUN_TEST_DATA_DIR", "/nonexistent/dockrun-tests", 1);
+  try {
+    (void)test::TestDataDir();
+    ADD_FAILURE() << "a missing folder was accepted";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "data folder '/nonexistent/dockrun-tests' not found (from DOCKRUN_TEST_DATA_DIR)");
+  }
+  for (const Saved& s : saved) {
+    if (s.set)
+      setenv(s.name, s.value.c_str(), 1);
+    else
+      unsetenv(s.name);
+  }
 }
 }  // namespace
