@@ -104,9 +104,11 @@ TEST(TruckBuild, ABuildThatRaisesLeavesNoControllerBehind) {
     course.part(broken)->transform()->Find("collider")->game_object()->name = "collider_gone";
     EXPECT_THROW(s->BuildTruckFromGameObject(course.truck()), std::runtime_error);
     EXPECT_EQ(s->truck_controls.size(), listed);
-    for (const char* part : {"truck", "trailer"})
-      if (listed == 2 || part == std::string("truck"))
-        EXPECT_EQ(course.part(part)->GetComponents<TruckControler>().size(), 1u) << part << ": only its first build's";
+    const std::vector<const char*> parts = listed == 2 ? std::vector<const char*>{"truck", "trailer"}
+                                                       : std::vector<const char*>{"truck"};
+    for (const char* part : parts) {
+      EXPECT_EQ(course.part(part)->GetComponents<TruckControler>().size(), 1u) << part << ": only its first build's";
+    }
     course.engine->StepFrames(2);  // and nothing of the failed build steps
   }
 }
