@@ -1,10 +1,21 @@
 #include "DockrunSDK/DockrunClasses.h"
 
+#include "DockrunSDK/AiCarComponent.h"
+#include "DockrunSDK/AirWallComponent.h"
 #include "DockrunSDK/DockrunReportSystem.h"
 #include "DockrunSDK/DockrunSaveSystem.h"
+#include "DockrunSDK/ItemComponent.h"
+#include "DockrunSDK/ObstacleComponent.h"
 #include "engine/core/ClassRegistry.h"
 
 void RegisterDockrunClasses() {
   engine::ClassRegistry::Register<DockrunSaveSystem>("DockrunSaveSystem");
   engine::ClassRegistry::Register<DockrunReportSystem>("DockrunReportSystem");
+  // Level entities' markers, set on the level's templates.
+  engine::ClassRegistry::Register<CollisibleBase>("CollisibleBase");
+  engine::ClassRegistry::Register<AiCarComponent>("AiCarComponent");
+  engine::ClassRegistry::Register<AirWallComponent>("AirWallComponent");
+  engine::ClassRegistry::Register<ObstacleComponent>("ObstacleComponent");
+  engine::ClassRegistry::Register<CollectBase>("CollectBase");
+  engine::ClassRegistry::Register<ItemComponent>("ItemComponent");
 }
