@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/math/Vector.h"
+#include "engine/time/FixedStep.h"
 
 /// A bare Bullet world with a ground box and static unit boxes, set up as the engine sets up its own.
 struct BareBulletWorld {
@@ -37,6 +38,8 @@ struct BareBulletWorld {
       statics.push_back(std::move(o));
     }
   }
+  /// One Bullet step as the engine runs it: a fixed step, no substeps.
+  void Step() { world.stepSimulation(btScalar(engine::kFixedDeltaTime), 0, btScalar(engine::kFixedDeltaTime)); }
   ~BareBulletWorld() {
     for (int i = world.getNumCollisionObjects() - 1; i >= 0; --i) {
       btCollisionObject* o = world.getCollisionObjectArray()[i];

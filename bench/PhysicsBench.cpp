@@ -61,10 +61,10 @@ void BM_BareBulletStep(benchmark::State& state) {
     world.addRigidBody(b.get());
     bodies.push_back(std::move(b));
   }
-  for (int i = 0; i < 100; ++i) world.stepSimulation(0.02f, 0, 0.02f);
+  for (int i = 0; i < 100; ++i) bare.Step();
   for (auto _ : state) {
     for (auto& b : bodies) b->activate(true);
-    world.stepSimulation(0.02f, 0, 0.02f);
+    bare.Step();
   }
   for (auto& b : bodies) world.removeRigidBody(b.get());
 }

@@ -120,7 +120,7 @@ void BM_BareBulletVehicleStep(benchmark::State& state) {
       }
       b->applyCentralForce(btVector3(0, 9.81f * 1500, 0));
     }
-    world.stepSimulation(0.02f, 0, 0.02f);
+    bare.Step();
   }
   world.removeConstraint(&hinge);
   for (auto& b : bodies) world.removeRigidBody(b.get());

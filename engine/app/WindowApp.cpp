@@ -14,6 +14,7 @@
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Screen.h"
+#include "engine/time/FixedStep.h"
 
 namespace engine {
 
@@ -21,7 +22,7 @@ namespace {
 
 // How far the frame is past the last physics step, in steps.
 float StepFraction(const Clock& c) {
-  return std::clamp(static_cast<float>((c.frame_time() - c.fixed_time()) / Clock::kFixedDeltaTime), 0.0f, 1.0f);
+  return std::clamp(static_cast<float>((c.frame_time() - c.fixed_time()) / kFixedDeltaTime), 0.0f, 1.0f);
 }
 
 // Connects a renderer to the engine's frame for as long as it lives.

@@ -2,8 +2,10 @@
 // The one header that sees Bullet: the state behind physics components. Included by the
 // physics .cpp files only.
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -17,7 +19,6 @@ namespace engine {
 
 class Collider;
 class HingeJoint;
-class PhysicsLayers;
 class Rigidbody;
 class Transform;
 class WheelCollider;
@@ -28,6 +29,7 @@ inline Vector3 FromBt(const btVector3& v) { return Vector3(float(v.x()), float(v
 inline Quaternion FromBt(const btQuaternion& q) {
   return Quaternion(float(q.x()), float(q.y()), float(q.z()), float(q.w()));
 }
+inline btTransform MakeTransform(const Vector3& p, const Quaternion& q) { return btTransform(ToBt(q), ToBt(p)); }
 
 /// What a Bullet collision object stands for (its user pointer).
 struct Proxy {
@@ -38,16 +40,27 @@ struct Proxy {
   bool is_trigger = false;
 };
 
-/// The shape parameters a collider was built with; a change rebuilds it.
+/// The shape parameters a collider was built with; a change rebuilds it. Sizes are the component's
+/// own values (full box edges, caps' radius, capsule height including caps) before the world scale.
 struct ShapeDesc {
   int kind = -1;
-  float p[8] = {};
+  Vector3 scale;        // the object's world scale as its transform reads it
+  Vector3 size;         // box
+  float radius = 0;     // sphere, capsule
+  float height = 0;     // capsule
+  int32_t direction = 0;  // capsule: the local axis
+  uint32_t revision = 0;  // mesh: bumped by Rebuild()
   bool trigger = false;
-  uint32_t revision = 0;
   bool operator==(const ShapeDesc& o) const {
     // Bitwise, so that a NaN field reads as unchanged instead of rebuilding every step.
-    return kind == o.kind && trigger == o.trigger && revision == o.revision && std::memcmp(p, o.p, sizeof p) == 0;
+    return kind == o.kind && trigger == o.trigger && revision == o.revision && direction == o.direction &&
+           SameBits(scale, o.scale) && SameBits(size, o.size) && SameBits(radius, o.radius) &&
+           SameBits(height, o.height);
   }
+
+ private:
+  template <typename T>
+  static bool SameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
 };
 
 struct ColliderState {
@@ -123,6 +136,13 @@ struct HingeState {
   JointLimits limits;
 };
 
+/// What a Bullet collision object stands for, or null (query objects have none).
+inline const Proxy* ProxyOf(const btCollisionObject* obj) { return static_cast<const Proxy*>(obj->getUserPointer()); }
+/// What the collision object behind a broadphase entry stands for, or null.
+inline const Proxy* ProxyOf(const btBroadphaseProxy* bp) {
+  return ProxyOf(static_cast<const btCollisionObject*>(bp->m_clientObject));
+}
+
 /// The collider a leaf shape belongs to (shapes carry their collider as user pointer), or null.
 inline Collider* ShapeCollider(const btCollisionShape* s) {
   return s ? static_cast<Collider*>(s->getUserPointer()) : nullptr;
@@ -131,7 +151,7 @@ inline Collider* ShapeCollider(const btCollisionShape* s) {
 /// The collider behind a hit or contact on obj: its own collider, or for a body's compound the
 /// child shape at child_index (-1 or out of range: none).
 inline Collider* ResolveCollider(const btCollisionObject* obj, int child_index) {
-  const auto* proxy = static_cast<const Proxy*>(obj->getUserPointer());
+  const Proxy* proxy = ProxyOf(obj);
   if (!proxy) return nullptr;
   if (proxy->collider) return proxy->collider;
   const btCollisionShape* shape = obj->getCollisionShape();
@@ -144,17 +164,13 @@ inline Collider* ResolveCollider(const btCollisionObject* obj, int child_index) 
   return ShapeCollider(shape);
 }
 
-/// What the wheel stage of a step needs from the physics world.
-struct WheelContext {
-  btCollisionWorld* world = nullptr;
-  const PhysicsLayers* layers = nullptr;
-  const std::vector<const Rigidbody*>* excluded = nullptr;  // the vehicle's own bodies
-  float step = 0.02f;
-};
-
-/// Runs the wheels of one body for one step before Bullet's: suspension, tyres, spin.
-struct WheelStage {
-  static void Run(const WheelContext& ctx, btRigidBody& body, bool kinematic, const std::vector<WheelCollider*>& wheels);
-};
+/// The collider behind a leaf of a collision pair: the leaf shape names it, else (a triangle of a
+/// mesh) a parent wrapper's shape, else the object's own collider.
+inline Collider* ResolveCollider(const btCollisionObjectWrapper* w) {
+  for (const btCollisionObjectWrapper* p = w; p; p = p->m_parent)
+    if (Collider* c = ShapeCollider(p->getCollisionShape())) return c;
+  const Proxy* proxy = ProxyOf(w->getCollisionObject());
+  return proxy ? proxy->collider : nullptr;
+}
 
 }  // namespace engine

@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "engine/core/Transform.h"
-#include "engine/physics/BulletAdapter.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/detail/PhysicsWorldImpl.h"
 
 namespace engine {
 namespace {
@@ -44,6 +44,18 @@ Vector3 ClosestOnTriangle(const Vector3& p, const Vector3& a, const Vector3& b, 
 }  // namespace
 
 Collider::Collider() = default;
+
+void Collider::OnEnable() {
+  if (PhysicsWorld* w = PhysicsWorld::Current()) w->impl_->bodies.AddCollider(this);
+}
+
+void Collider::OnDisable() {
+  if (world_) world_->impl_->bodies.RemoveCollider(this);
+}
+
+Collider::~Collider() {
+  if (world_) world_->impl_->bodies.RemoveCollider(this);
+}
 
 Rigidbody* Collider::attached_rigidbody() const { return state_ ? state_->owner : nullptr; }
 

@@ -46,8 +46,10 @@ class Collider : public Component {
   virtual Vector3 ClosestLocal(const Vector3& p, const Vector3& scale) const = 0;
 
  private:
-  friend class PhysicsWorld;
-  friend struct PhysicsWorldImpl;
+  friend class BodySync;
+  friend class ContactEvents;
+  friend class ShapeBuilder;
+  friend struct QueryScope;
   std::unique_ptr<ColliderState> state_;
   PhysicsWorld* world_ = nullptr;
 };
@@ -113,7 +115,7 @@ class MeshCollider final : public Collider {
   Vector3 ClosestLocal(const Vector3& p, const Vector3& scale) const override;
 
  private:
-  friend struct PhysicsWorldImpl;
+  friend class ShapeBuilder;
   uint32_t revision_ = 0;
 };
 

@@ -59,7 +59,7 @@ class HingeJoint final : public Component {
   void OnDisable() override;
 
  private:
-  friend struct PhysicsWorldImpl;
+  friend class HingeConstraints;
   std::unique_ptr<HingeState> state_;
   PhysicsWorld* world_ = nullptr;
 };

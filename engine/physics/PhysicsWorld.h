@@ -29,7 +29,7 @@ struct QueryFilter {
   int matrix_layer = -1;
 };
 
-/// The physics service: one Bullet world stepped once per fixed step (0.02 s) right after the
+/// The physics service: one Bullet world stepped once per fixed step (kFixedDeltaTime, 0.02 s) right after the
 /// components' FixedUpdate (hinges and wheels first), then touch and trigger events. One is current at a time; create it
 /// before the physics components it should see.
 class PhysicsWorld {
@@ -56,7 +56,7 @@ class PhysicsWorld {
   void SetGravity(const Vector3& g);
 
   /// Applies transform and field changes, hinge settings and the wheels' forces, runs one Bullet step
-  /// of 0.02 s, writes body poses back and sends events. The engine calls it once per fixed step.
+  /// of kFixedDeltaTime, writes body poses back and sends events. The engine calls it once per fixed step.
   void Step();
   /// Number of steps run.
   uint64_t step_count() const;

@@ -1,12 +1,34 @@
 #include "engine/physics/Rigidbody.h"
 
 #include "engine/core/Transform.h"
-#include "engine/physics/BulletAdapter.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/detail/PhysicsWorldImpl.h"
 
 namespace engine {
 
 Rigidbody::Rigidbody() = default;
+
+void Rigidbody::OnEnable() {
+  if (PhysicsWorld* w = PhysicsWorld::Current()) w->impl_->bodies.AddBody(this);
+}
+
+void Rigidbody::OnDisable() {
+  if (world_) world_->impl_->bodies.RemoveBody(this);
+}
+
+Rigidbody::~Rigidbody() {
+  if (world_) world_->impl_->bodies.RemoveBody(this);
+}
+
+void Rigidbody::SetKinematic(bool kinematic) {
+  is_kinematic = kinematic;
+  if (state_) world_->impl_->bodies.ApplyFields(this);
+}
+
+void Rigidbody::SetMass(float kilograms) {
+  mass = kilograms;
+  if (state_) world_->impl_->bodies.ApplyFields(this);
+}
 
 Vector3 Rigidbody::velocity() const {
   return state_ ? FromBt(state_->body->getLinearVelocity()) : Vector3{};

@@ -75,8 +75,9 @@ class Rigidbody final : public Component {
   void OnDisable() override;
 
  private:
-  friend class PhysicsWorld;
-  friend struct PhysicsWorldImpl;
+  friend class BodySync;
+  friend class HingeConstraints;
+  friend class WheelStage;
   std::unique_ptr<BodyState> state_;
   PhysicsWorld* world_ = nullptr;
 };

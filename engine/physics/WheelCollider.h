@@ -85,8 +85,7 @@ class WheelCollider final : public Component {
   void OnDisable() override;
 
  private:
-  friend struct PhysicsWorldImpl;
-  friend struct WheelStage;
+  friend class WheelStage;
   std::unique_ptr<WheelState> state_;
   PhysicsWorld* world_ = nullptr;
 };

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/time/FixedStep.h"
+
 namespace engine {
 
 /// The game's clocks. Headless runs feed a fixed frame time; windowed runs feed measured time.
@@ -13,7 +15,6 @@ class Clock {
   /// The current clock, or null.
   static Clock* Current();
 
-  static constexpr double kFixedDeltaTime = 0.02;
   static constexpr double kMaxFrameTime = 1.0 / 3.0;
 
   /// Starts a frame that took raw_seconds of real time; returns how many fixed steps the scaled time owes.
@@ -52,8 +53,8 @@ struct Time {
   /// Scaled seconds of the last frame (the fixed step inside a physics step).
   static float delta_time();
   static float unscaled_delta_time();
-  /// 0.02: the physics step in seconds.
-  static float fixed_delta_time() { return static_cast<float>(Clock::kFixedDeltaTime); }
+  /// The physics step in seconds (kFixedDeltaTime).
+  static float fixed_delta_time() { return static_cast<float>(kFixedDeltaTime); }
   /// Scaled seconds since start.
   static float time();
   static float unscaled_time();

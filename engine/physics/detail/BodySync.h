@@ -1,0 +1,78 @@
+#pragma once
+// Private to engine/physics: bodies and colliders in Bullet, kept in step with their components.
+#include <vector>
+
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector.h"
+#include "engine/physics/BulletAdapter.h"
+
+namespace engine {
+
+class Collider;
+class GameObject;
+class Rigidbody;
+struct PhysicsWorldImpl;
+
+// Bullet's islands sleep after kSleepTime seconds below both speeds.
+inline constexpr float kSleepLinear = 0.1f;   // metres per second
+inline constexpr float kSleepAngular = 0.1f;  // radians per second
+inline constexpr float kSleepTime = 1.0f;     // seconds
+
+/// The world's bodies and colliders: which body owns which collider, their Bullet objects and
+/// compounds, the fields and poses carried into Bullet before a step (teleports, kinematic drive)
+/// and the poses written back after it.
+class BodySync {
+ public:
+  explicit BodySync(PhysicsWorldImpl& world) : world_(world) {}
+
+  /// Bodies in registration order.
+  const std::vector<Rigidbody*>& bodies() const { return bodies_; }
+
+  void AddCollider(Collider* c);
+  void RemoveCollider(Collider* c);
+  void AddBody(Rigidbody* b);
+  void RemoveBody(Rigidbody* b);
+
+  /// The nearest body of this world on start or an ancestor, or null.
+  Rigidbody* BodyAbove(const GameObject* start) const;
+
+  /// Brings Bullet's body in line with the component's fields; each change is applied once.
+  void ApplyFields(Rigidbody* b);
+  /// Rebuilds the compounds of bodies whose colliders came or went.
+  void SyncTopology();
+  /// Carries shape, field, layer and pose changes into Bullet before a step.
+  void SyncBeforeStep();
+  /// Writes the poses of dynamic bodies back to their objects after a step.
+  void WriteBack();
+  /// Velocity of c's body at the start of the last step, metres per second (zero when static).
+  Vector3 PreVelocity(const Collider* c) const;
+
+  /// Sets every body's gravity, metres per second squared, and wakes it.
+  void ApplyGravity(const Vector3& g);
+  /// Filters every cached pair anew (the layer matrix changed).
+  void ReaddAll();
+  /// Detaches every body and collider from the world (it is going away).
+  void DetachAll();
+
+ private:
+  Rigidbody* FindOwner(const Collider* c) const;
+  void Home(Collider* c);
+  void Unhome(Collider* c);
+  void Rehome(Collider* c);
+  btTransform BodyTransform(const Rigidbody* b, const Vector3& p, const Quaternion& q) const;
+  void RelativePose(const Rigidbody* b, const Collider* c, Vector3* pos, Quaternion* rot) const;
+  void RebuildBody(Rigidbody* b);
+  btVector3 Inertia(const Rigidbody* b) const;
+  void WakeTouching(const btCollisionObject* obj);
+  void UpdateLayer(btCollisionObject* obj, Proxy& proxy, int layer);
+  void Readd(btCollisionObject* obj);
+  void SyncChildShapes();
+  void SyncBody(Rigidbody* b);
+  void SyncOwnObject(Collider* c);
+
+  PhysicsWorldImpl& world_;
+  std::vector<Rigidbody*> bodies_;    // registration order
+  std::vector<Collider*> colliders_;  // registration order
+};
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#pragma once
+// Private to engine/physics: ray casts and overlaps against the Bullet world.
+#include <vector>
+
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector.h"
+#include "engine/physics/BulletAdapter.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+class Collider;
+class PhysicsLayers;
+class Rigidbody;
+struct PhysicsWorldImpl;
+
+/// What a query lets through: the public filter and, for wheel rays, every body of a vehicle.
+struct QueryScope {
+  const PhysicsLayers* layers = nullptr;
+  QueryFilter filter;
+  const std::vector<const Rigidbody*>* excluded = nullptr;  // bodies skipped besides filter.exclude_body
+
+  /// Whether colliders of b are skipped.
+  bool Excludes(const Rigidbody* b) const;
+  /// Whether a hit on c is reported.
+  bool Accepts(const Collider* c) const;
+  /// Whether Bullet should test the object behind bp at all (a body's compound: its children decide).
+  bool MayPass(const btBroadphaseProxy* bp) const;
+};
+
+/// One ray through the world from `from` to `to`, keeping the nearest accepted hit, or every one.
+struct RayCast : btCollisionWorld::RayResultCallback {
+  struct Hit {
+    btScalar fraction = 1;  // of the way from `from` to `to`
+    Collider* collider = nullptr;
+    const btCollisionObject* object = nullptr;
+    int child = -1;               // the compound child (or mesh triangle) hit, or -1
+    btVector3 normal{0, 1, 0};    // world surface normal, not normalised
+  };
+
+  QueryScope scope;
+  bool all = false;
+  btVector3 from{0, 0, 0}, to{0, 0, 0};
+  Hit nearest;             // when not all
+  std::vector<Hit> hits;   // when all, in Bullet's order
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return scope.MayPass(proxy); }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override;
+};
+
+/// Ray casts and overlaps against Bullet's poses as of the last step plus colliders enabled since.
+class PhysicsQueries {
+ public:
+  explicit PhysicsQueries(PhysicsWorldImpl& world) : world_(world) {}
+
+  /// The scope of a public filter in this world.
+  QueryScope Scope(const QueryFilter& filter) const;
+  /// Casts ray (its scope, ends and mode set) through the world.
+  void Cast(RayCast& ray) const;
+
+  bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit* hit, float max_distance,
+               const QueryFilter& filter);
+  std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction, float max_distance,
+                                     const QueryFilter& filter);
+  std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, const QueryFilter& filter);
+  std::vector<Collider*> OverlapBox(const Vector3& center, const Vector3& half_extents, const Quaternion& rotation,
+                                    const QueryFilter& filter);
+
+ private:
+  bool CastQueryRay(const Vector3& origin, const Vector3& direction, float max_distance, RayCast* ray);
+  std::vector<Collider*> Overlap(btCollisionShape& shape, const btTransform& pose, const QueryFilter& filter);
+
+  PhysicsWorldImpl& world_;
+};
+
+}  // namespace engine

@@ -1,0 +1,70 @@
+#pragma once
+// Private to engine/physics: the wheels' part of a step.
+#include <vector>
+
+#include "engine/physics/BulletAdapter.h"
+
+namespace engine {
+
+class Rigidbody;
+class WheelCollider;
+struct PhysicsWorldImpl;
+
+/// Runs every body's wheel colliders before Bullet's step: for each body a cast (one ray per wheel,
+/// suspension, spin), a solve (tyre impulses against the body's predicted velocity) and a finish
+/// (impulses to the body, slips and roll for the next step).
+class WheelStage {
+ public:
+  explicit WheelStage(PhysicsWorldImpl& world) : world_(world) {}
+
+  void Add(WheelCollider* w);
+  void Remove(WheelCollider* w);
+  /// A body came or went: wheels find their bodies again before the next step.
+  void BodiesChanged() { regroup_ = true; }
+  /// Runs the wheels of every body, bodies and each body's wheels in registration order.
+  void Step();
+  /// Detaches every wheel from the world (it is going away).
+  void DetachAll();
+
+ private:
+  // One grounded wheel during the tyre solve.
+  struct Contact {
+    WheelCollider* wheel;
+    WheelState* st;
+    btVector3 point, arm, up, normal, fwd, side;
+    float radius, inertia, load_impulse;
+    float limit_fwd, limit_side;  // friction budget, newton seconds
+    float k_fwd, k_side;          // inverse effective masses
+    float bias_fwd = 0, bias_side = 0;
+    float p_fwd = 0, p_side = 0, p_brake = 0;  // accumulated impulses
+    btRigidBody* ground = nullptr;             // a dynamic body under the wheel
+    bool hold = false;                         // static-friction regime
+  };
+  // The body's velocity predicted to the end of the step, changed by the wheels' impulses.
+  struct Motion {
+    btVector3 com;
+    btScalar inv_mass;
+    const btMatrix3x3* inv_inertia;
+    btVector3 v, w;
+  };
+  struct Ground;
+
+  void Regroup();
+  void RunBody(btRigidBody& body, bool kinematic, const std::vector<WheelCollider*>& wheels);
+  bool Cast(btRigidBody& body, const std::vector<WheelCollider*>& wheels, Motion& m);
+  void CastWheel(WheelCollider* w, btRigidBody& body, bool sleeping, Motion& m);
+  Ground CastRay(const WheelCollider* w) const;
+  void Touch(WheelCollider* w, const Ground& g, btRigidBody& body, Motion& m);
+  void Solve(Motion& m);
+  void SolveContact(Contact& c, Motion& m) const;
+  void Finish(btRigidBody& body, const std::vector<WheelCollider*>& wheels, const Motion& m);
+  void FinishContact(Contact& c, btRigidBody& body, const Motion& m) const;
+
+  PhysicsWorldImpl& world_;
+  std::vector<WheelCollider*> wheels_;    // registration order
+  bool regroup_ = false;                  // a wheel or a body came or went: regroup wheels by body
+  std::vector<const Rigidbody*> vehicle_;  // reused: a body and the bodies hinged to it
+  std::vector<Contact> contacts_;          // reused: the grounded wheels of one body
+};
+
+}  // namespace engine
