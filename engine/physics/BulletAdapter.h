@@ -5,6 +5,7 @@
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -44,24 +45,24 @@ struct Proxy {
 /// own values (full box edges, caps' radius, capsule height including caps) before the world scale.
 struct ShapeDesc {
   int kind = -1;
-  Vector3 scale;        // the object's world scale as its transform reads it
-  Vector3 size;         // box
-  float radius = 0;     // sphere, capsule
-  float height = 0;     // capsule
+  bool trigger = false;
   int32_t direction = 0;  // capsule: the local axis
   uint32_t revision = 0;  // mesh: bumped by Rebuild()
-  bool trigger = false;
-  bool operator==(const ShapeDesc& o) const {
-    // Bitwise, so that a NaN field reads as unchanged instead of rebuilding every step.
-    return kind == o.kind && trigger == o.trigger && revision == o.revision && direction == o.direction &&
-           SameBits(scale, o.scale) && SameBits(size, o.size) && SameBits(radius, o.radius) &&
-           SameBits(height, o.height);
-  }
-
- private:
-  template <typename T>
-  static bool SameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
+  // The float fields, one block from scale to height.
+  Vector3 scale;     // the object's world scale as its transform reads it
+  Vector3 size;      // box
+  float radius = 0;  // sphere, capsule
+  float height = 0;  // capsule
+  bool operator==(const ShapeDesc& o) const;
 };
+
+inline bool ShapeDesc::operator==(const ShapeDesc& o) const {
+  constexpr size_t kFloatBytes = offsetof(ShapeDesc, height) + sizeof(float) - offsetof(ShapeDesc, scale);
+  static_assert(kFloatBytes == 8 * sizeof(float), "the float fields of ShapeDesc are one block");
+  // Bitwise, so that a NaN field reads as unchanged instead of rebuilding every step.
+  return kind == o.kind && trigger == o.trigger && revision == o.revision && direction == o.direction &&
+         std::memcmp(&scale, &o.scale, kFloatBytes) == 0;
+}
 
 struct ColliderState {
   Proxy proxy;

@@ -41,11 +41,6 @@ bool PhysicsWorldImpl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0
 
 PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& s, Engine& e, PhysicsLayers l)
     : self(&s), engine(&e), layers(std::move(l)) {
-  config = std::make_unique<btDefaultCollisionConfiguration>();
-  dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
-  broadphase = std::make_unique<btDbvtBroadphase>();
-  solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
   world->setGravity(ToBt(gravity));
   world->setForceUpdateAllAabbs(false);
   filter.impl = this;

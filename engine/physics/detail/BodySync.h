@@ -28,9 +28,13 @@ class BodySync {
   /// Bodies in registration order.
   const std::vector<Rigidbody*>& bodies() const { return bodies_; }
 
+  /// Puts an enabled collider into Bullet: into its body's compound, or as an object of its own.
   void AddCollider(Collider* c);
+  /// Takes a collider out of Bullet (its body's compound is rebuilt at once).
   void RemoveCollider(Collider* c);
+  /// Puts an enabled body into Bullet; the colliders below it join it.
   void AddBody(Rigidbody* b);
+  /// Takes a body out of Bullet; its colliders become static or join an outer body.
   void RemoveBody(Rigidbody* b);
 
   /// The nearest body of this world on start or an ancestor, or null.
@@ -68,7 +72,7 @@ class BodySync {
   void Readd(btCollisionObject* obj);
   void SyncChildShapes();
   void SyncBody(Rigidbody* b);
-  void SyncOwnObject(Collider* c);
+  void SyncOwnObjects();
 
   PhysicsWorldImpl& world_;
   std::vector<Rigidbody*> bodies_;    // registration order

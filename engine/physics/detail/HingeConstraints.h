@@ -28,7 +28,9 @@ class HingeConstraints {
  public:
   explicit HingeConstraints(PhysicsWorldImpl& world) : world_(world) {}
 
+  /// Registers an enabled hinge; its constraint is made at the next step.
   void Add(HingeJoint* h);
+  /// Unregisters a hinge and drops its constraint.
   void Remove(HingeJoint* h);
   /// Drops the constraints that hold b (it leaves the world); they come back when both bodies are here.
   void DropConstraintsOf(const Rigidbody* b);

@@ -83,20 +83,11 @@ btScalar RayCast::addSingleResult(btCollisionWorld::LocalRayResult& r, bool norm
   return r.m_hitFraction;
 }
 
-QueryScope PhysicsQueries::Scope(const QueryFilter& filter) const {
-  QueryScope scope;
-  scope.layers = &world_.layers;
-  scope.filter = filter;
-  return scope;
-}
-
-void PhysicsQueries::Cast(RayCast& ray) const { world_.world->rayTest(ray.from, ray.to, ray); }
-
 // Shared by Raycast and RaycastAll: false when the ray has no direction or no length.
 bool PhysicsQueries::CastQueryRay(const Vector3& origin, const Vector3& direction, float max_distance, RayCast* ray) {
   const Vector3 dir = direction.Normalized();
   if (dir == Vector3{} || !(max_distance > 0)) return false;
-  world_.bodies.SyncTopology();
+  impl_.bodies.SyncTopology();
   ray->from = ToBt(origin);
   ray->to = ToBt(origin + dir * std::min(max_distance, 1e6f));
   Cast(*ray);
@@ -127,14 +118,14 @@ std::vector<RaycastHit> PhysicsQueries::RaycastAll(const Vector3& origin, const 
 
 std::vector<Collider*> PhysicsQueries::Overlap(btCollisionShape& shape, const btTransform& pose,
                                                const QueryFilter& filter) {
-  world_.bodies.SyncTopology();
+  impl_.bodies.SyncTopology();
   btCollisionObject query;
   query.setCollisionShape(&shape);
   query.setWorldTransform(pose);
   OverlapCallback cb;
   cb.scope = Scope(filter);
   cb.query = &query;
-  world_.world->contactTest(&query, cb);
+  world_.contactTest(&query, cb);
   return std::move(cb.found);
 }
 

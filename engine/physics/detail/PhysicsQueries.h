@@ -52,18 +52,23 @@ struct RayCast : btCollisionWorld::RayResultCallback {
 /// Ray casts and overlaps against Bullet's poses as of the last step plus colliders enabled since.
 class PhysicsQueries {
  public:
-  explicit PhysicsQueries(PhysicsWorldImpl& world) : world_(world) {}
+  PhysicsQueries(PhysicsWorldImpl& impl, btCollisionWorld& world, const PhysicsLayers& layers)
+      : impl_(impl), world_(world), layers_(layers) {}
 
   /// The scope of a public filter in this world.
-  QueryScope Scope(const QueryFilter& filter) const;
+  QueryScope Scope(const QueryFilter& filter) const { return QueryScope{&layers_, filter, nullptr}; }
   /// Casts ray (its scope, ends and mode set) through the world.
-  void Cast(RayCast& ray) const;
+  void Cast(RayCast& ray) const { world_.rayTest(ray.from, ray.to, ray); }
 
+  /// PhysicsWorld::Raycast: the nearest hit within max_distance metres.
   bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit* hit, float max_distance,
                const QueryFilter& filter);
+  /// PhysicsWorld::RaycastAll: every hit within max_distance metres, nearest first.
   std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction, float max_distance,
                                      const QueryFilter& filter);
+  /// PhysicsWorld::OverlapSphere: colliders overlapping a sphere (metres).
   std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, const QueryFilter& filter);
+  /// PhysicsWorld::OverlapBox: colliders overlapping a box (centre and half extents in metres).
   std::vector<Collider*> OverlapBox(const Vector3& center, const Vector3& half_extents, const Quaternion& rotation,
                                     const QueryFilter& filter);
 
@@ -71,7 +76,9 @@ class PhysicsQueries {
   bool CastQueryRay(const Vector3& origin, const Vector3& direction, float max_distance, RayCast* ray);
   std::vector<Collider*> Overlap(btCollisionShape& shape, const btTransform& pose, const QueryFilter& filter);
 
-  PhysicsWorldImpl& world_;
+  PhysicsWorldImpl& impl_;
+  btCollisionWorld& world_;
+  const PhysicsLayers& layers_;
 };
 
 }  // namespace engine

@@ -37,11 +37,12 @@ struct PhysicsWorldImpl {
   int hook_id = 0;
   PhysicsLayers layers;
   Vector3 gravity{0, -9.81f, 0};
-  std::unique_ptr<btDefaultCollisionConfiguration> config;
-  std::unique_ptr<btCollisionDispatcher> dispatcher;
-  std::unique_ptr<btDbvtBroadphase> broadphase;
-  std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
-  std::unique_ptr<btDiscreteDynamicsWorld> world;
+  std::unique_ptr<btDefaultCollisionConfiguration> config = std::make_unique<btDefaultCollisionConfiguration>();
+  std::unique_ptr<btCollisionDispatcher> dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+  std::unique_ptr<btDbvtBroadphase> broadphase = std::make_unique<btDbvtBroadphase>();
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+  std::unique_ptr<btDiscreteDynamicsWorld> world =
+      std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
   PairFilter filter;
   uint64_t steps = 0;
 
@@ -49,7 +50,7 @@ struct PhysicsWorldImpl {
   HingeConstraints hinges{*this};
   WheelStage wheels{*this};
   ContactEvents contacts{*this};
-  PhysicsQueries queries{*this};
+  PhysicsQueries queries{*this, *world, layers};
 };
 
 }  // namespace engine

@@ -71,35 +71,6 @@ bool MeshShape(const MeshCollider& m, ColliderState& st) {
 
 }  // namespace
 
-ShapeDesc ShapeBuilder::Describe(const Collider& c) { return Describe(c, c.transform()->lossy_scale()); }
-
-ShapeDesc ShapeBuilder::Describe(const Collider& c, const Vector3& scale) {
-  ShapeDesc s;
-  const Collider::Kind kind = c.state_ && c.state_->desc.kind >= 0 ? Collider::Kind(c.state_->desc.kind) : c.kind();
-  s.kind = int(kind);
-  s.trigger = c.is_trigger;
-  s.scale = scale;
-  switch (kind) {
-    case Collider::Kind::Box:
-      s.size = static_cast<const BoxCollider&>(c).size;
-      break;
-    case Collider::Kind::Sphere:
-      s.radius = static_cast<const SphereCollider&>(c).radius;
-      break;
-    case Collider::Kind::Capsule: {
-      const auto& k = static_cast<const CapsuleCollider&>(c);
-      s.radius = k.radius;
-      s.height = k.height;
-      s.direction = k.direction;
-      break;
-    }
-    case Collider::Kind::Mesh:
-      s.revision = static_cast<const MeshCollider&>(c).revision_;
-      break;
-  }
-  return s;
-}
-
 void ShapeBuilder::Build(Collider& c) {
   ColliderState& st = *c.state_;
   st.desc = Describe(c);

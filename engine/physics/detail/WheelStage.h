@@ -17,7 +17,9 @@ class WheelStage {
  public:
   explicit WheelStage(PhysicsWorldImpl& world) : world_(world) {}
 
+  /// Registers an enabled wheel; it finds its body before the next step.
   void Add(WheelCollider* w);
+  /// Unregisters a wheel and wakes the body it belonged to.
   void Remove(WheelCollider* w);
   /// A body came or went: wheels find their bodies again before the next step.
   void BodiesChanged() { regroup_ = true; }
