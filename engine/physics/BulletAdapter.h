@@ -1,6 +1,6 @@
 #pragma once
-// The one header that sees Bullet: the state behind physics components. Included by the
-// physics .cpp files only.
+// The one header that includes Bullet: conversions and the state behind physics components.
+// Private to engine/physics: included by its .cpp files and the headers in detail/.
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>

@@ -29,9 +29,9 @@ struct QueryFilter {
   int matrix_layer = -1;
 };
 
-/// The physics service: one Bullet world stepped once per fixed step (kFixedDeltaTime, 0.02 s) right after the
-/// components' FixedUpdate (hinges and wheels first), then touch and trigger events. One is current at a time; create it
-/// before the physics components it should see.
+/// The physics service: one Bullet world stepped once per fixed step (kFixedDeltaTime, 0.02 s) right
+/// after the components' FixedUpdate (hinges and wheels first), then touch and trigger events. One is
+/// current at a time; create it before the physics components it should see.
 class PhysicsWorld {
  public:
   /// Plugs into the engine's fixed step; reads the data folder's physics_layers.json when it exists
