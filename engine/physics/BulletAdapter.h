@@ -5,9 +5,8 @@
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 
-#include <cstddef>
+#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -48,20 +47,20 @@ struct ShapeDesc {
   bool trigger = false;
   int32_t direction = 0;  // capsule: the local axis
   uint32_t revision = 0;  // mesh: bumped by Rebuild()
-  // The float fields, one block from scale to height.
-  Vector3 scale;     // the object's world scale as its transform reads it
-  Vector3 size;      // box
-  float radius = 0;  // sphere, capsule
-  float height = 0;  // capsule
+  Vector3 scale;          // the object's world scale as its transform reads it
+  Vector3 size;           // box
+  float radius = 0;       // sphere, capsule
+  float height = 0;       // capsule
   bool operator==(const ShapeDesc& o) const;
 };
 
 inline bool ShapeDesc::operator==(const ShapeDesc& o) const {
-  constexpr size_t kFloatBytes = offsetof(ShapeDesc, height) + sizeof(float) - offsetof(ShapeDesc, scale);
-  static_assert(kFloatBytes == 8 * sizeof(float), "the float fields of ShapeDesc are one block");
-  // Bitwise, so that a NaN field reads as unchanged instead of rebuilding every step.
+  // Bitwise, so that a NaN field reads as unchanged instead of rebuilding every step. Word by word
+  // in registers: the description is compared right after it is made, every step.
+  auto same = [](float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); };
+  auto same3 = [&](const Vector3& a, const Vector3& b) { return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z); };
   return kind == o.kind && trigger == o.trigger && revision == o.revision && direction == o.direction &&
-         std::memcmp(&scale, &o.scale, kFloatBytes) == 0;
+         same3(scale, o.scale) && same3(size, o.size) && same(radius, o.radius) && same(height, o.height);
 }
 
 struct ColliderState {
