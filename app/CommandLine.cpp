@@ -58,6 +58,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       cl.scene = value();
     else if (a == "--truck")
       cl.truck = value();
+    else if (a == "--controls")
+      cl.controls = true;
     else if (a == "--seed")
       cl.seed = ParseNumber<uint64_t>(a, value(), 0);
     else
@@ -78,6 +80,7 @@ std::string CommandLineHelp() {
          "  --screenshot FILE draw the last frame offscreen to a PNG file and exit (with --frames N, frame N)\n"
          "  --scene KEY       start this scene file, or render_test or ui_test, instead of the normal boot\n"
          "  --truck NAME      the truck (a catalogue \"Truck\" item) the test course builds\n"
+         "  --controls        the test course drives through the on-screen wheel and gear buttons\n"
          "  --digest          print a digest of the game state when the run ends\n"
          "  --help            show this text\n";
 }

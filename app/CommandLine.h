@@ -25,6 +25,8 @@ struct CommandLine {
   std::string scene;
   /// Catalogue name of the truck the test course builds (--truck NAME); empty for the course's own.
   std::string truck;
+  /// The test course drives through the on-screen controls (--controls) instead of its key driver.
+  bool controls = false;
 };
 
 /// Parses dockrun's arguments (without the program name); throws std::invalid_argument naming the

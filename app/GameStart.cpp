@@ -13,6 +13,7 @@
 #include "engine/tween/TweenClasses.h"
 #include "engine/ui/UiClasses.h"
 #include "modules/load_modules/CorvidDemoLoadModules.h"
+#include "modules/truck_control_ui/TruckControlUIModule.h"
 #include "modules/truck_system/TruckClasses.h"
 #include "presentation/PresentationClasses.h"
 #include "runtime/RuntimeClasses.h"
@@ -35,6 +36,7 @@ void RegisterGameClasses() {
   RegisterBootClasses();
   RegisterLoadModulesClasses();
   RegisterTruckClasses();
+  RegisterTruckControlUIClasses();
 }
 
 void StartScene(engine::Engine& engine, GameServices& services, const std::string& scene) {

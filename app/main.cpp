@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
     RegisterGameClasses();
     GameServices services(engine);
     TestCourse::truck_override = cl.truck;
+    if (cl.controls) TestCourse::controls_override = "truck_control_ui";
     StartScene(engine, services, cl.scene);
     if (!cl.screenshot.empty()) {
       engine::RenderScreenshot(engine, cl.screenshot, cl.width, cl.height, cl.frames.value_or(1));

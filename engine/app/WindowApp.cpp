@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -46,16 +47,51 @@ class RenderHooks {
 }
 
 struct Keys {
-  bool left = false, right = false, up = false, down = false;
+  bool left = false, right = false, up = false, down = false, space = false;
   void Set(SDL_Keycode k, bool down_now) {
     switch (k) {
       case SDLK_LEFT: case SDLK_a: left = down_now; break;
       case SDLK_RIGHT: case SDLK_d: right = down_now; break;
       case SDLK_UP: case SDLK_w: up = down_now; break;
       case SDLK_DOWN: case SDLK_s: down = down_now; break;
+      case SDLK_SPACE: space = down_now; break;
       default: break;
     }
   }
+};
+
+// The first game controller plugged in; a second one is ignored until the first is gone.
+class Pad {
+ public:
+  ~Pad() { Close(); }
+  void OnAdded(int device_index) {
+    if (!pad_) pad_ = SDL_GameControllerOpen(device_index);
+  }
+  void OnRemoved(SDL_JoystickID id) {
+    if (pad_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_)) == id) Close();
+  }
+  // The left stick's x past a dead zone, rescaled so the wheel can still be turned gently: -1..1.
+  float Stick() const {
+    const float x = Axis(SDL_CONTROLLER_AXIS_LEFTX);
+    constexpr float kDeadZone = 0.15f;
+    if (std::abs(x) < kDeadZone) return 0;
+    return (x - std::copysign(kDeadZone, x)) / (1 - kDeadZone);
+  }
+  bool Drive() const { return Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > 0.3f; }
+  bool Gear() const {
+    return Axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT) > 0.5f ||
+           (pad_ && SDL_GameControllerGetButton(pad_, SDL_CONTROLLER_BUTTON_A));
+  }
+
+ private:
+  float Axis(SDL_GameControllerAxis a) const {
+    return pad_ ? std::clamp(SDL_GameControllerGetAxis(pad_, a) / 32767.0f, -1.0f, 1.0f) : 0.0f;
+  }
+  void Close() {
+    if (pad_) SDL_GameControllerClose(pad_);
+    pad_ = nullptr;
+  }
+  SDL_GameController* pad_ = nullptr;
 };
 
 }  // namespace
@@ -72,6 +108,8 @@ bool WindowAvailable() {
 
 void RunWindow(Engine& engine, const WindowOptions& options, const volatile std::sig_atomic_t* quit) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) SdlFail("SDL_Init");
+  // A machine without a controller subsystem still plays with the keys and the mouse.
+  const bool pads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   // The window path is desktop GL 3.3 core; the same shaders run on GLES 3 when SDL gives that.
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -102,6 +140,7 @@ void RunWindow(Engine& engine, const WindowOptions& options, const volatile std:
       SDL_GL_SwapWindow(window);
     });
     Keys keys;
+    Pad pad;
     bool mouse_down = false;
     auto to_pixels = [&](float wx, float wy) {
       // Window points to drawable pixels, then SDL's y-down to our y-up from the bottom left.
@@ -124,6 +163,8 @@ void RunWindow(Engine& engine, const WindowOptions& options, const volatile std:
             keys.Set(e.key.keysym.sym, true);
             break;
           case SDL_KEYUP: keys.Set(e.key.keysym.sym, false); break;
+          case SDL_CONTROLLERDEVICEADDED: pad.OnAdded(e.cdevice.which); break;
+          case SDL_CONTROLLERDEVICEREMOVED: pad.OnRemoved(e.cdevice.which); break;
           case SDL_MOUSEBUTTONDOWN:
           case SDL_MOUSEBUTTONUP:
             if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
@@ -154,6 +195,10 @@ void RunWindow(Engine& engine, const WindowOptions& options, const volatile std:
       }
       engine.input().SetAxis("Horizontal", (keys.right ? 1.0f : 0.0f) - (keys.left ? 1.0f : 0.0f));
       engine.input().SetAxis("Vertical", (keys.up ? 1.0f : 0.0f) - (keys.down ? 1.0f : 0.0f));
+      // The on-screen controls' desktop inputs (see docs/controls.md).
+      engine.input().SetAxis("Steering", (keys.right ? 1.0f : 0.0f) - (keys.left ? 1.0f : 0.0f) + pad.Stick());
+      engine.input().SetButton("Drive", keys.up || pad.Drive());
+      engine.input().SetButton("Gear", keys.space || pad.Gear());
       // The UI lays out and takes touches in drawable pixels, so it follows the window's size.
       SDL_GL_GetDrawableSize(window, &draw_w, &draw_h);
       Screen::SetSize(draw_w, draw_h);
@@ -165,6 +210,7 @@ void RunWindow(Engine& engine, const WindowOptions& options, const volatile std:
   }
   SDL_GL_DeleteContext(gl);
   SDL_DestroyWindow(window);
+  if (pads) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 

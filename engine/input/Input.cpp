@@ -29,7 +29,28 @@ float Input::GetAxis(std::string_view name) const {
   return it == axes_.end() ? 0.0f : it->second;
 }
 
+void Input::SetButton(std::string_view name, bool down) {
+  auto it = buttons_.find(name);
+  if (it == buttons_.end()) it = buttons_.emplace(std::string(name), Button{}).first;
+  if (down && !it->second.down) ++it->second.queued_presses;
+  it->second.down = down;
+}
+
+bool Input::GetButton(std::string_view name) const {
+  auto it = buttons_.find(name);
+  return it != buttons_.end() && it->second.down;
+}
+
+bool Input::GetButtonDown(std::string_view name) const {
+  auto it = buttons_.find(name);
+  return it != buttons_.end() && it->second.frame_presses > 0;
+}
+
 void Input::BeginFrame() {
+  for (auto& [name, b] : buttons_) {
+    b.frame_presses = b.queued_presses;
+    b.queued_presses = 0;
+  }
   frame_events_.clear();
   frame_events_.swap(queued_);
   for (const PointerEvent& e : frame_events_) {

@@ -23,8 +23,9 @@ struct Pointer {
   Vector2 press_position;
 };
 
-/// Named axes and the queue of pointer events. Fed by SDL in the window and by tests headless;
-/// events pushed between frames become this frame's events when the frame begins.
+/// Named axes, named buttons and the queue of pointer events. Fed by SDL in the window and by tests
+/// headless; events and button presses that arrive between frames become this frame's when the frame
+/// begins.
 class Input {
  public:
   Input();
@@ -38,8 +39,14 @@ class Input {
   void SetAxis(std::string_view name, float value);
   /// The axis value, 0 for an unknown axis.
   float GetAxis(std::string_view name) const;
+  /// Sets a named button ("Drive", "Gear") held or released; going down counts as a press.
+  void SetButton(std::string_view name, bool down);
+  /// True while the button is held; false for an unknown button.
+  bool GetButton(std::string_view name) const;
+  /// True in the frame after the button went down (also when it was let go again before the frame).
+  bool GetButtonDown(std::string_view name) const;
 
-  /// Moves the queued events into this frame's list and updates the pointers that are down.
+  /// Moves the queued events and button presses into this frame and updates the pointers that are down.
   void BeginFrame();
   /// Events that arrived for this frame, in order.
   const std::vector<PointerEvent>& frame_events() const { return frame_events_; }
@@ -51,6 +58,11 @@ class Input {
   std::vector<PointerEvent> frame_events_;
   std::vector<Pointer> pointers_;
   std::map<std::string, float, std::less<>> axes_;
+  struct Button {
+    bool down = false;
+    int queued_presses = 0, frame_presses = 0;
+  };
+  std::map<std::string, Button, std::less<>> buttons_;
 };
 
 }  // namespace engine

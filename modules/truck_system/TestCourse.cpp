@@ -8,8 +8,10 @@
 #include "runtime/APISystem.h"
 #include "runtime/BundleInfoSystem.h"
 #include "runtime/CommonInfo.h"
+#include "runtime/ModuleSystem.h"
 
 std::string TestCourse::truck_override;
+std::string TestCourse::controls_override;
 
 void TestCourse::Awake() {
   BundleInfoSystem* catalogue_system = BundleInfoSystem::instance;
@@ -21,6 +23,14 @@ void TestCourse::Awake() {
   if (!item) throw std::runtime_error("test course: no catalogue item '" + name + "' of type \"Truck\"");
   truck_ = BundleInfoSystem::LoadKeyedTemplate(item->data, item->name, transform());
   if (auto* builder = game_object()->GetComponent<TruckBuilder>()) builder->truck_prefab = truck_.Get();
+  const std::string controls = controls_override.empty() ? controls_module : controls_override;
+  if (!controls.empty()) {
+    if (!ModuleSystem::instance) throw std::logic_error("test course: no ModuleSystem to load '" + controls + "' with");
+    if (!catalogue_system->GetBundleInfoItem(controls, "Module"))
+      throw std::runtime_error("test course: no catalogue item '" + controls + "' of type \"Module\"");
+    ModuleSystem::instance->LoadModule(controls);
+    driving_module_ = controls;
+  }
 }
 
 engine::ParentFieldsReflected TestCourse::ReflectFields(engine::FieldVisitor& v) {
@@ -28,6 +38,7 @@ engine::ParentFieldsReflected TestCourse::ReflectFields(engine::FieldVisitor& v)
   DOCKRUN_FIELD(v, truck_name);
   DOCKRUN_FIELD(v, catalogue);
   DOCKRUN_FIELD(v, control_system);
+  DOCKRUN_FIELD(v, controls_module);
   return parents;
 }
 
@@ -36,13 +47,15 @@ Variant TestCourseDriver::Call(const char* function, const ContentArray& param) 
 }
 
 void TestCourseDriver::FixedUpdate() {
+  const bool controls = course && !course->driving_module().empty();
   if (!started_) {
     // What a level does when it starts: the keyboard path off, drive selected, the parts controlled.
     started_ = true;
     Call("set_pause_control", Content({true}));
     Call("set_drive", Content({true}));
-    Call("set_control", Content({true}));
+    if (!controls) Call("set_control", Content({true}));
   }
+  if (controls) return;
   engine::Input* input = engine::Input::Current();
   const float vertical = input ? input->GetAxis("Vertical") : 0.0f;
   const float horizontal = input ? input->GetAxis("Horizontal") : 0.0f;

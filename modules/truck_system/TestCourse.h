@@ -14,13 +14,21 @@ class TestCourse : public engine::Component {
  public:
   /// When set (dockrun --truck NAME), the truck every course builds instead of truck_name.
   static std::string truck_override;
+  /// When set (dockrun --controls), the controls module every course drives through instead of
+  /// controls_module.
+  static std::string controls_override;
 
   /// Catalogue item (type "Truck") to drive.
   std::string truck_name = "truck_van";
   /// Catalogue file to read when the catalogue is still empty.
   std::string catalogue = "catalogue/main.json";
   engine::Handle<TruckControlSystem> control_system;
+  /// Catalogue item (type "Module") that drives the truck, such as the on-screen controls
+  /// "truck_control_ui"; empty for the course's own key driver.
+  std::string controls_module;
 
+  /// The module that drives the truck, or empty when the course's key driver does.
+  const std::string& driving_module() const { return driving_module_; }
   /// The truck placed on the course, or null before Awake or when the name is not a "Truck" item.
   engine::GameObject* truck() const { return truck_.Get(); }
 
@@ -30,12 +38,14 @@ class TestCourse : public engine::Component {
 
  private:
   engine::Handle<engine::GameObject> truck_;
+  std::string driving_module_;
 };
 
 /// Drives the course's truck from the "Horizontal" and "Vertical" axes the way the level's controls
 /// do: drive and control on at the start, brakes released while a throttle key is held and applied
 /// when it is let go, a throttle ramp into "set_motor_steering" every physics step, gear by the sign
-/// of "Vertical". It also keeps the truck's camera anchors on the tractor.
+/// of "Vertical". It also keeps the truck's camera anchors on the tractor. When the course drives
+/// through a controls module, the driver only starts the truck up and keeps the anchors.
 class TestCourseDriver : public engine::Component {
  public:
   engine::Handle<TestCourse> course;

@@ -33,3 +33,24 @@ TEST(Input, NamedAxesAreClampedAndUnknownOnesReadZero) {
   EXPECT_EQ(in.GetAxis("Jump"), 0.0f);
   EXPECT_EQ(Input::Current(), &in);
 }
+
+TEST(Input, AButtonPressShowsInTheNextFrameOnlyEvenWhenLetGoBeforeIt) {
+  Input in;
+  EXPECT_FALSE(in.GetButton("Gear"));
+  EXPECT_FALSE(in.GetButtonDown("Gear"));
+  in.SetButton("Gear", true);
+  in.SetButton("Gear", true);  // held, not pressed again
+  EXPECT_FALSE(in.GetButtonDown("Gear")) << "a press belongs to the frame after it";
+  in.BeginFrame();
+  EXPECT_TRUE(in.GetButton("Gear"));
+  EXPECT_TRUE(in.GetButtonDown("Gear"));
+  in.BeginFrame();
+  EXPECT_TRUE(in.GetButton("Gear"));
+  EXPECT_FALSE(in.GetButtonDown("Gear")) << "held is not pressed";
+  in.SetButton("Gear", false);
+  in.SetButton("Gear", true);
+  in.SetButton("Gear", false);  // a tap between two frames
+  in.BeginFrame();
+  EXPECT_FALSE(in.GetButton("Gear"));
+  EXPECT_TRUE(in.GetButtonDown("Gear")) << "a tap shorter than a frame is not lost";
+}
