@@ -161,6 +161,8 @@ void RunWindow(Engine& engine, const WindowOptions& options, const volatile std:
           case SDL_KEYDOWN:
             if (e.key.keysym.sym == SDLK_ESCAPE) running = false;
             keys.Set(e.key.keysym.sym, true);
+            // At once, so a tap released before the frame still counts as a press.
+            if (e.key.keysym.sym == SDLK_SPACE) engine.input().SetButton("Gear", true);
             break;
           case SDL_KEYUP: keys.Set(e.key.keysym.sym, false); break;
           case SDL_CONTROLLERDEVICEADDED: pad.OnAdded(e.cdevice.which); break;

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/math/Quaternion.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
@@ -206,4 +208,35 @@ TEST_F(UiTest, DrawListFollowsCanvasAndHierarchyOrderWithGroupAlphaAndFill) {
   (void)over;
 }
 
+}  // namespace
+
+namespace {
+TEST_F(UiTest, ARotatedImageIsDrawnTurnedAboutItsPivot) {
+  struct Case {
+    Vector2 pivot;
+    float degrees;  // about (0, 0, -1): clockwise on screen
+    Vector2 top_left;  // where the image's top-left corner lands, screen pixels
+  };
+  // A 200 × 100 image placed with its pivot at the screen's centre (540, 960).
+  const Case cases[] = {
+      {{0.5f, 0.5f}, 0, {440, 1010}},
+      {{0.5f, 0.5f}, 90, {590, 1060}},   // a quarter turn clockwise about the centre
+      {{0.5f, 0.5f}, 180, {640, 910}},
+      {{0, 0}, 90, {640, 960}},          // about the lower-left corner
+  };
+  Canvas* canvas = MakeCanvas("Canvas");
+  Image* image = MakeImage(canvas->transform(), "Wheel", {0, 0}, {200, 100});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.degrees << " degrees about pivot " << c.pivot.x << "," << c.pivot.y);
+    image->rect_transform()->SetPivot(c.pivot);
+    image->transform()->SetLocalRotation(Quaternion::AngleAxis(c.degrees, {0, 0, -1}));
+    UiDrawList list;
+    BuildUiDrawList(list);
+    ASSERT_EQ(list.vertices.size(), 6u);
+    // The quad's second corner is the image's top left (texture v = 1, u = 0).
+    EXPECT_EQ(list.vertices[1].u, 0.0f);
+    EXPECT_EQ(list.vertices[1].v, 1.0f);
+    ExpectNear({list.vertices[1].x, list.vertices[1].y}, c.top_left);
+  }
+}
 }  // namespace
