@@ -55,6 +55,7 @@ class TruckControlUI : public UIItem {
   /// Motor input (0..1) by seconds of holding the throttle.
   engine::Curve torque_accelerating_curve;
 
+  using UIItem::OnLoaded;
   /// Takes the buttons, the wheel and its touch area from the module's points, the lock and the
   /// spring-back from its settings ("rotate_limit_angle", "recover_speed"; a missing or non-numeric
   /// one raises naming it), the ramp from its CommonInfo, then registers with the UI service and

@@ -101,10 +101,10 @@ struct Controls {
     const float a = degrees * engine::Mathf::Deg2Rad;
     return Centre() + engine::Vector2{r * std::sin(a), r * std::cos(a)};
   }
-  /// Presses at the first angle on the rim and moves through the rest, one frame each; stays down.
-  void DragThrough(const std::vector<float>& degrees) {
-    ui_driver.Down(OnRim(degrees.front()));
-    for (size_t i = 1; i < degrees.size(); ++i) ui_driver.Move(OnRim(degrees[i]));
+  /// Presses at the first angle at radius r and moves through the rest, one frame each; stays down.
+  void DragThrough(const std::vector<float>& degrees, float r = 150) {
+    ui_driver.Down(OnRim(degrees.front(), r));
+    for (size_t i = 1; i < degrees.size(); ++i) ui_driver.Move(OnRim(degrees[i], r));
   }
   /// A finger path that turns the wheel to `to`: pressed 15 degrees short of the top, so the drag
   /// begins (at its first move past the threshold) at the top, then round to `to`.

@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/scene/Template.h"
 #include "engine/time/Clock.h"
+#include "engine/ui/Canvas.h"
 #include "tests/modules/truck_control_ui/ControlsFixture.h"
 
 namespace {
@@ -81,6 +82,18 @@ TEST(TruckControlUI, DraggingTurnsTheWheelByTheFingersAngleWithinTheLockWithoutS
     c.engine->StepFrames(3);
     EXPECT_NEAR(At(c.CallsOf("set_motor_steering").back().param, 1).AsFloat(), k.wheel / 270, 1e-4f);
   }
+}
+
+TEST(TruckControlUI, AfterTheScreenChangesSizeTheWheelTurnsAboutWhereItIsDrawnNow) {
+  Controls c;
+  const engine::Vector2 loaded_at = c.ui->center_pos;
+  engine::Screen::SetSize(540, 960);  // a window made smaller after loading
+  engine::Canvas::RefreshAll();        // as drawing the frame does
+  ASSERT_GT(engine::Vector2::Distance(c.Centre(), loaded_at), 100) << "the wheel moved on screen";
+  c.DragThrough(Controls::Turn(90), 80);  // inside the smaller wheel
+  EXPECT_EQ(c.ui->center_pos, c.Centre());
+  EXPECT_NEAR(c.ui->real_steer_angle, 90, 0.05f);
+  engine::Screen::SetSize(1080, 1920);
 }
 
 TEST(TruckControlUI, LettingGoSpringsTheWheelBackAtTheRecoverSpeedFrameByFrame) {
