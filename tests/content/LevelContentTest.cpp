@@ -1,0 +1,295 @@
+// The shipped levels, checked against the rules they are played by: every level's stage, elements and
+// truck load together, the truck starts at rest on the ground clear of every obstacle, and its whole
+// footprint, parked in the level's bay, stands over the finish area as the finish rays measure it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/ClassRegistry.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/ParticleSystem.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Template.h"
+#include "tests/modules/TruckCourse.h"
+
+namespace {
+using nlohmann::json;
+
+json ReadJson(const std::string& key) {
+  std::ifstream in(test::GameDataDir() + "/" + key);
+  if (!in) throw std::runtime_error("cannot open " + key);
+  return json::parse(in);
+}
+bool Exists(const std::string& key) { return std::filesystem::is_regular_file(test::GameDataDir() + "/" + key); }
+
+// Stage classes whose code lives beside this content and may not be registered in this build; the
+// stage scenes are built without them, and nothing else may be missing.
+const std::set<std::string> kStageClasses = {"StageItemInfo"};
+
+void StripUnregistered(json& object, std::set<std::string>& stripped) {
+  if (object.contains("components")) {
+    json kept = json::array();
+    for (auto& c : object["components"]) {
+      const std::string type = c.value("$type", "");
+      if (!engine::ClassRegistry::Find(type) && kStageClasses.count(type)) {
+        stripped.insert(type);
+        continue;
+      }
+      kept.push_back(c);
+    }
+    object["components"] = kept;
+  }
+  if (object.contains("children"))
+    for (auto& child : object["children"]) StripUnregistered(child, stripped);
+}
+
+std::map<std::string, json> CatalogueByName(const std::string& key) {
+  std::map<std::string, json> items;
+  const json file = ReadJson(key);
+  for (const json& item : file["datas"]) items[item["name"].get<std::string>()] = item;
+  return items;
+}
+
+TEST(LevelContent, CatalogueNamesEveryLevelFileAndTheTableFollowsTheRules) {
+  const json catalogue = ReadJson("catalogue/levels.json");
+  EXPECT_EQ(catalogue["path"], "");
+  const auto items = CatalogueByName("catalogue/levels.json");
+  for (const auto& [name, item] : items) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(Exists(item["data"].get<std::string>())) << item["data"];
+  }
+  ASSERT_TRUE(items.count("level_config"));
+  EXPECT_EQ(items.at("level_config")["type"], "Config");
+  const auto trucks = CatalogueByName("catalogue/main.json");
+
+  const json table = ReadJson("config/level_config.json");
+  const json& levels = table["levels"];
+  ASSERT_EQ(levels.size(), 20u);
+  const char* stages[] = {"stage_port", "stage_factory", "stage_desert", "stage_winter_factory"};
+  const std::map<std::string, std::string> vehicle = {{"truck_van", "van"}, {"truck_semi", "semi"}, {"truck_long", "long"}};
+  std::map<std::string, int> last_normal_time;  // by truck: harder levels never get more time
+  int rewards = 0;
+  for (size_t i = 0; i < levels.size(); ++i) {
+    const json& l = levels[i];
+    const int n = static_cast<int>(i) + 1;
+    const std::string name = (n < 10 ? "level_0" : "level_") + std::to_string(n);
+    SCOPED_TRACE(name);
+    for (const char* field : {"level_name", "stage_name", "truck_name", "skin_name", "elements_prefabs", "player_health",
+                              "level_type", "level_time", "timeline_name", "truck_rotate_y", "follow_rotate_y"}) {
+      ASSERT_TRUE(l.contains(field) && l[field].is_string()) << field;
+    }
+    EXPECT_EQ(l["level_name"], name);
+    EXPECT_EQ(l["stage_name"], stages[(n - 1) / 5]);
+    const std::string stage = l["stage_name"];
+    ASSERT_TRUE(items.count(stage));
+    EXPECT_EQ(items.at(stage)["type"], "Stage");
+    EXPECT_EQ(items.at(stage)["data"], "stages/" + stage + ".scene") << "the stage system loads scenes by this ending";
+    const std::string elements = l["elements_prefabs"];
+    EXPECT_EQ(elements, name + "_elements");
+    ASSERT_TRUE(items.count(elements));
+    EXPECT_EQ(items.at(elements)["type"], "Prefab");
+    const std::string truck = l["truck_name"];
+    ASSERT_TRUE(trucks.count(truck) && trucks.at(truck)["type"] == "Truck") << truck;
+    EXPECT_EQ(l["skin_name"], vehicle.at(truck)) << "a vehicle name, without '_'";
+    EXPECT_GT(std::stoi(l["player_health"].get<std::string>()), 0);
+    EXPECT_EQ(l["timeline_name"], "timeline_default");
+    EXPECT_EQ(std::to_string(std::stoi(l["truck_rotate_y"].get<std::string>())), l["truck_rotate_y"]);
+    const std::string type = l["level_type"];
+    const int time = std::stoi(l["level_time"].get<std::string>());
+    if (n <= 3) {
+      EXPECT_EQ(type, "teach_0" + std::to_string(n));
+      EXPECT_EQ(time, -1) << "teaching levels have no limit";
+    } else {
+      EXPECT_TRUE(type == "normal" || type == "reward") << type;
+      EXPECT_GT(time, 0);
+      rewards += type == "reward";
+      if (type == "normal") {
+        if (last_normal_time.count(truck)) {
+          EXPECT_LE(time, last_normal_time[truck]);
+        }
+        last_normal_time[truck] = time;
+      }
+    }
+  }
+  EXPECT_EQ(rewards, 4) << "a bonus level closes every stage";
+}
+
+// One level built as the game builds it: the stage's objects, the elements at the scene root and the
+// level's truck at the elements' start point.
+struct LevelScene {
+  test::TestEngine engine;
+  GameServices services{*engine};
+  engine::GameObject* elements = nullptr;
+  engine::GameObject* stage_root = nullptr;
+  engine::GameObject* course = nullptr;
+  std::set<std::string> stripped;
+
+  LevelScene(const json& level) {
+    RegisterGameClasses();
+    const std::string stage = level["stage_name"];
+    json scene = {{"objects", json::array()}};
+    for (const char* service : {"MsgSystem", "APISystem", "BundleInfoSystem"})
+      scene["objects"].push_back({{"name", service}, {"components", json::array({{{"$type", service}}})}});
+    json stage_scene = ReadJson("stages/" + stage + ".scene");
+    for (json& o : stage_scene["objects"]) {
+      StripUnregistered(o, stripped);
+      scene["objects"].push_back(o);
+    }
+    const std::string elements_key = "levels/" + level["elements_prefabs"].get<std::string>() + ".json";
+    scene["objects"].push_back({{"template", elements_key}, {"name", level["elements_prefabs"]}});
+    scene["objects"].push_back({{"name", "truck_control"}, {"components", json::array({{{"$type", "TruckControlSystem"}}})}});
+    const json control = {{"ref", "truck_control"}, {"component", "TruckControlSystem"}};
+    scene["objects"].push_back({{"name", "course"}, {"components", json::array({
+      {{"$type", "TestCourse"}, {"truck_name", level["truck_name"]}, {"control_system", control}},
+      {{"$type", "TruckBuilder"}, {"control_system", control}}})}});
+    scene["objects"].push_back({{"name", "driver"}, {"components", json::array({
+      {{"$type", "TestCourseDriver"}, {"course", {{"ref", "course"}, {"component", "TestCourse"}}}}})}});
+    const auto asset = engine::SceneAsset::Parse("level_scene.json", scene.dump());
+    engine::Scene* s = engine.world().CreateScene("level_scene", "level_scene.json");
+    engine.world().SetActiveScene(s);
+    engine::BuildScene(*asset, *s);
+    elements = engine.world().FindGameObject(level["elements_prefabs"].get<std::string>());
+    stage_root = engine.world().FindGameObject(stage);
+    course = engine.world().FindGameObject("course");
+  }
+  CommonInfo* info() { return elements ? elements->GetComponent<CommonInfo>() : nullptr; }
+  engine::GameObject* truck() { return course->GetComponent<TestCourse>()->truck(); }
+  int Layer(const char* name) { return services.physics.layers().NameToLayer(name); }
+};
+
+// Every collider under an object whose layer is one of the given ones.
+void CollidersOn(engine::Transform* t, const std::set<int>& layers, std::vector<engine::BoxCollider*>& out) {
+  if (layers.count(t->game_object()->layer()))
+    if (auto* box = t->game_object()->GetComponent<engine::BoxCollider>()) out.push_back(box);
+  for (engine::Transform* c : t->children()) CollidersOn(c, layers, out);
+}
+
+// The four footprint corners of each truck part, in the truck root's space at the start.
+struct Footprint {
+  std::vector<std::array<engine::Vector3, 3>> parts;  // front_l, front_r, back_l per part
+  float front = -1e9f, back = 1e9f, half_width = 0;
+};
+Footprint FootprintOf(engine::GameObject* truck) {
+  Footprint f;
+  auto* info = truck->GetComponent<CommonInfo>();
+  for (const Points& p : info->points) {
+    if (p.point_name.rfind("truck", 0) != 0 && p.point_name.rfind("trailer", 0) != 0) continue;
+    engine::Transform* corners = p.point ? p.point->Find("point") : nullptr;
+    if (!corners) continue;
+    auto local = [&](const char* n) { return truck->transform()->InverseTransformPoint(corners->Find(n)->position()); };
+    f.parts.push_back({local("front_l"), local("front_r"), local("back_l")});
+    for (const char* n : {"front_l", "front_r", "back_l", "back_r"}) {
+      const engine::Vector3 c = local(n);
+      f.front = std::max(f.front, c.z);
+      f.back = std::min(f.back, c.z);
+      f.half_width = std::max(f.half_width, std::fabs(c.x));
+    }
+  }
+  return f;
+}
+
+TEST(LevelContent, EveryLevelLoadsWithItsTruckAtRestClearOfObstaclesAndItsBayFitsTheTruck) {
+  const json levels = ReadJson("config/level_config.json")["levels"];
+  for (const json& level : levels) {
+    const std::string name = level["level_name"];
+    SCOPED_TRACE(name);
+    LevelScene s(level);
+    EXPECT_TRUE(s.stripped.empty() || s.stripped == kStageClasses);
+    ASSERT_NE(s.stage_root, nullptr) << "the stage's root is named after the stage";
+    ASSERT_NE(s.elements, nullptr);
+    ASSERT_NE(s.info(), nullptr) << "the elements carry their named points";
+    for (const char* point : {"start_point", "finish_point", "arrow", "finish_vfx_bule", "finish_vfx_green", "fire_works"})
+      EXPECT_NE(s.info()->GetPoint(point), nullptr) << point;
+    for (const char* point : {"start_point", "finish_point"})
+      EXPECT_NE(s.stage_root->transform()->Find(point), nullptr) << "stage point " << point;
+    engine::Transform* start = s.info()->GetPoint("start_point");
+    engine::Transform* finish = s.info()->GetPoint("finish_point");
+    ASSERT_TRUE(start && finish);
+    EXPECT_TRUE(s.info()->GetPoint("arrow")->game_object()->active_in_hierarchy());
+    EXPECT_TRUE(s.info()->GetPoint("finish_vfx_bule")->game_object()->active_in_hierarchy());
+    auto* green = s.info()->GetPoint("finish_vfx_green")->game_object()->GetComponent<engine::ParticleSystem>();
+    ASSERT_NE(green, nullptr);
+    EXPECT_FALSE(green->play_on_awake);
+
+    // The truck on the start point, as the level puts it there.
+    s.course->transform()->SetPositionAndRotation(start->position(), start->rotation());
+    s.engine->StepFrame();
+    engine::GameObject* truck = s.truck();
+    ASSERT_NE(truck, nullptr);
+    const Footprint foot = FootprintOf(truck);
+    ASSERT_FALSE(foot.parts.empty());
+    const bool trailer = level["truck_name"] != "truck_van";
+    EXPECT_EQ(foot.parts.size(), trailer ? 2u : 1u);
+
+    // Clear of every obstacle, wall and car at the start, with a hand's breadth to spare.
+    const uint32_t solid = (1u << s.Layer("Obstacle")) | (1u << s.Layer("AirWall")) | (1u << s.Layer("AiCar"));
+    engine::QueryFilter filter;
+    filter.layer_mask = solid;
+    const engine::Vector3 centre = truck->transform()->TransformPoint({0, 1.8f, (foot.front + foot.back) / 2});
+    const auto overlapping = s.services.physics.OverlapBox(
+        centre, {foot.half_width + 0.1f, 1.6f, (foot.front - foot.back) / 2 + 0.1f}, truck->transform()->rotation(), filter);
+    for (engine::Collider* c : overlapping) ADD_FAILURE() << "starts inside " << c->game_object()->Path();
+
+    // At rest on the ground after two seconds with the brakes on.
+    engine::Transform* tractor = truck->GetComponent<CommonInfo>()->GetPoint("truck");
+    const engine::Vector3 before = tractor->position();
+    s.engine->StepFrames(120);
+    const engine::Vector3 after = tractor->position();
+    EXPECT_NEAR(after.y, start->position().y, 0.15f) << "rests on the ground";
+    EXPECT_LT(std::hypot(after.x - before.x, after.z - before.z), 0.3f) << "does not roll away";
+    EXPECT_LT(tractor->game_object()->GetComponent<engine::Rigidbody>()->velocity().Magnitude(), 0.2f);
+
+    // The finish area: thin triggers on the finish layer, larger than the truck's footprint.
+    std::vector<engine::BoxCollider*> areas;
+    CollidersOn(s.elements->transform(), {s.Layer("FinishArea")}, areas);
+    ASSERT_FALSE(areas.empty()) << "no collider on the FinishArea layer";
+    float bay_w = 0, bay_l = 0;
+    for (engine::BoxCollider* a : areas) {
+      EXPECT_TRUE(a->is_trigger) << a->game_object()->Path();
+      const engine::Vector3 scale = a->transform()->lossy_scale();
+      EXPECT_LT(a->size.y * scale.y, 0.5f) << "a thin marker on the ground";
+      bay_w = std::max(bay_w, a->size.x * scale.x);
+      bay_l = std::max(bay_l, a->size.z * scale.z);
+    }
+    const float truck_w = 2 * foot.half_width, truck_l = foot.front - foot.back;
+    std::printf("  %s: bay %.1f x %.1f m for a %.1f x %.1f m truck\n", name.c_str(), bay_w, bay_l, truck_w, truck_l);
+    EXPECT_GE(bay_w, truck_w + 0.6f);
+    EXPECT_GE(bay_l, truck_l + 1.0f);
+
+    // Parked straight in the bay (footprint centred on the finish point, along the bay), every
+    // sample point of every part is over the finish area, measured by downward rays.
+    engine::QueryFilter finish_only;
+    finish_only.layer_mask = 1u << s.Layer("FinishArea");
+    const float mid = (foot.front + foot.back) / 2;
+    for (float heading : {0.0f, 180.0f}) {
+      const engine::Quaternion yaw = finish->rotation() * engine::Quaternion::Euler(0, heading, 0);
+      int in = 0, total = 0;
+      for (const auto& part : foot.parts) {
+        auto parked = [&](engine::Vector3 local) {
+          local.z -= mid;
+          return finish->position() + yaw * local + engine::Vector3(0, 0.3f, 0);
+        };
+        const engine::Vector3 fl = parked(part[0]), fr = parked(part[1]), bl = parked(part[2]);
+        for (int i = 0; i < 10; ++i)
+          for (int j = 0; j < 20; ++j) {
+            const engine::Vector3 q = fl + (fr - fl) * (i / 9.0f) + (bl - fl) * (j / 19.0f);
+            engine::RaycastHit hit;
+            in += s.services.physics.Raycast(q, {0, -1, 0}, &hit, 100, finish_only);
+            ++total;
+          }
+      }
+      EXPECT_EQ(in, total) << "parked facing " << heading << " degrees from the bay";
+    }
+  }
+}
+
+}  // namespace
