@@ -293,3 +293,69 @@ TEST(LevelContent, EveryLevelLoadsWithItsTruckAtRestClearOfObstaclesAndItsBayFit
 }
 
 }  // namespace
+
+namespace {
+
+// Share of the finish rays' sample points (10 x 20 per part, without jitter) over the finish area.
+float ParkedShare(LevelScene& s) {
+  engine::QueryFilter finish_only;
+  finish_only.layer_mask = 1u << s.Layer("FinishArea");
+  int in = 0, total = 0;
+  for (const Points& p : s.truck()->GetComponent<CommonInfo>()->points) {
+    if (p.point_name.rfind("truck", 0) != 0 && p.point_name.rfind("trailer", 0) != 0) continue;
+    engine::Transform* c = p.point ? p.point->Find("point") : nullptr;
+    if (!c) continue;
+    const engine::Vector3 fl = c->Find("front_l")->position(), fr = c->Find("front_r")->position(), bl = c->Find("back_l")->position();
+    for (int i = 0; i < 10; ++i)
+      for (int j = 0; j < 20; ++j) {
+        engine::RaycastHit hit;
+        in += s.services.physics.Raycast(fl + (fr - fl) * (i / 9.0f) + (bl - fl) * (j / 19.0f), {0, -1, 0}, &hit, 100, finish_only);
+        ++total;
+      }
+  }
+  return total ? static_cast<float>(in) / total : 0;
+}
+
+// The teaching levels and the straight reverse of the first trailer are played here as a player would:
+// throttle held in one gear, wheel centred, let go before the bay's far end; the truck must end up
+// parked by the level's own rule (80 % of the sample points for the teaching levels, 90 % otherwise).
+TEST(LevelContent, StraightLevelsAreWonByHoldingTheThrottleAndLettingGoInTime) {
+  const json levels = ReadJson("config/level_config.json")["levels"];
+  struct Case {
+    int level;
+    float vertical;  // +1 drive, -1 reverse
+    float share;
+  };
+  for (const Case c : {Case{1, 1, 0.8f}, Case{3, -1, 0.8f}, Case{11, -1, 0.9f}}) {
+    const json& level = levels[c.level - 1];
+    SCOPED_TRACE(level["level_name"].get<std::string>());
+    LevelScene s(level);
+    engine::Transform* start = s.info()->GetPoint("start_point");
+    engine::Transform* finish = s.info()->GetPoint("finish_point");
+    s.course->transform()->SetPositionAndRotation(start->position(), start->rotation());
+    s.engine->StepFrames(30);
+    const Footprint foot = FootprintOf(s.truck());
+    engine::Transform* tractor = s.truck()->GetComponent<CommonInfo>()->GetPoint("truck");
+    // Distance still to go, along the start heading, for the footprint's centre to reach the bay's
+    // (the footprint is measured from the truck's root, which the tractor matches at the start).
+    auto to_go = [&] {
+      const engine::Vector3 mid = tractor->TransformPoint({0, 0, (foot.front + foot.back) / 2});
+      return engine::Vector3::Dot(finish->position() - mid, start->forward()) * c.vertical;
+    };
+    engine::Input::Current()->SetAxis("Vertical", c.vertical);
+    int frames = 0;
+    while (to_go() > (c.vertical > 0 ? 4.0f : 2.5f) && frames < 60 * 30) {
+      s.engine->StepFrame();
+      ++frames;
+    }
+    engine::Input::Current()->SetAxis("Vertical", 0);
+    s.engine->StepFrames(60 * 4);
+    const float share = ParkedShare(s);
+    std::printf("  %s: parked after %.1f s with %.0f %% of the points over the finish area\n",
+                level["level_name"].get<std::string>().c_str(), frames / 60.0f, share * 100);
+    EXPECT_LT(frames, 60 * 30) << "never reached the bay";
+    EXPECT_GE(share, c.share);
+  }
+}
+
+}  // namespace
