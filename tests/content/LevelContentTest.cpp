@@ -316,7 +316,7 @@ float ParkedShare(LevelScene& s) {
   return total ? static_cast<float>(in) / total : 0;
 }
 
-// The teaching levels and the straight reverse of the first trailer are played here as a player would:
+// The teaching levels and the straight reverses of the trailers (levels 11 and 19) are played here as a player would:
 // throttle held in one gear, wheel centred, let go before the bay's far end; the truck must end up
 // parked by the level's own rule (80 % of the sample points for the teaching levels, 90 % otherwise).
 TEST(LevelContent, StraightLevelsAreWonByHoldingTheThrottleAndLettingGoInTime) {
@@ -326,7 +326,7 @@ TEST(LevelContent, StraightLevelsAreWonByHoldingTheThrottleAndLettingGoInTime) {
     float vertical;  // +1 drive, -1 reverse
     float share;
   };
-  for (const Case c : {Case{1, 1, 0.8f}, Case{3, -1, 0.8f}, Case{11, -1, 0.9f}}) {
+  for (const Case c : {Case{1, 1, 0.8f}, Case{3, -1, 0.8f}, Case{11, -1, 0.9f}, Case{19, -1, 0.9f}}) {
     const json& level = levels[c.level - 1];
     SCOPED_TRACE(level["level_name"].get<std::string>());
     LevelScene s(level);
@@ -356,6 +356,185 @@ TEST(LevelContent, StraightLevelsAreWonByHoldingTheThrottleAndLettingGoInTime) {
     EXPECT_LT(frames, 60 * 30) << "never reached the bay";
     EXPECT_GE(share, c.share);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The required share of a level's sample points, from the end-point progress table.
+float RequiredShare(int level) {
+  const json table = ReadJson("config/end_point_progress.json");
+  for (const json& row : table["progressList"])
+    if (row["level"] == level) return row["progress"].get<float>();
+  return table["defaultProgress"].get<float>();
+}
+
+float Cross(const engine::Vector3& a, const engine::Vector3& b) { return a.z * b.x - a.x * b.z; }  // > 0: b right of a
+
+// A simple driver for the content test: follows a line of points with the tractor's middle (pure
+// pursuit, through the same axes the course driver reads), at a walking pace, and stops on the last
+// point. It proves a level can be driven; it is no player and plans nothing.
+struct RouteDriver {
+  LevelScene& s;
+  engine::Transform* tractor;
+  engine::Transform* trailer;  // null for a van
+  float wheelbase, trailer_length;  // steering axle to driven axles; king pin to trailer axles (metres)
+  std::vector<std::string> hits;
+  int frames = 0;
+
+  void Axes(float vertical, float horizontal) {
+    engine::Input::Current()->SetAxis("Vertical", vertical);
+    engine::Input::Current()->SetAxis("Horizontal", horizontal);
+  }
+  engine::Vector3 Flat(engine::Vector3 v) { return {v.x, 0, v.z}; }
+
+  // Solid colliders inside any part's footprint box (tractor and trailer, as they stand now).
+  void CheckClear() {
+    engine::QueryFilter filter;
+    filter.layer_mask = (1u << s.Layer("Obstacle")) | (1u << s.Layer("AirWall")) | (1u << s.Layer("AiCar"));
+    for (const Points& p : s.truck()->GetComponent<CommonInfo>()->points) {
+      if (p.point_name.rfind("truck", 0) != 0 && p.point_name.rfind("trailer", 0) != 0) continue;
+      engine::Transform* c = p.point ? p.point->Find("point") : nullptr;
+      if (!c) continue;
+      const engine::Vector3 fl = c->Find("front_l")->position(), fr = c->Find("front_r")->position();
+      const engine::Vector3 bl = c->Find("back_l")->position(), br = c->Find("back_r")->position();
+      // From 0.1 m above the ground (the corners are 0.3 m up) to 2.9 m, 5 cm out all round: a
+      // touch leaves no overlap once the contact has pushed the bodies apart.
+      const engine::Vector3 centre = (fl + fr + bl + br) * 0.25f + engine::Vector3(0, 1.2f, 0);
+      const engine::Vector3 half{(fr - fl).Magnitude() / 2 + 0.05f, 1.4f, (fl - bl).Magnitude() / 2 + 0.05f};
+      for (engine::Collider* hit : s.services.physics.OverlapBox(centre, half, p.point->rotation(), filter)) {
+        const std::string where = hit->game_object()->Path();
+        if (std::find(hits.begin(), hits.end(), where) == hits.end()) hits.push_back(where);
+      }
+    }
+  }
+
+  static float Yaw(const engine::Vector3& forward) { return std::atan2(forward.x, forward.z); }  // radians, clockwise
+  static float Wrap(float a) { return std::remainder(a, 6.2831853f); }
+
+  // Reversing with a trailer: the trailer goes where the hitch angle turns it, so the wheel steers the
+  // hitch angle towards the one that brings the trailer onto the line (through end, along the way it
+  // reverses) and its heading along it. Returns the wheel, -1..1 (positive right).
+  float HoldTrailerOnLine(const engine::Vector3& end, const engine::Vector3& reversing) {
+    const engine::Vector3 facing = (reversing * -1.0f).Normalized();  // the way the truck faces
+    const engine::Vector3 right{facing.z, 0, -facing.x};
+    const float lateral = engine::Vector3::Dot(Flat(trailer->position()) - end, right);
+    const float trailer_yaw = Yaw(trailer->forward()), tractor_yaw = Yaw(tractor->forward());
+    const float wanted_yaw = Yaw(facing) + std::clamp(0.06f * lateral, -0.25f, 0.25f);
+    const float wanted_hitch = std::clamp(1.2f * Wrap(trailer_yaw - wanted_yaw), -0.4f, 0.4f);
+    const float hitch = Wrap(tractor_yaw - trailer_yaw);
+    const float steer = 1.5f * (hitch - wanted_hitch) + wheelbase / trailer_length * hitch;
+    return std::clamp(steer / 0.5236f, -1.0f, 1.0f);
+  }
+
+  // Drives through the points in one gear and stops at the last one; false if it never got there.
+  bool Drive(std::vector<engine::Vector3> points, bool drive, bool straight = false) {
+    const float sign = drive ? 1.0f : -1.0f;
+    const float lookahead = trailer ? 7.0f : 5.0f;
+    const float pace = drive ? 2.5f : 1.5f;
+    size_t segment = 0;
+    points.insert(points.begin(), Flat(tractor->position()));
+    for (int f = 0; f < 60 * 120; ++f, ++frames) {
+      const engine::Vector3 p = Flat(tractor->position());
+      // Nearest point on the line from the current segment on, then the point lookahead further.
+      while (segment + 2 < points.size() &&
+             engine::Vector3::Dot(p - points[segment + 1], points[segment + 2] - points[segment + 1]) > 0)
+        ++segment;
+      const engine::Vector3 a = points[segment], b = points[segment + 1];
+      const float seg_len = std::max((b - a).Magnitude(), 1e-3f);
+      float along = std::clamp(engine::Vector3::Dot(p - a, b - a) / seg_len, 0.0f, seg_len);
+      float remaining = seg_len - along;
+      for (size_t k = segment + 1; k + 1 < points.size(); ++k) remaining += (points[k + 1] - points[k]).Magnitude();
+      float ahead = lookahead;
+      size_t k = segment;
+      engine::Vector3 target = a + (b - a) * (along / seg_len);
+      while (ahead > 0 && k + 1 < points.size()) {
+        const engine::Vector3 step = points[k + 1] - target;
+        const float len = step.Magnitude();
+        if (len >= ahead) {
+          target = target + step * (ahead / len);
+          ahead = 0;
+        } else {
+          target = points[k + 1];
+          ahead -= len;
+          ++k;
+        }
+      }
+      if (ahead > 0) target = target + (points.back() - points[points.size() - 2]).Normalized() * ahead;
+      const engine::Vector3 heading = Flat(tractor->forward()).Normalized() * sign;
+      const engine::Vector3 to = target - p;
+      const float alpha = std::atan2(Cross(heading, to), engine::Vector3::Dot(heading, to));
+      const float steer_deg = std::atan(2 * wheelbase * std::sin(alpha) / lookahead) * 57.29578f;
+      float steering = std::clamp(steer_deg / (drive ? 40.0f : 30.0f), -1.0f, 1.0f) * sign;
+      if (straight) steering = trailer && !drive ? HoldTrailerOnLine(points.back(), points.back() - points.front()) : 0.0f;
+      const float speed = std::fabs(engine::Vector3::Dot(tractor->game_object()->GetComponent<engine::Rigidbody>()->velocity(), heading));
+      if (remaining < 0.6f + speed * speed / 6) {
+        Axes(0, 0);
+        for (int settle = 0; settle < 90; ++settle, ++frames) s.engine->StepFrame();
+        CheckClear();
+        return true;
+      }
+      Axes(speed < pace ? sign : 0, steering);
+      if (std::getenv("DOCKRUN_ROUTE_TRACE") && f % 30 == 0)
+        std::printf("    %.1f s: at %.2f, %.2f heading %.0f, trailer at %.2f heading %.0f, target %.2f, %.2f, steering %.2f, speed %.2f\n",
+                    frames / 60.0f, p.x, p.z, Yaw(tractor->forward()) * 57.29578f, trailer ? trailer->position().x : 0.0f,
+                    trailer ? Yaw(trailer->forward()) * 57.29578f : 0.0f, target.x, target.z, steering, speed);
+      s.engine->StepFrame();
+      if (f % 5 == 0) CheckClear();
+    }
+    Axes(0, 0);
+    return false;
+  }
+};
+
+TEST(LevelContent, EveryDrivenRouteReachesTheBayInTimeWithoutTouchingAnything) {
+  const json levels = ReadJson("config/level_config.json")["levels"];
+  const json routes = json::parse(std::ifstream(test::TestDataDir() + "/content/level_routes.json"));
+  int driven = 0;
+  for (const json& level : levels) {
+    const std::string name = level["level_name"];
+    if (!routes.contains(name)) continue;
+    SCOPED_TRACE(name);
+    LevelScene s(level);
+    engine::Transform* start = s.info()->GetPoint("start_point");
+    engine::Transform* finish = s.info()->GetPoint("finish_point");
+    s.course->transform()->SetPositionAndRotation(start->position(), start->rotation());
+    s.engine->StepFrames(30);
+    const Footprint foot = FootprintOf(s.truck());
+    CommonInfo* info = s.truck()->GetComponent<CommonInfo>();
+    engine::Transform* tractor = info->GetPoint("truck");
+    // From the tractor's steering axle to the middle of its driven ones (data/trucks).
+    const float wheelbase = level["truck_name"] == "truck_van" ? 3.8f : level["truck_name"] == "truck_semi" ? 3.4f : 3.85f;
+    const float trailer_length = level["truck_name"] == "truck_semi" ? 6.4f : 8.8f;
+    RouteDriver driver{s, tractor, info->GetPoint("trailer"), wheelbase, trailer_length};
+    const json& phases = routes[name];
+    for (size_t i = 0; i < phases.size(); ++i) {
+      const bool drive = phases[i]["gear"] == "drive";
+      std::vector<engine::Vector3> points;
+      for (const json& pt : phases[i]["points"]) points.push_back({pt[0].get<float>(), 0, pt[1].get<float>()});
+      if (i + 1 == phases.size()) {
+        // Parked straight: the footprint's middle on the bay's centre, facing the gear's way in.
+        const engine::Vector3 in = driver.Flat(finish->forward()).Normalized();
+        const engine::Vector3 facing = drive ? in : in * -1.0f;
+        points.push_back(driver.Flat(finish->position()) - facing * ((foot.front + foot.back) / 2));
+      }
+      if (!driver.Drive(points, drive, phases[i].value("straight", false))) {
+        const engine::Vector3 at = tractor->position();
+        ADD_FAILURE() << "phase " << i << " never reached its last point; the tractor is at " << at.x << ", " << at.z;
+        break;
+      }
+    }
+    const float share = ParkedShare(s), required = RequiredShare(std::stoi(name.substr(6)));
+    const int limit = std::stoi(level["level_time"].get<std::string>());
+    std::printf("  %s: parked in %.1f s (limit %d), %.0f %% of the points over the finish area (%.0f %% needed)\n", name.c_str(),
+                driver.frames / 60.0f, limit, share * 100, required * 100);
+    EXPECT_GE(share, required);
+    if (limit > 0) EXPECT_LT(driver.frames / 60.0f, limit * 0.75f) << "a careful drive leaves a quarter of the time";
+    for (const std::string& hit : driver.hits) ADD_FAILURE() << "touched " << hit;
+    ++driven;
+  }
+  EXPECT_EQ(driven, static_cast<int>(routes.size()) - 1);
 }
 
 }  // namespace
