@@ -93,6 +93,18 @@ TEST(LevelContent, CatalogueNamesEveryLevelFileAndTheTableFollowsTheRules) {
     ASSERT_TRUE(items.count(stage));
     EXPECT_EQ(items.at(stage)["type"], "Stage");
     EXPECT_EQ(items.at(stage)["data"], "stages/" + stage + ".scene") << "the stage system loads scenes by this ending";
+    // The stage announces itself: its root, named after it, carries the stage info with its points.
+    const json scene = ReadJson("stages/" + stage + ".scene");
+    const json& root = scene["objects"][0];
+    EXPECT_EQ(root["name"], stage);
+    ASSERT_TRUE(root.contains("components") && !root["components"].empty());
+    const json& stage_info = root["components"][0];
+    EXPECT_EQ(stage_info["$type"], "StageItemInfo");
+    EXPECT_EQ(stage_info["item_class"], "StageItem");
+    std::map<std::string, std::string> refs;
+    for (const json& p : stage_info["points"]) refs[p["point_name"]] = p["point"]["ref"];
+    EXPECT_EQ(refs["start_point"], stage + "/start_point");
+    EXPECT_EQ(refs["finish_point"], stage + "/finish_point");
     const std::string elements = l["elements_prefabs"];
     EXPECT_EQ(elements, name + "_elements");
     ASSERT_TRUE(items.count(elements));
@@ -209,8 +221,14 @@ TEST(LevelContent, EveryLevelLoadsWithItsTruckAtRestClearOfObstaclesAndItsBayFit
     ASSERT_NE(s.info(), nullptr) << "the elements carry their named points";
     for (const char* point : {"start_point", "finish_point", "arrow", "finish_vfx_bule", "finish_vfx_green", "fire_works"})
       EXPECT_NE(s.info()->GetPoint(point), nullptr) << point;
-    for (const char* point : {"start_point", "finish_point"})
-      EXPECT_NE(s.stage_root->transform()->Find(point), nullptr) << "stage point " << point;
+    for (const char* point : {"start_point", "finish_point"}) {
+      engine::Transform* own = s.stage_root->transform()->Find(point);
+      EXPECT_NE(own, nullptr) << "stage point " << point;
+      // Where the stage info's class is built, its points are the stage's own objects.
+      if (auto* stage_info = s.stage_root->GetComponent<BundleItemInfo>()) {
+        EXPECT_EQ(stage_info->GetPoint(point), own) << point;
+      }
+    }
     engine::Transform* start = s.info()->GetPoint("start_point");
     engine::Transform* finish = s.info()->GetPoint("finish_point");
     ASSERT_TRUE(start && finish);
@@ -507,7 +525,7 @@ TEST(LevelContent, EveryDrivenRouteReachesTheBayInTimeWithoutTouchingAnything) {
     // From the tractor's steering axle to the middle of its driven ones (data/trucks).
     const float wheelbase = level["truck_name"] == "truck_van" ? 3.8f : level["truck_name"] == "truck_semi" ? 3.4f : 3.85f;
     const float trailer_length = level["truck_name"] == "truck_semi" ? 6.4f : 8.8f;
-    RouteDriver driver{s, tractor, info->GetPoint("trailer"), wheelbase, trailer_length};
+    RouteDriver driver{s, tractor, info->GetPoint("trailer"), wheelbase, trailer_length, {}, 0};
     const json& phases = routes[name];
     for (size_t i = 0; i < phases.size(); ++i) {
       const bool drive = phases[i]["gear"] == "drive";
@@ -530,7 +548,9 @@ TEST(LevelContent, EveryDrivenRouteReachesTheBayInTimeWithoutTouchingAnything) {
     std::printf("  %s: parked in %.1f s (limit %d), %.0f %% of the points over the finish area (%.0f %% needed)\n", name.c_str(),
                 driver.frames / 60.0f, limit, share * 100, required * 100);
     EXPECT_GE(share, required);
-    if (limit > 0) EXPECT_LT(driver.frames / 60.0f, limit * 0.75f) << "a careful drive leaves a quarter of the time";
+    if (limit > 0) {
+      EXPECT_LT(driver.frames / 60.0f, limit * 0.75f) << "a careful drive leaves a quarter of the time";
+    }
     for (const std::string& hit : driver.hits) ADD_FAILURE() << "touched " << hit;
     ++driven;
   }
