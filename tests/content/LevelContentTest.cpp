@@ -1,6 +1,7 @@
 // The shipped levels, checked against the rules they are played by: every level's stage, elements and
-// truck load together, the truck starts at rest on the ground clear of every obstacle, and its whole
-// footprint, parked in the level's bay, stands over the finish area as the finish rays measure it.
+// truck load together, every entity carries the marker its layer stands for, the truck starts at rest
+// on the ground clear of every obstacle, its whole footprint parked in the bay stands over the finish
+// area as the finish rays measure it, and every level can be driven to a win without a scratch.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,9 @@
 #include "engine/graphics/ParticleSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Template.h"
+#include "DockrunSDK/AirWallComponent.h"
+#include "DockrunSDK/ItemComponent.h"
+#include "DockrunSDK/ObstacleComponent.h"
 #include "tests/modules/TruckCourse.h"
 
 namespace {
@@ -185,6 +189,13 @@ void CollidersOn(engine::Transform* t, const std::set<int>& layers, std::vector<
   for (engine::Transform* c : t->children()) CollidersOn(c, layers, out);
 }
 
+bool HasRenderer(engine::Transform* t) {
+  if (t->game_object()->GetComponent<engine::MeshRenderer>()) return true;
+  for (engine::Transform* c : t->children())
+    if (HasRenderer(c)) return true;
+  return false;
+}
+
 // The four footprint corners of each truck part, in the truck root's space at the start.
 struct Footprint {
   std::vector<std::array<engine::Vector3, 3>> parts;  // front_l, front_r, back_l per part
@@ -234,6 +245,26 @@ TEST(LevelContent, EveryLevelLoadsWithItsTruckAtRestClearOfObstaclesAndItsBayFit
     ASSERT_TRUE(start && finish);
     EXPECT_TRUE(s.info()->GetPoint("arrow")->game_object()->active_in_hierarchy());
     EXPECT_TRUE(s.info()->GetPoint("finish_vfx_bule")->game_object()->active_in_hierarchy());
+    EXPECT_TRUE(HasRenderer(s.info()->GetPoint("finish_vfx_bule"))) << "the blue marker is seen";
+    EXPECT_TRUE(HasRenderer(s.info()->GetPoint("arrow")));
+    // Every entity carries the marker the collision rules look for on its layer.
+    struct Marked {
+      const char* layer;
+      bool (*has)(engine::GameObject*);
+      bool trigger;
+    };
+    const Marked marked[] = {
+        {"Obstacle", [](engine::GameObject* g) { return g->GetComponent<ObstacleComponent>() != nullptr; }, false},
+        {"AirWall", [](engine::GameObject* g) { return g->GetComponent<AirWallComponent>() != nullptr; }, false},
+        {"Coin", [](engine::GameObject* g) { return g->GetComponent<ItemComponent>() != nullptr; }, true}};
+    for (const Marked& m : marked) {
+      std::vector<engine::BoxCollider*> found;
+      CollidersOn(s.elements->transform(), {s.Layer(m.layer)}, found);
+      for (engine::BoxCollider* c : found) {
+        EXPECT_TRUE(m.has(c->game_object())) << c->game_object()->Path() << " on " << m.layer << " has no marker";
+        EXPECT_EQ(c->is_trigger, m.trigger) << c->game_object()->Path();
+      }
+    }
     auto* green = s.info()->GetPoint("finish_vfx_green")->game_object()->GetComponent<engine::ParticleSystem>();
     ASSERT_NE(green, nullptr);
     EXPECT_FALSE(green->play_on_awake);
