@@ -97,6 +97,7 @@ TEST(LevelContent, CatalogueNamesEveryLevelFileAndTheTableFollowsTheRules) {
     ASSERT_TRUE(items.count(stage));
     EXPECT_EQ(items.at(stage)["type"], "Stage");
     EXPECT_EQ(items.at(stage)["data"], "stages/" + stage + ".scene") << "the stage system loads scenes by this ending";
+    EXPECT_EQ(engine::SceneNameOfKey(items.at(stage)["data"]), stage) << "a stage is unloaded by its scene's name";
     // The stage announces itself: its root, named after it, carries the stage info with its points.
     const json scene = ReadJson("stages/" + stage + ".scene");
     const json& root = scene["objects"][0];
