@@ -33,6 +33,14 @@ json ReadJson(const std::string& key) {
   if (!in) throw std::runtime_error("cannot open " + key);
   return json::parse(in);
 }
+// The required share of a level's sample points, from the end-point progress table.
+float RequiredShare(int level) {
+  const json table = ReadJson("config/end_point_progress.json");
+  for (const json& row : table["progressList"])
+    if (row["level"] == level) return row["progress"].get<float>();
+  return table["defaultProgress"].get<float>();
+}
+
 bool Exists(const std::string& key) { return std::filesystem::is_regular_file(test::GameDataDir() + "/" + key); }
 
 // Stage classes whose code lives beside this content and may not be registered in this build; the
@@ -346,6 +354,9 @@ TEST(LevelContent, EveryLevelLoadsWithItsTruckAtRestClearOfObstaclesAndItsBayFit
 
 namespace {
 
+// The levels driven straight in one gear; every other level has a driving line.
+constexpr int kStraightLevels[] = {1, 3, 11, 19};
+
 // Share of the finish rays' sample points (10 x 20 per part, without jitter) over the finish area.
 float ParkedShare(LevelScene& s) {
   engine::QueryFilter finish_only;
@@ -368,15 +379,15 @@ float ParkedShare(LevelScene& s) {
 
 // The teaching levels and the straight reverses of the trailers (levels 11 and 19) are played here as a player would:
 // throttle held in one gear, wheel centred, let go before the bay's far end; the truck must end up
-// parked by the level's own rule (80 % of the sample points for the teaching levels, 90 % otherwise).
+// parked by the level's own share (the end-point progress table).
 TEST(LevelContent, StraightLevelsAreWonByHoldingTheThrottleAndLettingGoInTime) {
   const json levels = ReadJson("config/level_config.json")["levels"];
   struct Case {
     int level;
     float vertical;  // +1 drive, -1 reverse
-    float share;
   };
-  for (const Case c : {Case{1, 1, 0.8f}, Case{3, -1, 0.8f}, Case{11, -1, 0.9f}, Case{19, -1, 0.9f}}) {
+  for (const Case c : {Case{kStraightLevels[0], 1}, Case{kStraightLevels[1], -1}, Case{kStraightLevels[2], -1},
+                       Case{kStraightLevels[3], -1}}) {
     const json& level = levels[c.level - 1];
     SCOPED_TRACE(level["level_name"].get<std::string>());
     LevelScene s(level);
@@ -404,21 +415,13 @@ TEST(LevelContent, StraightLevelsAreWonByHoldingTheThrottleAndLettingGoInTime) {
     std::printf("  %s: parked after %.1f s with %.0f %% of the points over the finish area\n",
                 level["level_name"].get<std::string>().c_str(), frames / 60.0f, share * 100);
     EXPECT_LT(frames, 60 * 30) << "never reached the bay";
-    EXPECT_GE(share, c.share);
+    EXPECT_GE(share, RequiredShare(c.level));
   }
 }
 
 }  // namespace
 
 namespace {
-
-// The required share of a level's sample points, from the end-point progress table.
-float RequiredShare(int level) {
-  const json table = ReadJson("config/end_point_progress.json");
-  for (const json& row : table["progressList"])
-    if (row["level"] == level) return row["progress"].get<float>();
-  return table["defaultProgress"].get<float>();
-}
 
 float Cross(const engine::Vector3& a, const engine::Vector3& b) { return a.z * b.x - a.x * b.z; }  // > 0: b right of a
 
@@ -541,10 +544,15 @@ struct RouteDriver {
 TEST(LevelContent, EveryDrivenRouteReachesTheBayInTimeWithoutTouchingAnything) {
   const json levels = ReadJson("config/level_config.json")["levels"];
   const json routes = json::parse(std::ifstream(test::TestDataDir() + "/content/level_routes.json"));
-  int driven = 0;
+  int levels_driven = 0;
   for (const json& level : levels) {
     const std::string name = level["level_name"];
-    if (!routes.contains(name)) continue;
+    const int number = std::stoi(name.substr(6));
+    if (!routes.contains(name)) {
+      EXPECT_NE(std::find(std::begin(kStraightLevels), std::end(kStraightLevels), number), std::end(kStraightLevels))
+          << name << " is driven nowhere";
+      continue;
+    }
     SCOPED_TRACE(name);
     LevelScene s(level);
     engine::Transform* start = s.info()->GetPoint("start_point");
@@ -554,10 +562,32 @@ TEST(LevelContent, EveryDrivenRouteReachesTheBayInTimeWithoutTouchingAnything) {
     const Footprint foot = FootprintOf(s.truck());
     CommonInfo* info = s.truck()->GetComponent<CommonInfo>();
     engine::Transform* tractor = info->GetPoint("truck");
-    // From the tractor's steering axle to the middle of its driven ones (data/trucks).
-    const float wheelbase = level["truck_name"] == "truck_van" ? 3.8f : level["truck_name"] == "truck_semi" ? 3.4f : 3.85f;
-    const float trailer_length = level["truck_name"] == "truck_semi" ? 6.4f : 8.8f;
-    RouteDriver driver{s, tractor, info->GetPoint("trailer"), wheelbase, trailer_length, {}, 0};
+    // The truck's own geometry: the tractor's wheelbase (steering axle to the middle of the others)
+    // and the trailer's, from the king pin to the middle of its axles (metres).
+    engine::Transform* trailer = info->GetPoint("trailer");
+    const auto axles = [](engine::Transform* part) {
+      std::vector<engine::Vector3> at;
+      for (engine::Transform* c : part->Find("collider")->children())
+        if (c->game_object()->name.rfind("axle_", 0) == 0) at.push_back(c->position());
+      return at;
+    };
+    std::vector<engine::Vector3> tractor_axles = axles(tractor);
+    ASSERT_GE(tractor_axles.size(), 2u);
+    const auto along = [&](const engine::Vector3& p) { return engine::Vector3::Dot(p - tractor->position(), tractor->forward()); };
+    std::sort(tractor_axles.begin(), tractor_axles.end(), [&](auto& a, auto& b) { return along(a) > along(b); });
+    float driven_middle = 0;
+    for (size_t k = 1; k < tractor_axles.size(); ++k) driven_middle += along(tractor_axles[k]) / (tractor_axles.size() - 1);
+    const float wheelbase = along(tractor_axles[0]) - driven_middle;
+    float trailer_length = 0;
+    if (trailer) {
+      const auto* hinge = tractor->game_object()->GetComponent<engine::HingeJoint>();
+      ASSERT_NE(hinge, nullptr);
+      float middle = 0;
+      const auto trailer_axles = axles(trailer);
+      for (const engine::Vector3& a : trailer_axles) middle += along(a) / trailer_axles.size();
+      trailer_length = along(tractor->TransformPoint(hinge->anchor)) - middle;
+    }
+    RouteDriver driver{s, tractor, trailer, wheelbase, trailer_length, {}, 0};
     const json& phases = routes[name];
     for (size_t i = 0; i < phases.size(); ++i) {
       const bool drive = phases[i]["gear"] == "drive";
@@ -575,7 +605,7 @@ TEST(LevelContent, EveryDrivenRouteReachesTheBayInTimeWithoutTouchingAnything) {
         break;
       }
     }
-    const float share = ParkedShare(s), required = RequiredShare(std::stoi(name.substr(6)));
+    const float share = ParkedShare(s), required = RequiredShare(number);
     const int limit = std::stoi(level["level_time"].get<std::string>());
     std::printf("  %s: parked in %.1f s (limit %d), %.0f %% of the points over the finish area (%.0f %% needed)\n", name.c_str(),
                 driver.frames / 60.0f, limit, share * 100, required * 100);
@@ -584,9 +614,9 @@ TEST(LevelContent, EveryDrivenRouteReachesTheBayInTimeWithoutTouchingAnything) {
       EXPECT_LT(driver.frames / 60.0f, limit * 0.75f) << "a careful drive leaves a quarter of the time";
     }
     for (const std::string& hit : driver.hits) ADD_FAILURE() << "touched " << hit;
-    ++driven;
+    ++levels_driven;
   }
-  EXPECT_EQ(driven, static_cast<int>(routes.size()) - 1);
+  EXPECT_EQ(levels_driven, static_cast<int>(routes.size()) - 1) << "every route names a level";
 }
 
 }  // namespace
