@@ -205,6 +205,40 @@ bool HasRenderer(engine::Transform* t) {
   return false;
 }
 
+// The sampled parts of a truck (named points beginning "truck" or "trailer" with a "point" child
+// holding the four footprint corners), as the finish measurement takes them.
+struct PartCorners {
+  engine::Transform* part;
+  engine::Transform *front_l, *front_r, *back_l, *back_r;
+};
+std::vector<PartCorners> PartsOf(engine::GameObject* truck) {
+  std::vector<PartCorners> parts;
+  for (const Points& p : truck->GetComponent<CommonInfo>()->points) {
+    if (p.point_name.rfind("truck", 0) != 0 && p.point_name.rfind("trailer", 0) != 0) continue;
+    engine::Transform* c = p.point ? p.point->Find("point") : nullptr;
+    if (!c) continue;
+    parts.push_back({p.point.Get(), c->Find("front_l"), c->Find("front_r"), c->Find("back_l"), c->Find("back_r")});
+  }
+  return parts;
+}
+
+// Solid colliders (obstacles, air walls, cars) within margin metres of any part's footprint box, from
+// 0.1 m above the ground to 2.9 m, as the parts stand now.
+std::vector<std::string> SolidsAround(LevelScene& s, float margin) {
+  engine::QueryFilter filter;
+  filter.layer_mask = (1u << s.Layer("Obstacle")) | (1u << s.Layer("AirWall")) | (1u << s.Layer("AiCar"));
+  std::vector<std::string> found;
+  for (const PartCorners& c : PartsOf(s.truck())) {
+    const engine::Vector3 fl = c.front_l->position(), fr = c.front_r->position();
+    const engine::Vector3 bl = c.back_l->position(), br = c.back_r->position();
+    const engine::Vector3 centre = (fl + fr + bl + br) * 0.25f + engine::Vector3(0, 1.2f, 0);  // corners are 0.3 m up
+    const engine::Vector3 half{(fr - fl).Magnitude() / 2 + margin, 1.4f, (fl - bl).Magnitude() / 2 + margin};
+    for (engine::Collider* hit : s.services.physics.OverlapBox(centre, half, c.part->rotation(), filter))
+      found.push_back(hit->game_object()->Path());
+  }
+  return found;
+}
+
 // The four footprint corners of each truck part, in the truck root's space at the start.
 struct Footprint {
   std::vector<std::array<engine::Vector3, 3>> parts;  // front_l, front_r, back_l per part
@@ -212,15 +246,11 @@ struct Footprint {
 };
 Footprint FootprintOf(engine::GameObject* truck) {
   Footprint f;
-  auto* info = truck->GetComponent<CommonInfo>();
-  for (const Points& p : info->points) {
-    if (p.point_name.rfind("truck", 0) != 0 && p.point_name.rfind("trailer", 0) != 0) continue;
-    engine::Transform* corners = p.point ? p.point->Find("point") : nullptr;
-    if (!corners) continue;
-    auto local = [&](const char* n) { return truck->transform()->InverseTransformPoint(corners->Find(n)->position()); };
-    f.parts.push_back({local("front_l"), local("front_r"), local("back_l")});
-    for (const char* n : {"front_l", "front_r", "back_l", "back_r"}) {
-      const engine::Vector3 c = local(n);
+  for (const PartCorners& p : PartsOf(truck)) {
+    auto local = [&](engine::Transform* corner) { return truck->transform()->InverseTransformPoint(corner->position()); };
+    f.parts.push_back({local(p.front_l), local(p.front_r), local(p.back_l)});
+    for (engine::Transform* corner : {p.front_l, p.front_r, p.back_l, p.back_r}) {
+      const engine::Vector3 c = local(corner);
       f.front = std::max(f.front, c.z);
       f.back = std::min(f.back, c.z);
       f.half_width = std::max(f.half_width, std::fabs(c.x));
@@ -289,13 +319,7 @@ TEST(LevelContent, EveryLevelLoadsWithItsTruckAtRestClearOfObstaclesAndItsBayFit
     EXPECT_EQ(foot.parts.size(), trailer ? 2u : 1u);
 
     // Clear of every obstacle, wall and car at the start, with a hand's breadth to spare.
-    const uint32_t solid = (1u << s.Layer("Obstacle")) | (1u << s.Layer("AirWall")) | (1u << s.Layer("AiCar"));
-    engine::QueryFilter filter;
-    filter.layer_mask = solid;
-    const engine::Vector3 centre = truck->transform()->TransformPoint({0, 1.8f, (foot.front + foot.back) / 2});
-    const auto overlapping = s.services.physics.OverlapBox(
-        centre, {foot.half_width + 0.1f, 1.6f, (foot.front - foot.back) / 2 + 0.1f}, truck->transform()->rotation(), filter);
-    for (engine::Collider* c : overlapping) ADD_FAILURE() << "starts inside " << c->game_object()->Path();
+    for (const std::string& where : SolidsAround(s, 0.1f)) ADD_FAILURE() << "starts inside " << where;
 
     // At rest on the ground after two seconds with the brakes on.
     engine::Transform* tractor = truck->GetComponent<CommonInfo>()->GetPoint("truck");
@@ -362,11 +386,8 @@ float ParkedShare(LevelScene& s) {
   engine::QueryFilter finish_only;
   finish_only.layer_mask = 1u << s.Layer("FinishArea");
   int in = 0, total = 0;
-  for (const Points& p : s.truck()->GetComponent<CommonInfo>()->points) {
-    if (p.point_name.rfind("truck", 0) != 0 && p.point_name.rfind("trailer", 0) != 0) continue;
-    engine::Transform* c = p.point ? p.point->Find("point") : nullptr;
-    if (!c) continue;
-    const engine::Vector3 fl = c->Find("front_l")->position(), fr = c->Find("front_r")->position(), bl = c->Find("back_l")->position();
+  for (const PartCorners& p : PartsOf(s.truck())) {
+    const engine::Vector3 fl = p.front_l->position(), fr = p.front_r->position(), bl = p.back_l->position();
     for (int i = 0; i < 10; ++i)
       for (int j = 0; j < 20; ++j) {
         engine::RaycastHit hit;
@@ -442,25 +463,10 @@ struct RouteDriver {
   }
   engine::Vector3 Flat(engine::Vector3 v) { return {v.x, 0, v.z}; }
 
-  // Solid colliders inside any part's footprint box (tractor and trailer, as they stand now).
+  // A touch leaves no overlap once the contact has pushed the bodies apart, so 5 cm counts as one.
   void CheckClear() {
-    engine::QueryFilter filter;
-    filter.layer_mask = (1u << s.Layer("Obstacle")) | (1u << s.Layer("AirWall")) | (1u << s.Layer("AiCar"));
-    for (const Points& p : s.truck()->GetComponent<CommonInfo>()->points) {
-      if (p.point_name.rfind("truck", 0) != 0 && p.point_name.rfind("trailer", 0) != 0) continue;
-      engine::Transform* c = p.point ? p.point->Find("point") : nullptr;
-      if (!c) continue;
-      const engine::Vector3 fl = c->Find("front_l")->position(), fr = c->Find("front_r")->position();
-      const engine::Vector3 bl = c->Find("back_l")->position(), br = c->Find("back_r")->position();
-      // From 0.1 m above the ground (the corners are 0.3 m up) to 2.9 m, 5 cm out all round: a
-      // touch leaves no overlap once the contact has pushed the bodies apart.
-      const engine::Vector3 centre = (fl + fr + bl + br) * 0.25f + engine::Vector3(0, 1.2f, 0);
-      const engine::Vector3 half{(fr - fl).Magnitude() / 2 + 0.05f, 1.4f, (fl - bl).Magnitude() / 2 + 0.05f};
-      for (engine::Collider* hit : s.services.physics.OverlapBox(centre, half, p.point->rotation(), filter)) {
-        const std::string where = hit->game_object()->Path();
-        if (std::find(hits.begin(), hits.end(), where) == hits.end()) hits.push_back(where);
-      }
-    }
+    for (const std::string& where : SolidsAround(s, 0.05f))
+      if (std::find(hits.begin(), hits.end(), where) == hits.end()) hits.push_back(where);
   }
 
   static float Yaw(const engine::Vector3& forward) { return std::atan2(forward.x, forward.z); }  // radians, clockwise
