@@ -19,7 +19,7 @@
 #include "runtime/RuntimeClasses.h"
 
 GameServices::GameServices(engine::Engine& engine)
-    : store(engine.paths().application_data), scenes(engine, store), tweens(engine), physics(engine) {
+    : store(engine.assets()), scenes(engine.scenes()), tweens(engine.tweens()), physics(engine.physics()) {
   engine::RegisterGraphicsKinds(store);
 }
 

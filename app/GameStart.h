@@ -10,14 +10,14 @@ namespace engine {
 class Engine;
 }
 
-/// The services that live beside the engine for the whole run: assets by key from the data folder,
-/// the scene manager, the tweens and the physics world.
+/// The engine's services the game starts from (assets by key from the data folder, the scene
+/// manager, the tweens and the physics world), with the game's asset kinds registered on the store.
 struct GameServices {
   explicit GameServices(engine::Engine& engine);
-  engine::AssetStore store;
-  engine::SceneManager scenes;
-  engine::TweenManager tweens;
-  engine::PhysicsWorld physics;
+  engine::AssetStore& store;
+  engine::SceneManager& scenes;
+  engine::TweenManager& tweens;
+  engine::PhysicsWorld& physics;
 };
 
 /// Registers every class that templates, scenes and the catalogue may name.

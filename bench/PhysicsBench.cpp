@@ -21,7 +21,8 @@ Vector3 DynamicPosition(int i) { return {float(i) * 4.0f - 2.0f, 3.0f, 0.5f}; }
 
 void BM_OurStep(benchmark::State& state) {
   Engine engine(BenchEngineOptions());
-  PhysicsWorld physics(engine, PhysicsLayers());
+  PhysicsWorld& physics = engine.physics();
+  physics.SetLayers(PhysicsLayers());
   World& world = engine.world();
   GameObject* ground = world.CreateGameObject("ground");
   ground->transform()->SetPosition({0, -0.5f, 0});

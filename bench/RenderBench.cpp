@@ -13,9 +13,15 @@
 namespace {
 using namespace engine;
 
+EngineOptions RenderBenchOptions() {
+  EngineOptions options = BenchEngineOptions();
+  options.data_dir = DOCKRUN_DATA_DIR;  // the scene is data, read through the engine's store
+  return options;
+}
+
 struct Scene {
   Engine engine;
-  Scene() : engine(BenchEngineOptions()) {
+  Scene() : engine(RenderBenchOptions()) {
     BuildRenderTestScene(engine.world(), DOCKRUN_DATA_DIR, 300);
     engine.StepFrames(2);
   }

@@ -30,7 +30,8 @@ std::vector<Vector3> WheelSpots() {
 
 void BM_OurVehicleStep(benchmark::State& state) {
   Engine engine(BenchEngineOptions());
-  PhysicsWorld physics(engine, PhysicsLayers());
+  PhysicsWorld& physics = engine.physics();
+  physics.SetLayers(PhysicsLayers());
   World& world = engine.world();
   GameObject* ground = world.CreateGameObject("ground");
   ground->transform()->SetPosition({0, -0.5f, 0});

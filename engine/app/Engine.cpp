@@ -4,8 +4,15 @@
 #include <bit>
 #include <cstring>
 
+#include "engine/assets/AssetStore.h"
 #include "engine/core/Log.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Files.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/sdk/AdMediationSdk.h"
+#include "engine/sdk/AttributionSdk.h"
+#include "engine/sdk/SocialSdk.h"
+#include "engine/tween/TweenManager.h"
 
 namespace engine {
 namespace {
@@ -41,7 +48,7 @@ void DigestTree(Fnv& f, const GameObject& g) {
 }
 }  // namespace
 
-Engine::Engine(EngineOptions options) : options_(std::move(options)), random_(options_.seed) {
+Engine::Engine(EngineOptions options) : options_(std::move(options)) {
   paths_.persistent_data = ResolvePersistentFolder(options_.save_dir);
   paths_.application_data = options_.data_dir;
   if (options_.log_file != "-") {
@@ -52,66 +59,69 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), random_(op
       Log::Warning(e.what());
     }
   }
-  device_ = DeviceInfo::Gather(paths_.persistent_data);
-  DeviceInfo::SetCurrent(&device_);
-  Random::SetCurrent(&random_);
-  clock_.stepped_frame_time = options_.frame_time;
-  world_ = std::make_unique<World>();
-  routines_ = std::make_unique<RoutineScheduler>(*world_);
+  try {
+    BuildServices();
+  } catch (...) {
+    TearDown();
+    throw;
+  }
   g_engine = this;
 }
 
-Engine::~Engine() {
-  // Routines first: their frames may refer to components the world is about to destroy.
-  routines_.reset();
-  world_.reset();
-  if (Random::Current() == &random_) Random::SetCurrent(nullptr);
-  if (DeviceInfo::Current() == &device_) DeviceInfo::SetCurrent(nullptr);
+void Engine::BuildServices() {
+  services_ = std::make_unique<ServiceTable>();
+  ServiceTable& s = *services_;
+  ServiceTable::SetCurrent(&s);
+  // The order is the contract written above the class: each service is built from earlier ones only.
+  hooks_ = &s.Emplace<FrameHooks>();
+  device_ = &s.Emplace<DeviceInfo>(DeviceInfo::Gather(paths_.persistent_data));
+  random_ = &s.Emplace<Random>(options_.seed);
+  clock_ = &s.Emplace<Clock>();
+  clock_->stepped_frame_time = options_.frame_time;
+  input_ = &s.Emplace<Input>();
+  assets_ = &s.Emplace<AssetStore>(options_.data_dir);
+  // Before the scene world: no physics component can be enabled while there is no physics world.
+  physics_ = &s.Emplace<PhysicsWorld>(*hooks_, *assets_);
+  s.Emplace<AdMediationSdk>(*hooks_, *clock_);
+  s.Emplace<AttributionSdk>(*hooks_, *clock_, paths_);
+  s.Emplace<SocialSdk>(*hooks_, *clock_, paths_);
+  world_ = &s.Emplace<World>(s);
+  // After the world: their routines and loads refer to components the world destroys after them.
+  routines_ = &s.Emplace<RoutineScheduler>(*world_, *clock_);
+  scenes_ = &s.Emplace<SceneManager>(*hooks_, *world_, *clock_, *assets_);
+  tweens_ = &s.Emplace<TweenManager>(*hooks_, *clock_);
+}
+
+void Engine::TearDown() {
+  // Services go last built first while they are still current, so teardown code that asks for
+  // X::Current() finds the ones not yet gone.
+  const bool current = services_ && ServiceTable::Current() == services_.get();
+  services_.reset();
+  if (current) ServiceTable::SetCurrent(nullptr);
   if (options_.log_file != "-") Log::SetFile("");
   if (g_engine == this) g_engine = nullptr;
 }
 
+Engine::~Engine() { TearDown(); }
+
 Engine* Engine::Current() { return g_engine; }
 
-int Engine::AddHook(FramePhase phase, Hook hook) {
-  const int id = next_hook_id_++;
-  hooks_.push_back({id, phase, std::make_shared<const Hook>(std::move(hook))});
-  return id;
-}
-
-void Engine::RemoveHook(int id) {
-  hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [id](const HookEntry& h) { return h.id == id; }),
-               hooks_.end());
-}
-
-void Engine::RunHooks(FramePhase phase) {
-  for (size_t i = 0; i < hooks_.size(); ++i) {
-    if (hooks_[i].phase != phase) continue;
-    const std::shared_ptr<const Hook> hook = hooks_[i].hook;  // a hook may add or remove hooks
-    try {
-      (*hook)();
-    } catch (const std::exception& e) {
-      Log::Error(std::string("engine service step raised: ") + e.what());
-    }
-  }
-}
-
 void Engine::RunFrame(double raw_seconds) {
-  const int fixed_steps = clock_.BeginFrame(raw_seconds);
-  input_.BeginFrame();
+  const int fixed_steps = clock_->BeginFrame(raw_seconds);
+  input_->BeginFrame();
   for (int i = 0; i < fixed_steps; ++i) {
-    clock_.BeginFixedStep();
+    clock_->BeginFixedStep();
     world_->RunFixedUpdate();
-    RunHooks(FramePhase::Simulation);
-    clock_.EndFixedStep();
+    hooks_->Run(FramePhase::Simulation);
+    clock_->EndFixedStep();
   }
   world_->RunUpdate();
   routines_->Tick();
-  RunHooks(FramePhase::AfterRoutines);
+  hooks_->Run(FramePhase::AfterRoutines);
   world_->RunLateUpdate();
-  RunHooks(FramePhase::Render);
+  hooks_->Run(FramePhase::Render);
   world_->FlushDestroyed();
-  RunHooks(FramePhase::EndOfFrame);
+  hooks_->Run(FramePhase::EndOfFrame);
 }
 
 void Engine::StepFrames(int n) {
@@ -119,15 +129,15 @@ void Engine::StepFrames(int n) {
 }
 
 void Engine::StepSeconds(double seconds) {
-  const double end = clock_.unscaled_time() + seconds - 1e-9;
-  while (clock_.unscaled_time() < end) StepFrame();
+  const double end = clock_->unscaled_time() + seconds - 1e-9;
+  while (clock_->unscaled_time() < end) StepFrame();
 }
 
 uint64_t Engine::StateDigest() const {
   Fnv f;
-  f.U64(static_cast<uint64_t>(clock_.frame_count()));
-  f.U64(std::bit_cast<uint64_t>(clock_.time()));
-  f.U64(random_.StateDigest());
+  f.U64(static_cast<uint64_t>(clock_->frame_count()));
+  f.U64(std::bit_cast<uint64_t>(clock_->time()));
+  f.U64(random_->StateDigest());
   for (const auto& scene : world_->scenes()) {
     f.Text(scene->name);
     for (const GameObject* root : scene->roots()) DigestTree(f, *root);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FrameHooks.h"
+#include "engine/core/ServiceTable.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/DeviceInfo.h"
@@ -13,6 +15,14 @@
 #include "engine/time/RoutineScheduler.h"
 
 namespace engine {
+
+class AdMediationSdk;
+class AssetStore;
+class AttributionSdk;
+class PhysicsWorld;
+class SceneManager;
+class SocialSdk;
+class TweenManager;
 
 /// How an engine starts.
 struct EngineOptions {
@@ -27,16 +37,12 @@ struct EngineOptions {
   std::string log_file;
 };
 
-/// Points in a frame where engine services (physics, tweens, rendering) plug in.
-enum class FramePhase {
-  Simulation,     ///< once per fixed step, after the components' FixedUpdate (physics step, contacts)
-  AfterRoutines,  ///< after Update and routines (tweens)
-  Render,         ///< after LateUpdate (drawing)
-  EndOfFrame,     ///< after deferred destruction
-};
-
-/// The running engine: world, clocks, routines, input, random numbers and device information,
-/// and the frame loop. One is current at a time.
+/// The running engine: its services and the frame loop. It builds its services in this order and
+/// destroys them in the reverse one: frame hooks, device information, random numbers, clock, input,
+/// asset store, physics world, the ad, attribution and social stand-ins, the scene world, routines,
+/// scene manager, tweens. Each is given what it needs when built; the physics world exists before
+/// any component can be enabled. The newest engine is current: X::Current() of every service is the
+/// current engine's, and null when none runs.
 class Engine {
  public:
   explicit Engine(EngineOptions options);
@@ -46,25 +52,27 @@ class Engine {
   /// The current engine, or null.
   static Engine* Current();
 
+  /// The services by type (services().Find<T>()).
+  ServiceTable& services() { return *services_; }
+  FrameHooks& hooks() { return *hooks_; }
   World& world() { return *world_; }
-  Clock& clock() { return clock_; }
-  Input& input() { return input_; }
-  Random& random() { return random_; }
+  Clock& clock() { return *clock_; }
+  Input& input() { return *input_; }
+  Random& random() { return *random_; }
   RoutineScheduler& routines() { return *routines_; }
-  const DeviceInfo& device() const { return device_; }
+  AssetStore& assets() { return *assets_; }
+  PhysicsWorld& physics() { return *physics_; }
+  SceneManager& scenes() { return *scenes_; }
+  TweenManager& tweens() { return *tweens_; }
+  const DeviceInfo& device() const { return *device_; }
   /// Sets the frame rate the game aims for, frames per second.
-  void SetTargetFrameRate(int fps) { device_.target_frame_rate = fps; }
+  void SetTargetFrameRate(int fps) { device_->target_frame_rate = fps; }
   const AppPaths& paths() const { return paths_; }
   const EngineOptions& options() const { return options_; }
 
-  using Hook = std::function<void()>;
-  /// Adds a service step at a phase; hooks of one phase run in the order added. Returns an id.
-  int AddHook(FramePhase phase, Hook hook);
-  void RemoveHook(int id);
-
   /// One frame that took raw_seconds of real time: input events, fixed steps (FixedUpdate, then the
   /// Simulation hooks), Update, routines, AfterRoutines hooks, LateUpdate, Render hooks, deferred
-  /// destruction, EndOfFrame hooks. Errors are caught where each callback starts and logged.
+  /// destruction, EndOfFrame hooks; hooks of a phase in HookOrder. Errors are caught where each callback starts and logged.
   void RunFrame(double raw_seconds);
   /// One frame of the stepped clock.
   void StepFrame() { RunFrame(options_.frame_time); }
@@ -77,22 +85,23 @@ class Engine {
   uint64_t StateDigest() const;
 
  private:
-  void RunHooks(FramePhase phase);
+  void BuildServices();
+  void TearDown();
   EngineOptions options_;
   AppPaths paths_;
-  DeviceInfo device_;
-  Clock clock_;
-  Input input_;
-  Random random_;
-  std::unique_ptr<World> world_;
-  std::unique_ptr<RoutineScheduler> routines_;
-  struct HookEntry {
-    int id;
-    FramePhase phase;
-    std::shared_ptr<const Hook> hook;  // shared: a running hook survives its own removal
-  };
-  std::vector<HookEntry> hooks_;
-  int next_hook_id_ = 1;
+  std::unique_ptr<ServiceTable> services_;
+  // Shorthands into services_, for the frame loop and the accessors.
+  FrameHooks* hooks_ = nullptr;
+  DeviceInfo* device_ = nullptr;
+  Random* random_ = nullptr;
+  Clock* clock_ = nullptr;
+  Input* input_ = nullptr;
+  AssetStore* assets_ = nullptr;
+  PhysicsWorld* physics_ = nullptr;
+  World* world_ = nullptr;
+  RoutineScheduler* routines_ = nullptr;
+  SceneManager* scenes_ = nullptr;
+  TweenManager* tweens_ = nullptr;
 };
 
 }  // namespace engine

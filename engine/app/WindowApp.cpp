@@ -26,20 +26,17 @@ float StepFraction(const Clock& c) {
   return std::clamp(static_cast<float>((c.frame_time() - c.fixed_time()) / kFixedDeltaTime), 0.0f, 1.0f);
 }
 
-// Connects a renderer to the engine's frame for as long as it lives.
+// Connects a renderer to the engine's frame for as long as it lives. Poses are kept after each
+// physics step by order, not by who registered first.
 class RenderHooks {
  public:
-  RenderHooks(Engine& engine, Renderer& renderer, std::function<void()> draw) : engine_(engine) {
-    ids_[0] = engine.AddHook(FramePhase::Simulation, [&renderer] { renderer.RecordPhysicsPoses(); });
-    ids_[1] = engine.AddHook(FramePhase::Render, std::move(draw));
-  }
-  ~RenderHooks() {
-    for (int id : ids_) engine_.RemoveHook(id);
-  }
+  RenderHooks(Engine& engine, Renderer& renderer, std::function<void()> draw)
+      : poses_(engine.hooks().Add(FramePhase::Simulation, HookOrder::kRecordPoses,
+                                  [&renderer] { renderer.RecordPhysicsPoses(); })),
+        draw_(engine.hooks().Add(FramePhase::Render, HookOrder::kDraw, std::move(draw))) {}
 
  private:
-  Engine& engine_;
-  int ids_[2];
+  HookToken poses_, draw_;
 };
 
 [[noreturn]] void SdlFail(const char* step) {

@@ -5,35 +5,25 @@
 #include <vector>
 #include <stdexcept>
 
+#include "engine/core/ServiceTable.h"
 #include "engine/platform/Files.h"
 
 namespace engine {
 namespace fs = std::filesystem;
-namespace {
-// Stores nest (a tool's short-lived store over the game's): the newest living one is current.
-std::vector<AssetStore*>& LiveStores() {
-  static std::vector<AssetStore*> stores;
-  return stores;
-}
-}  // namespace
-
 AssetStore::AssetStore(std::string root) : root_(std::move(root)) {
   std::error_code ec;
-  canonical_root_ = fs::weakly_canonical(fs::absolute(root_), ec).string();
+  // An empty root (an engine started without a data folder) is the working folder.
+  canonical_root_ = fs::weakly_canonical(fs::absolute(root_.empty() ? fs::path(".") : fs::path(root_)), ec).string();
   RegisterKind<TextAsset>([](const std::string&, const std::string& bytes) {
     auto t = std::make_unique<TextAsset>();
     t->text = bytes;
     return t;
   });
-  LiveStores().push_back(this);
 }
 
-AssetStore::~AssetStore() {
-  auto& stores = LiveStores();
-  stores.erase(std::remove(stores.begin(), stores.end(), this), stores.end());
-}
+AssetStore::~AssetStore() = default;
 
-AssetStore* AssetStore::Current() { return LiveStores().empty() ? nullptr : LiveStores().back(); }
+AssetStore* AssetStore::Current() { return ServiceTable::FindCurrent<AssetStore>(); }
 
 std::string AssetStore::NormaliseKey(std::string_view key) const {
   std::string out;

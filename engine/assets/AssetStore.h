@@ -28,12 +28,14 @@ class TextAsset final : public Asset {
 /// a leading "/" is dropped; a key that leaves the root ("..", or a link pointing out) is refused with
 /// std::invalid_argument naming it. Kinds are pluggable: a loader per asset class makes one from the
 /// file's bytes; a class with a static Parse(key, bytes) is its own loader unless one is registered.
-/// Loaded assets are cached by key and class until the store goes.
+/// Loaded assets are cached by key and class until the store goes. The engine has one over its data
+/// root; a tool may make its own.
 class AssetStore {
  public:
+  /// A store over the folder root (empty: the working folder).
   explicit AssetStore(std::string root);
   ~AssetStore();
-  /// The current store, or null.
+  /// The current engine's store, or null.
   static AssetStore* Current();
 
   /// Makes an asset of class T from a file's bytes (key, bytes); throws on malformed content.

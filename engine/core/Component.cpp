@@ -54,17 +54,17 @@ void Component::Reflect(FieldVisitor& v) {
 ParentFieldsReflected Component::ReflectFields(FieldVisitor&) { return {}; }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
-  RoutineScheduler* scheduler = RoutineScheduler::Current();
+  RoutineScheduler* scheduler = game_object()->world()->services().Find<RoutineScheduler>();
   if (!scheduler) throw std::logic_error("no routine scheduler: start the engine before starting routines");
   return scheduler->Start(this, std::move(routine));
 }
 
 void Component::StopRoutine(const RoutineHandle& handle) {
-  if (RoutineScheduler* s = RoutineScheduler::Current()) s->Stop(handle);
+  if (RoutineScheduler* s = game_object()->world()->services().Find<RoutineScheduler>()) s->Stop(handle);
 }
 
 void Component::StopAllRoutines() {
-  if (RoutineScheduler* s = RoutineScheduler::Current()) s->StopAll(this);
+  if (RoutineScheduler* s = game_object()->world()->services().Find<RoutineScheduler>()) s->StopAll(this);
 }
 
 }  // namespace engine

@@ -7,18 +7,12 @@
 #include "engine/core/Log.h"
 
 namespace engine {
-namespace {
-World* g_world = nullptr;
-
-}  // namespace
-
 void LogCallbackError(const Component* c, const char* step, const char* what) {
   const std::string place = std::string(step) + " of " + std::string(c->TypeName()) + " on '" + c->game_object()->Path() + "'";
   Log::Error(what ? place + " raised: " + what : place + " raised an unknown error");
 }
 
-World::World() {
-  g_world = this;
+World::World(ServiceTable& services) : services_(services) {
   active_scene_ = CreateScene("Default");
 }
 
@@ -29,10 +23,9 @@ World::~World() {
     while (!scene->roots_.empty()) DestroyObjectNow(scene->roots_.back());
   while (!objects_.empty()) DestroyObjectNow(objects_.back().get());
   scenes_.clear();
-  if (g_world == this) g_world = nullptr;
 }
 
-World* World::Current() { return g_world; }
+World* World::Current() { return ServiceTable::FindCurrent<World>(); }
 
 
 GameObject* World::CreateGameObject(std::string name, Transform* parent) {

@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/ServiceTable.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -21,16 +22,20 @@ class ComponentStopListener {
   virtual void OnComponentStopped(Component* comp) = 0;
 };
 
-/// Owns every scene object and scene, and runs the component steps. One world is current at a time.
+/// Owns every scene object and scene, and runs the component steps. It is one of the engine's
+/// services; its components reach the others through services().
 class World {
  public:
-  World();
+  /// A world whose components find the engine's services in services.
+  explicit World(ServiceTable& services);
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  /// The current world (set by the constructor, cleared by the destructor), or null.
+  /// The current engine's world, or null.
   static World* Current();
+  /// The services of the engine this world belongs to.
+  ServiceTable& services() const { return services_; }
 
   /// Creates an active object under parent (or as a root of the active scene).
   GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);
@@ -109,6 +114,7 @@ class World {
   std::vector<Handle<GameObject>> batch_objects_;
   int batch_depth_ = 0;
   std::vector<ComponentStopListener*> stop_listeners_;
+  ServiceTable& services_;
   bool tearing_down_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/math/Mathf.h"
 #include "engine/time/Clock.h"
 #include "engine/time/Random.h"
@@ -11,10 +12,10 @@
 namespace engine {
 
 namespace {
-float Draw01() {
+float DrawUnit(Random* random) {
   // Headless runs are deterministic only through the seeded service; a bare component outside an
   // engine still works, with a fixed sequence.
-  if (Random* r = Random::Current()) return r->Value();
+  if (random) return random->Value();
   static uint32_t s = 0x9e3779b9u;
   s ^= s << 13;
   s ^= s >> 17;
@@ -46,6 +47,8 @@ void ParticleSystem::Emit(int count) {
 
 void ParticleSystem::EmitOne() {
   if (static_cast<int>(particles_.size()) >= max_particles) return;
+  Random* random = game_object()->world()->services().Find<Random>();
+  const auto Draw01 = [random] { return DrawUnit(random); };
   Vector3 dir, offset;
   if (shape == ParticleShape::Sphere) {
     // Rejection sampling keeps directions uniform over the sphere.

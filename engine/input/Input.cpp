@@ -2,16 +2,10 @@
 
 #include <algorithm>
 
-namespace engine {
-namespace {
-Input* g_input = nullptr;
-}
+#include "engine/core/ServiceTable.h"
 
-Input::Input() { g_input = this; }
-Input::~Input() {
-  if (g_input == this) g_input = nullptr;
-}
-Input* Input::Current() { return g_input; }
+namespace engine {
+Input* Input::Current() { return ServiceTable::FindCurrent<Input>(); }
 
 void Input::Push(const PointerEvent& e) { queued_.push_back(e); }
 

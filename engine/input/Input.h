@@ -28,9 +28,7 @@ struct Pointer {
 /// begins.
 class Input {
  public:
-  Input();
-  ~Input();
-  /// The current input, or null.
+  /// The current engine's input, or null.
   static Input* Current();
 
   /// Queues an event for the next frame.

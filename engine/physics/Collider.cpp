@@ -46,7 +46,7 @@ Vector3 ClosestOnTriangle(const Vector3& p, const Vector3& a, const Vector3& b, 
 Collider::Collider() = default;
 
 void Collider::OnEnable() {
-  if (PhysicsWorld* w = PhysicsWorld::Current()) w->impl_->bodies.AddCollider(this);
+  if (PhysicsWorld* w = PhysicsWorld::Of(*this)) w->impl_->bodies.AddCollider(this);
 }
 
 void Collider::OnDisable() {

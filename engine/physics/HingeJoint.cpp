@@ -10,7 +10,7 @@ namespace engine {
 HingeJoint::HingeJoint() = default;
 
 void HingeJoint::OnEnable() {
-  if (PhysicsWorld* w = PhysicsWorld::Current()) w->impl_->hinges.Add(this);
+  if (PhysicsWorld* w = PhysicsWorld::Of(*this)) w->impl_->hinges.Add(this);
 }
 
 void HingeJoint::OnDisable() {

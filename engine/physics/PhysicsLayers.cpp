@@ -31,7 +31,11 @@ PhysicsLayers PhysicsLayers::FromData(const std::string& data_root) {
     own = std::make_unique<AssetStore>(data_root);
     store = own.get();
   }
-  const PhysicsLayersAsset* file = store->TryLoad<PhysicsLayersAsset>(kFileKey);
+  return FromStore(*store);
+}
+
+PhysicsLayers PhysicsLayers::FromStore(AssetStore& store) {
+  const PhysicsLayersAsset* file = store.TryLoad<PhysicsLayersAsset>(kFileKey);
   return file ? file->layers : PhysicsLayers();
 }
 

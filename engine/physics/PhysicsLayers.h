@@ -23,6 +23,8 @@ class PhysicsLayers {
   /// The data folder's layer file (kFileKey) through the current asset store, or through one over
   /// data_root when there is none; the default table when the file is absent or data_root is empty.
   static PhysicsLayers FromData(const std::string& data_root);
+  /// The layer file (kFileKey) of store, or the default table when it has none.
+  static PhysicsLayers FromStore(AssetStore& store);
   /// Same as Load, from JSON text; source names the text in errors.
   static PhysicsLayers Parse(std::string_view json_text, const std::string& source);
   /// The key of the game's layer file under the data root.

@@ -2,15 +2,14 @@
 
 #include <utility>
 
-#include "engine/app/Engine.h"
+#include "engine/assets/AssetStore.h"
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/World.h"
 #include "engine/physics/detail/PhysicsWorldImpl.h"
 #include "engine/time/FixedStep.h"
 
 namespace engine {
 namespace {
-
-PhysicsWorld* g_current = nullptr;
 
 // Two touching colliders use the average friction and bounciness, set per contact point so that
 // each shape of a compound keeps its own material.
@@ -39,8 +38,7 @@ bool PhysicsWorldImpl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0
   return impl->layers.Collides(a->layer, b->layer);
 }
 
-PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& s, Engine& e, PhysicsLayers l)
-    : self(&s), engine(&e), layers(std::move(l)) {
+PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& s, PhysicsLayers l) : self(&s), layers(std::move(l)) {
   world->setGravity(ToBt(gravity));
   world->setForceUpdateAllAabbs(false);
   filter.impl = this;
@@ -50,6 +48,12 @@ PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& s, Engine& e, PhysicsLayers l)
 }
 
 void PhysicsWorldImpl::Step() {
+  // Every engine has a physics world; one with no physics components (and no touches left to end)
+  // skips Bullet's fixed cost of stepping an empty world.
+  if (bodies.empty() && contacts.empty() && hinges.empty() && wheels.empty()) {
+    ++steps;
+    return;
+  }
   bodies.SyncTopology();
   bodies.SyncBeforeStep();
   hinges.Sync();
@@ -69,21 +73,23 @@ void PhysicsWorldImpl::DetachAll() {
 
 // ---- PhysicsWorld: registration with the engine ----
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : PhysicsWorld(engine, PhysicsLayers::FromData(engine.paths().application_data)) {}
+PhysicsWorld::PhysicsWorld(FrameHooks& hooks, AssetStore& store) : PhysicsWorld(hooks, PhysicsLayers::FromStore(store)) {}
 
-PhysicsWorld::PhysicsWorld(Engine& engine, PhysicsLayers layers)
-    : impl_(std::make_unique<PhysicsWorldImpl>(*this, engine, std::move(layers))) {
-  impl_->hook_id = engine.AddHook(FramePhase::Simulation, [this] { Step(); });
-  g_current = this;
+PhysicsWorld::PhysicsWorld(FrameHooks& hooks, PhysicsLayers layers)
+    : impl_(std::make_unique<PhysicsWorldImpl>(*this, std::move(layers))) {
+  impl_->step_hook = hooks.Add(FramePhase::Simulation, HookOrder::kPhysicsStep, [this] { Step(); });
 }
 
 PhysicsWorld::~PhysicsWorld() {
-  if (Engine::Current() == impl_->engine) impl_->engine->RemoveHook(impl_->hook_id);
+  impl_->step_hook.Reset();
   impl_->DetachAll();
-  if (g_current == this) g_current = nullptr;
 }
 
-PhysicsWorld* PhysicsWorld::Current() { return g_current; }
+PhysicsWorld* PhysicsWorld::Current() { return ServiceTable::FindCurrent<PhysicsWorld>(); }
+
+PhysicsWorld* PhysicsWorld::Of(const Component& component) {
+  return component.game_object()->world()->services().Find<PhysicsWorld>();
+}
 
 // ---- PhysicsWorld: settings, the step and queries ----
 

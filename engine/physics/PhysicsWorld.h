@@ -14,7 +14,8 @@
 
 namespace engine {
 
-class Engine;
+class AssetStore;
+class FrameHooks;
 struct PhysicsWorldImpl;
 
 /// Which colliders a query sees.
@@ -30,21 +31,23 @@ struct QueryFilter {
 };
 
 /// The physics service: one Bullet world stepped once per fixed step (kFixedDeltaTime, 0.02 s) right
-/// after the components' FixedUpdate (hinges and wheels first), then touch and trigger events. One is
-/// current at a time; create it before the physics components it should see.
+/// after the components' FixedUpdate (hinges and wheels first), then touch and trigger events. The
+/// engine builds it before its scene world, so every physics component finds it when enabled.
 class PhysicsWorld {
  public:
-  /// Plugs into the engine's fixed step; reads the data folder's physics_layers.json when it exists
-  /// (through the current asset store).
-  explicit PhysicsWorld(Engine& engine);
-  /// Plugs into the engine's fixed step with the given layers.
-  PhysicsWorld(Engine& engine, PhysicsLayers layers);
+  /// Steps in the Simulation phase at HookOrder::kPhysicsStep; reads the data folder's
+  /// physics_layers.json through store when it exists.
+  PhysicsWorld(FrameHooks& hooks, AssetStore& store);
+  /// Steps in the Simulation phase at HookOrder::kPhysicsStep with the given layers.
+  PhysicsWorld(FrameHooks& hooks, PhysicsLayers layers);
   ~PhysicsWorld();
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-  /// The current physics world, or null.
+  /// The current engine's physics world, or null.
   static PhysicsWorld* Current();
+  /// The physics world of the engine a component's world belongs to, or null.
+  static PhysicsWorld* Of(const Component& component);
 
   /// The layer names and collision matrix.
   const PhysicsLayers& layers() const;

@@ -9,7 +9,7 @@ namespace engine {
 Rigidbody::Rigidbody() = default;
 
 void Rigidbody::OnEnable() {
-  if (PhysicsWorld* w = PhysicsWorld::Current()) w->impl_->bodies.AddBody(this);
+  if (PhysicsWorld* w = PhysicsWorld::Of(*this)) w->impl_->bodies.AddBody(this);
 }
 
 void Rigidbody::OnDisable() {

@@ -82,7 +82,7 @@ ParentFieldsReflected WheelCollider::ReflectFields(FieldVisitor& v) {
 }
 
 void WheelCollider::OnEnable() {
-  if (PhysicsWorld* w = PhysicsWorld::Current()) w->impl_->wheels.Add(this);
+  if (PhysicsWorld* w = PhysicsWorld::Of(*this)) w->impl_->wheels.Add(this);
 }
 
 void WheelCollider::OnDisable() {

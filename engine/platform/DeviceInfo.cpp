@@ -4,6 +4,7 @@
 #include <random>
 
 #include "engine/core/Log.h"
+#include "engine/core/ServiceTable.h"
 #include "engine/platform/Files.h"
 
 #ifndef DOCKRUN_VERSION
@@ -12,7 +13,6 @@
 
 namespace engine {
 namespace {
-const DeviceInfo* g_info = nullptr;
 
 std::string Trim(std::string s) {
   while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
@@ -73,7 +73,6 @@ DeviceInfo DeviceInfo::Gather(const std::string& persistent_folder) {
   return info;
 }
 
-const DeviceInfo* DeviceInfo::Current() { return g_info; }
-void DeviceInfo::SetCurrent(const DeviceInfo* info) { g_info = info; }
+const DeviceInfo* DeviceInfo::Current() { return ServiceTable::FindCurrent<DeviceInfo>(); }
 
 }  // namespace engine

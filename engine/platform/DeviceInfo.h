@@ -30,9 +30,8 @@ struct DeviceInfo {
 
   /// Gathers the information; the device id is read from, or first written to, persistent_folder.
   static DeviceInfo Gather(const std::string& persistent_folder);
-  /// The current app's information, or null before the app starts.
+  /// The current engine's information, or null.
   static const DeviceInfo* Current();
-  static void SetCurrent(const DeviceInfo* info);
 };
 
 }  // namespace engine

@@ -3,30 +3,23 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/Template.h"
+#include "engine/time/Clock.h"
 
 namespace engine {
-namespace {
-SceneManager* g_manager = nullptr;
-}
-
 std::string SceneNameOfKey(const std::string& key) { return std::filesystem::path(key).stem().string(); }
 
-SceneManager::SceneManager(Engine& engine, AssetStore& store) : engine_(engine), store_(store) {
+SceneManager::SceneManager(FrameHooks& hooks, World& world, const Clock& clock, AssetStore& store)
+    : world_(world), clock_(clock), store_(store) {
   RegisterSceneKinds(store_);
-  hook_ = engine_.AddHook(FramePhase::AfterRoutines, [this] { Tick(); });
-  g_manager = this;
+  hook_ = hooks.Add(FramePhase::AfterRoutines, HookOrder::kSceneLoads, [this] { Tick(); });
 }
 
-SceneManager::~SceneManager() {
-  engine_.RemoveHook(hook_);
-  if (g_manager == this) g_manager = nullptr;
-}
+SceneManager::~SceneManager() = default;
 
-SceneManager* SceneManager::Current() { return g_manager; }
+SceneManager* SceneManager::Current() { return ServiceTable::FindCurrent<SceneManager>(); }
 
 std::shared_ptr<SceneManager::Operation> SceneManager::LoadSceneAsync(const std::string& key,
                                                                       std::function<void(Scene*)> on_done) {
@@ -36,7 +29,7 @@ std::shared_ptr<SceneManager::Operation> SceneManager::LoadSceneAsync(const std:
   Job job;
   job.kind = Job::Kind::Load;
   job.op = op;
-  job.last_frame = engine_.clock().frame_count();
+  job.last_frame = clock_.frame_count();
   jobs_.push_back(std::move(job));
   return op;
 }
@@ -44,11 +37,11 @@ std::shared_ptr<SceneManager::Operation> SceneManager::LoadSceneAsync(const std:
 Scene* SceneManager::LoadScene(const std::string& key) { return Build(*store_.Load<SceneAsset>(key)); }
 
 Scene* SceneManager::Build(const SceneAsset& asset) {
-  World& world = engine_.world();
+  World& world = world_;
   Scene* scene = world.CreateScene(SceneNameOfKey(asset.key), asset.key);
   scene->is_loaded = false;
   try {
-    BuildScene(asset, *scene);
+    BuildScene(world, asset, *scene);
   } catch (...) {
     world.UnloadScene(scene);
     throw;
@@ -61,16 +54,16 @@ void SceneManager::UnloadSceneAsync(Scene* scene, std::function<void()> on_done)
   if (!scene) return;
   Job job;
   for (GameObject* root : scene->roots()) job.unloading.emplace_back(root);
-  engine_.world().UnloadScene(scene);
+  world_.UnloadScene(scene);
   job.kind = Job::Kind::Unload;
-  job.last_frame = engine_.clock().frame_count();
+  job.last_frame = clock_.frame_count();
   job.unload_done = std::move(on_done);
   jobs_.push_back(std::move(job));
 }
 
 void SceneManager::Tick() {
   // One stage per job per frame; jobs added by a callback start in a later frame.
-  const long long frame = engine_.clock().frame_count();
+  const long long frame = clock_.frame_count();
   const size_t n = jobs_.size();
   for (size_t i = 0; i < n; ++i) {
     Job& job = jobs_[i];

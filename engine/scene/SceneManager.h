@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "engine/assets/AssetStore.h"
+#include "engine/core/FrameHooks.h"
 #include "engine/core/Handle.h"
 
 namespace engine {
 
-class Engine;
+class Clock;
 class GameObject;
+class World;
 class Scene;
 
 /// Loads scenes additively by key over frames and unloads them. Timeline of a load requested in
@@ -19,9 +21,13 @@ class Scene;
 /// An unload destroys the scene's objects at the end of its frame and calls back in the next frame.
 class SceneManager {
  public:
-  SceneManager(Engine& engine, AssetStore& store);
+  /// Builds scenes into world from store's files, staged in the AfterRoutines phase at
+  /// HookOrder::kSceneLoads, by clock's frames.
+  SceneManager(FrameHooks& hooks, World& world, const Clock& clock, AssetStore& store);
   ~SceneManager();
-  /// The current scene manager, or null.
+  SceneManager(const SceneManager&) = delete;
+  SceneManager& operator=(const SceneManager&) = delete;
+  /// The current engine's scene manager, or null.
   static SceneManager* Current();
 
   struct Operation {
@@ -50,10 +56,11 @@ class SceneManager {
   void Tick();
   /// A new scene with the asset's objects; on bad data nothing is left and the error is raised.
   Scene* Build(const SceneAsset& asset);
-  Engine& engine_;
+  World& world_;
+  const Clock& clock_;
   AssetStore& store_;
   std::vector<Job> jobs_;
-  int hook_ = 0;
+  HookToken hook_;
 };
 
 /// The file stem of a key ("scenes/level_01.json" -> "level_01").

@@ -87,7 +87,7 @@ class Builder {
     if (node.contains("template")) {
       if (!node["template"].is_string()) Fail(file, path + ".template", "expected an asset key");
       if (depth >= kMaxNesting) Fail(file, path, "templates nest deeper than " + std::to_string(kMaxNesting) + " (a cycle?)");
-      AssetStore* store = AssetStore::Current();
+      AssetStore* store = world_.services().Find<AssetStore>();
       if (!store) throw std::logic_error("no asset store for nested template in '" + file + "'");
       const TemplateAsset* nested = store->Load<TemplateAsset>(node["template"].get<std::string>());
       g = Build(nested->root(), parent, nested->key, "", nullptr, depth + 1, nested->ClaimKeyCheck());
@@ -222,8 +222,9 @@ GameObject* BuildGuarded(World& world, const std::function<GameObject*(Builder&)
   return root;
 }
 
-World& CurrentWorld() {
-  World* w = World::Current();
+// The parent's world, else (a new root) the current engine's.
+World& WorldFor(Transform* parent) {
+  World* w = parent ? parent->game_object()->world() : World::Current();
   if (!w) throw std::logic_error("no world to instantiate into");
   return *w;
 }
@@ -254,20 +255,21 @@ void RegisterSceneKinds(AssetStore& store) {
 }
 
 GameObject* Instantiate(const TemplateAsset& asset, Transform* parent) {
-  World& world = CurrentWorld();
+  World& world = WorldFor(parent);
   return BuildGuarded(world, [&](Builder& b) {
     return b.Build(asset.root(), parent, asset.key, "", nullptr, 0, asset.ClaimKeyCheck());
   });
 }
 
 GameObject* InstantiateKey(std::string_view key, Transform* parent) {
-  AssetStore* store = AssetStore::Current();
+  AssetStore* store = WorldFor(parent).services().Find<AssetStore>();
   if (!store) throw std::logic_error("no asset store to load '" + std::string(key) + "'");
   return Instantiate(*store->Load<TemplateAsset>(key), parent);
 }
 
-void BuildScene(const SceneAsset& asset, Scene& scene) {
-  World& world = CurrentWorld();
+void BuildScene(const SceneAsset& asset, Scene& scene) { BuildScene(WorldFor(nullptr), asset, scene); }
+
+void BuildScene(World& world, const SceneAsset& asset, Scene& scene) {
   Scene* previous = world.active_scene();
   world.SetActiveScene(&scene);  // roots go into the scene being built
   try {

@@ -13,6 +13,7 @@ namespace engine {
 class GameObject;
 class Transform;
 class Scene;
+class World;
 
 /// An object template: a tree of objects with components and their fields, read from JSON.
 class TemplateAsset final : public Asset {
@@ -54,9 +55,11 @@ void RegisterSceneKinds(AssetStore& store);
 /// field (references included) is filled before any Awake runs. On malformed data nothing is left
 /// behind and std::runtime_error names the file and the field's path.
 GameObject* Instantiate(const TemplateAsset& asset, Transform* parent = nullptr);
-/// Instantiate by key through the current asset store.
+/// Instantiate by key through the asset store of the parent's engine (the current engine's for a root).
 GameObject* InstantiateKey(std::string_view key, Transform* parent = nullptr);
-/// Builds a scene file's roots into scene (all at once, in one creation batch).
+/// Builds a scene file's roots into scene of world (all at once, in one creation batch).
+void BuildScene(World& world, const SceneAsset& asset, Scene& scene);
+/// BuildScene into the current engine's world.
 void BuildScene(const SceneAsset& asset, Scene& scene);
 
 }  // namespace engine

@@ -23,13 +23,14 @@ const char* AdKindName(AdKind kind) {
   return "unknown";
 }
 
-AdMediationSdk::AdMediationSdk(Engine& engine) : engine_(engine) {}
+AdMediationSdk::AdMediationSdk(FrameHooks& hooks, const Clock& clock)
+    : clock_(clock), pump_(hooks.Add(FramePhase::AfterRoutines, HookOrder::kAdMediation, [this] { Pump(); })) {}
 
-double AdMediationSdk::Now() const { return engine_.clock().unscaled_time(); }
+double AdMediationSdk::Now() const { return clock_.unscaled_time(); }
 
 void AdMediationSdk::Record(AdRequest::Op op, AdKind kind, const std::string& ad_unit) {
-  requests_.push_back({op, kind, ad_unit, engine_.clock().unscaled_time(), engine_.clock().frame_time(),
-                       engine_.clock().frame_count()});
+  requests_.push_back({op, kind, ad_unit, clock_.unscaled_time(), clock_.frame_time(),
+                       clock_.frame_count()});
 }
 
 void AdMediationSdk::Post(double delay, std::string what, std::function<void()> fire) {

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Engine.h"
+#include "engine/core/FrameHooks.h"
+#include "engine/platform/DeviceInfo.h"
+#include "engine/time/Clock.h"
 #include "engine/sdk/SdkHost.h"
 
 namespace engine {
@@ -89,15 +91,13 @@ class AdOverlay {
 class AdMediationSdk {
  public:
   static constexpr const char* kName = "ad-mediation SDK";
-  static constexpr FramePhase kPhase = FramePhase::AfterRoutines;
 
-  explicit AdMediationSdk(Engine& engine);
-  /// The current engine's SDK, made on first use; throws std::logic_error without an engine.
-  static AdMediationSdk& Current() { return SdkHost<AdMediationSdk>::Current(); }
-  /// The current engine's SDK if made, else null.
-  static AdMediationSdk* Find() { return SdkHost<AdMediationSdk>::Find(); }
-  /// The engine that delivers this SDK's events.
-  Engine& engine() const { return engine_; }
+  /// Pumped in the AfterRoutines phase at HookOrder::kAdMediation, on clock's real seconds.
+  AdMediationSdk(FrameHooks& hooks, const Clock& clock);
+  /// The current engine's SDK; throws std::logic_error without an engine.
+  static AdMediationSdk& Current() { return CurrentSdk<AdMediationSdk>(); }
+  /// The current engine's SDK, or null without an engine.
+  static AdMediationSdk* Find() { return ServiceTable::FindCurrent<AdMediationSdk>(); }
 
   /// Sets the SDK key used by InitializeSdk (kept, never logged in the clear).
   void SetSdkKey(const std::string& key);
@@ -177,7 +177,7 @@ class AdMediationSdk {
   void Finish(bool rewarded);
   AdScript NextScript(AdKind kind);
 
-  Engine& engine_;
+  const Clock& clock_;
   std::string sdk_key_;
   bool initializing_ = false, initialized_ = false;
   std::vector<std::pair<int, std::function<void()>>> init_handlers_;
@@ -192,6 +192,7 @@ class AdMediationSdk {
   std::vector<Pending> pending_;
   uint64_t next_sequence_ = 0;
   std::vector<AdRequest> requests_;
+  HookToken pump_;  // last: the hook goes before the state it pumps
 };
 
 }  // namespace engine

@@ -21,10 +21,11 @@ void AttributionEvent::AddCallbackParameter(const std::string& key, const std::s
   callback_parameters.emplace_back(key, value);
 }
 
-AttributionSdk::AttributionSdk(Engine& engine)
-    : engine_(engine),
+AttributionSdk::AttributionSdk(FrameHooks& hooks, const Clock& clock, const AppPaths& paths)
+    : clock_(clock),
       config_("", AttributionEnvironment::Sandbox, false),
-      events_file_(Files::Join(engine.paths().persistent_data, "analytics/attribution_events.jsonl")) {}
+      events_file_(Files::Join(paths.persistent_data, "analytics/attribution_events.jsonl")),
+      pump_(hooks.Add(FramePhase::EndOfFrame, HookOrder::kAttribution, [this] { Pump(); })) {}
 
 AttributionSdk::~AttributionSdk() { Flush(); }
 
@@ -38,10 +39,10 @@ void AttributionSdk::Start(const AttributionConfig& config) {
 }
 
 void AttributionSdk::TrackEvent(const AttributionEvent& event) {
-  tracked_.push_back({event, started_, engine_.clock().unscaled_time(), engine_.clock().frame_count()});
+  tracked_.push_back({event, started_, clock_.unscaled_time(), clock_.frame_count()});
   nlohmann::ordered_json line;
-  line["frame"] = engine_.clock().frame_count();
-  line["realtime"] = engine_.clock().unscaled_time();
+  line["frame"] = clock_.frame_count();
+  line["realtime"] = clock_.unscaled_time();
   line["event_token"] = event.event_token;
   nlohmann::ordered_json parameters = nlohmann::ordered_json::object();
   for (const auto& [key, value] : event.callback_parameters) parameters[key] = value;

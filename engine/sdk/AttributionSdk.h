@@ -4,7 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/app/Engine.h"
+#include "engine/core/FrameHooks.h"
+#include "engine/platform/DeviceInfo.h"
+#include "engine/time/Clock.h"
 #include "engine/sdk/SdkHost.h"
 
 namespace engine {
@@ -49,17 +51,16 @@ struct TrackedAttributionEvent {
 class AttributionSdk {
  public:
   static constexpr const char* kName = "attribution SDK";
-  static constexpr FramePhase kPhase = FramePhase::EndOfFrame;
 
-  explicit AttributionSdk(Engine& engine);
+  /// Pumped in the EndOfFrame phase at HookOrder::kAttribution, on clock's real seconds.
+  AttributionSdk(FrameHooks& hooks, const Clock& clock, const AppPaths& paths);
   ~AttributionSdk();
   AttributionSdk(const AttributionSdk&) = delete;
   AttributionSdk& operator=(const AttributionSdk&) = delete;
-  /// The current engine's SDK, made on first use; throws std::logic_error without an engine.
-  static AttributionSdk& Current() { return SdkHost<AttributionSdk>::Current(); }
-  /// The current engine's SDK if made, else null.
-  static AttributionSdk* Find() { return SdkHost<AttributionSdk>::Find(); }
-  Engine& engine() const { return engine_; }
+  /// The current engine's SDK; throws std::logic_error without an engine.
+  static AttributionSdk& Current() { return CurrentSdk<AttributionSdk>(); }
+  /// The current engine's SDK, or null without an engine.
+  static AttributionSdk* Find() { return ServiceTable::FindCurrent<AttributionSdk>(); }
 
   /// Starts the SDK with the config; a second start is ignored, as the real service ignores it.
   void Start(const AttributionConfig& config);
@@ -79,13 +80,14 @@ class AttributionSdk {
   void Pump() { Flush(); }
 
  private:
-  Engine& engine_;
+  const Clock& clock_;
   bool started_ = false;
   AttributionConfig config_;
   std::vector<TrackedAttributionEvent> tracked_;
   std::string events_file_;
   std::string unwritten_;
   bool write_failure_logged_ = false;
+  HookToken pump_;  // last: the hook goes before the state it pumps
 };
 
 }  // namespace engine

@@ -7,16 +7,18 @@
 
 namespace engine {
 
-SocialSdk::SocialSdk(Engine& engine)
-    : engine_(engine), events_file_(Files::Join(engine.paths().persistent_data, "analytics/social_events.jsonl")) {}
+SocialSdk::SocialSdk(FrameHooks& hooks, const Clock& clock, const AppPaths& paths)
+    : clock_(clock),
+      events_file_(Files::Join(paths.persistent_data, "analytics/social_events.jsonl")),
+      pump_(hooks.Add(FramePhase::EndOfFrame, HookOrder::kSocial, [this] { Pump(); })) {}
 
 SocialSdk::~SocialSdk() { Flush(); }
 
 void SocialSdk::Init() {
   if (initializing_ || initialized_) return;
   initializing_ = true;
-  init_due_ = engine_.clock().unscaled_time() + init_latency;
-  init_frame_ = engine_.clock().frame_count();
+  init_due_ = clock_.unscaled_time() + init_latency;
+  init_frame_ = clock_.frame_count();
 }
 
 void SocialSdk::LogAppEvent(const std::string& name, std::optional<float> value_to_sum,
@@ -26,10 +28,10 @@ void SocialSdk::LogAppEvent(const std::string& name, std::optional<float> value_
     Log::Warning(std::string(kName) + ": event " + name + " logged before initialisation, dropped");
     return;
   }
-  logged_.push_back({name, value_to_sum, parameters, engine_.clock().unscaled_time(), engine_.clock().frame_count()});
+  logged_.push_back({name, value_to_sum, parameters, clock_.unscaled_time(), clock_.frame_count()});
   nlohmann::ordered_json line;
-  line["frame"] = engine_.clock().frame_count();
-  line["realtime"] = engine_.clock().unscaled_time();
+  line["frame"] = clock_.frame_count();
+  line["realtime"] = clock_.unscaled_time();
   line["event_name"] = name;
   line["value_to_sum"] = value_to_sum ? nlohmann::ordered_json(*value_to_sum) : nlohmann::ordered_json(nullptr);
   nlohmann::ordered_json params = nlohmann::ordered_json::object();
@@ -40,8 +42,8 @@ void SocialSdk::LogAppEvent(const std::string& name, std::optional<float> value_
 
 void SocialSdk::Pump() {
   // Never within the frame of Init: the real SDK answers asynchronously.
-  if (initializing_ && engine_.clock().frame_count() > init_frame_ &&
-      engine_.clock().unscaled_time() + 1e-9 >= init_due_) {
+  if (initializing_ && clock_.frame_count() > init_frame_ &&
+      clock_.unscaled_time() + 1e-9 >= init_due_) {
     initializing_ = false;
     initialized_ = true;
     Log::Info(std::string(kName) + ": initialised");

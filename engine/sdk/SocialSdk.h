@@ -5,7 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/app/Engine.h"
+#include "engine/core/FrameHooks.h"
+#include "engine/platform/DeviceInfo.h"
+#include "engine/time/Clock.h"
 #include "engine/sdk/SdkHost.h"
 
 namespace engine {
@@ -27,17 +29,16 @@ struct SocialAppEvent {
 class SocialSdk {
  public:
   static constexpr const char* kName = "social SDK";
-  static constexpr FramePhase kPhase = FramePhase::EndOfFrame;
 
-  explicit SocialSdk(Engine& engine);
+  /// Pumped in the EndOfFrame phase at HookOrder::kSocial, on clock's real seconds.
+  SocialSdk(FrameHooks& hooks, const Clock& clock, const AppPaths& paths);
   ~SocialSdk();
   SocialSdk(const SocialSdk&) = delete;
   SocialSdk& operator=(const SocialSdk&) = delete;
-  /// The current engine's SDK, made on first use; throws std::logic_error without an engine.
-  static SocialSdk& Current() { return SdkHost<SocialSdk>::Current(); }
-  /// The current engine's SDK if made, else null.
-  static SocialSdk* Find() { return SdkHost<SocialSdk>::Find(); }
-  Engine& engine() const { return engine_; }
+  /// The current engine's SDK; throws std::logic_error without an engine.
+  static SocialSdk& Current() { return CurrentSdk<SocialSdk>(); }
+  /// The current engine's SDK, or null without an engine.
+  static SocialSdk* Find() { return ServiceTable::FindCurrent<SocialSdk>(); }
 
   /// Starts initialisation without callbacks; a second call does nothing.
   void Init();
@@ -60,7 +61,7 @@ class SocialSdk {
   void Pump();
 
  private:
-  Engine& engine_;
+  const Clock& clock_;
   bool initializing_ = false, initialized_ = false;
   double init_due_ = 0;
   int64_t init_frame_ = 0;
@@ -69,6 +70,7 @@ class SocialSdk {
   std::string events_file_;
   std::string unwritten_;
   bool write_failure_logged_ = false;
+  HookToken pump_;  // last: the hook goes before the state it pumps
 };
 
 }  // namespace engine

@@ -2,16 +2,10 @@
 
 #include <algorithm>
 
-namespace engine {
-namespace {
-Clock* g_clock = nullptr;
-}
+#include "engine/core/ServiceTable.h"
 
-Clock::Clock() { g_clock = this; }
-Clock::~Clock() {
-  if (g_clock == this) g_clock = nullptr;
-}
-Clock* Clock::Current() { return g_clock; }
+namespace engine {
+Clock* Clock::Current() { return ServiceTable::FindCurrent<Clock>(); }
 
 int Clock::BeginFrame(double raw_seconds) {
   unscaled_delta_time_ = std::clamp(raw_seconds, 0.0, kMaxFrameTime);
@@ -34,17 +28,36 @@ void Clock::BeginFixedStep() {
 
 void Clock::EndFixedStep() { in_fixed_step_ = false; }
 
-float Time::delta_time() { return g_clock ? static_cast<float>(g_clock->delta_time()) : 0.0f; }
-float Time::unscaled_delta_time() { return g_clock ? static_cast<float>(g_clock->unscaled_delta_time()) : 0.0f; }
-float Time::time() { return g_clock ? static_cast<float>(g_clock->time()) : 0.0f; }
-float Time::unscaled_time() { return g_clock ? static_cast<float>(g_clock->unscaled_time()) : 0.0f; }
-float Time::realtime_since_startup() {
-  return g_clock ? static_cast<float>(g_clock->realtime_since_startup()) : 0.0f;
+float Time::delta_time() {
+  const Clock* c = Clock::Current();
+  return c ? static_cast<float>(c->delta_time()) : 0.0f;
 }
-int Time::frame_count() { return g_clock ? static_cast<int>(g_clock->frame_count()) : 0; }
-float Time::time_scale() { return g_clock ? static_cast<float>(g_clock->time_scale) : 1.0f; }
+float Time::unscaled_delta_time() {
+  const Clock* c = Clock::Current();
+  return c ? static_cast<float>(c->unscaled_delta_time()) : 0.0f;
+}
+float Time::time() {
+  const Clock* c = Clock::Current();
+  return c ? static_cast<float>(c->time()) : 0.0f;
+}
+float Time::unscaled_time() {
+  const Clock* c = Clock::Current();
+  return c ? static_cast<float>(c->unscaled_time()) : 0.0f;
+}
+float Time::realtime_since_startup() {
+  const Clock* c = Clock::Current();
+  return c ? static_cast<float>(c->realtime_since_startup()) : 0.0f;
+}
+int Time::frame_count() {
+  const Clock* c = Clock::Current();
+  return c ? static_cast<int>(c->frame_count()) : 0;
+}
+float Time::time_scale() {
+  const Clock* c = Clock::Current();
+  return c ? static_cast<float>(c->time_scale) : 1.0f;
+}
 void Time::SetTimeScale(float scale) {
-  if (g_clock) g_clock->time_scale = std::max(0.0f, scale);
+  if (Clock* c = Clock::Current()) c->time_scale = std::max(0.0f, scale);
 }
 
 }  // namespace engine

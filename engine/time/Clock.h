@@ -10,9 +10,7 @@ namespace engine {
 /// catch-up physics steps. Times in seconds.
 class Clock {
  public:
-  Clock();
-  ~Clock();
-  /// The current clock, or null.
+  /// The current engine's clock, or null.
   static Clock* Current();
 
   static constexpr double kMaxFrameTime = 1.0 / 3.0;

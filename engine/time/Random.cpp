@@ -1,8 +1,9 @@
 #include "engine/time/Random.h"
 
+#include "engine/core/ServiceTable.h"
+
 namespace engine {
 namespace {
-Random* g_random = nullptr;
 uint64_t SplitMix(uint64_t& x) {
   uint64_t z = (x += 0x9E3779B97F4A7C15ull);
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -13,8 +14,7 @@ uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
 }  // namespace
 
 Random::Random(uint64_t seed) { Seed(seed); }
-Random* Random::Current() { return g_random; }
-void Random::SetCurrent(Random* r) { g_random = r; }
+Random* Random::Current() { return ServiceTable::FindCurrent<Random>(); }
 
 void Random::Seed(uint64_t seed) {
   uint64_t x = seed;

@@ -8,10 +8,8 @@ namespace engine {
 class Random {
  public:
   explicit Random(uint64_t seed = 0);
-  /// The service the game draws from, or null before the app makes one.
+  /// The current engine's service, the one the game draws from, or null.
   static Random* Current();
-  /// Makes r the service the game draws from.
-  static void SetCurrent(Random* r);
 
   /// Restarts the sequence from a seed.
   void Seed(uint64_t seed);

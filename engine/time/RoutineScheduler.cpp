@@ -4,14 +4,15 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/core/ServiceTable.h"
 #include "engine/time/Clock.h"
 
 namespace engine {
 namespace {
-RoutineScheduler* g_scheduler = nullptr;
 // Waits are given as floats: 0.1f is a hair above 0.1, which must not cost a whole extra frame.
 constexpr double kTimeTolerance = 1e-6;
 
+// A wait is made inside a routine's body, which knows no scheduler: the current engine's clock.
 const Clock& GetClock() {
   const Clock* c = Clock::Current();
   if (!c) throw std::logic_error("routine wait without a clock");
@@ -83,8 +84,7 @@ void RoutineHandle::await_resume() const {
   if (failed()) throw RoutineFailed(record_->error);
 }
 
-RoutineScheduler::RoutineScheduler(World& world) : world_(world) {
-  g_scheduler = this;
+RoutineScheduler::RoutineScheduler(World& world, const Clock& clock) : world_(world), clock_(clock) {
   world_.AddStopListener(this);
 }
 
@@ -96,10 +96,9 @@ RoutineScheduler::~RoutineScheduler() {
     r->owner->routine_count_--;
   }
   world_.RemoveStopListener(this);
-  if (g_scheduler == this) g_scheduler = nullptr;
 }
 
-RoutineScheduler* RoutineScheduler::Current() { return g_scheduler; }
+RoutineScheduler* RoutineScheduler::Current() { return ServiceTable::FindCurrent<RoutineScheduler>(); }
 
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
   if (!owner || !owner->game_object()->active_in_hierarchy()) {
@@ -184,7 +183,7 @@ void RoutineScheduler::StopAll(Component* owner) {
 void RoutineScheduler::OnComponentStopped(Component* comp) { StopAll(comp); }
 
 bool RoutineScheduler::WaitOver(RoutineRecord& r) const {
-  const Clock& clock = GetClock();
+  const Clock& clock = clock_;
   switch (r.wait.kind) {
     case RoutineWait::Kind::Frame: return clock.frame_count() > r.wait.frame;
     case RoutineWait::Kind::ScaledTime: return clock.frame_time() + kTimeTolerance >= r.wait.until;

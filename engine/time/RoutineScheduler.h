@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/time/Clock.h"
 #include "engine/time/Routine.h"
 
 namespace engine {
@@ -12,10 +13,11 @@ namespace engine {
 /// one that raises ends there and the error is logged with its place.
 class RoutineScheduler final : public ComponentStopListener {
  public:
-  explicit RoutineScheduler(World& world);
+  /// Runs the routines of world's components on clock's times.
+  RoutineScheduler(World& world, const Clock& clock);
   ~RoutineScheduler() override;
 
-  /// The current scheduler, or null.
+  /// The current engine's scheduler, or null.
   static RoutineScheduler* Current();
 
   /// Starts a routine on owner and runs it to its first wait.
@@ -40,6 +42,7 @@ class RoutineScheduler final : public ComponentStopListener {
   void Compact();
 
   World& world_;
+  const Clock& clock_;
   std::vector<std::shared_ptr<RoutineRecord>> routines_;
   uint64_t next_sequence_ = 1;
   int ticking_ = 0;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/math/Mathf.h"
 #include "engine/scene/Clone.h"
 #include "engine/time/Random.h"
@@ -49,7 +50,7 @@ void FlyEffect::Play(RectTransform* from, RectTransform* to, int count, std::fun
     item->SetActive(true);
     t->SetPosition({start.x, start.y, t->position().z});
     float angle = 0, reach = 0;
-    if (Random* r = Random::Current()) {
+    if (Random* r = game_object()->world()->services().Find<Random>()) {
       angle = r->Range(0.0f, 360.0f) * Mathf::Deg2Rad;
       reach = scatter_radius * std::sqrt(r->Range(0.0f, 1.0f));
     }

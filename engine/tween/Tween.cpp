@@ -4,10 +4,11 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/app/Engine.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/ServiceTable.h"
+#include "engine/time/Clock.h"
 #include "engine/tween/TweenManager.h"
 
 namespace engine {
@@ -248,26 +249,15 @@ void Sequence::Goto(float e, bool backward) {
 
 // ---- TweenManager
 
-namespace {
-TweenManager* g_manager = nullptr;
-}
-
-TweenManager::TweenManager() { g_manager = this; }
-
-TweenManager::TweenManager(Engine& engine) : engine_(&engine) {
-  g_manager = this;
-  hook_ = engine.AddHook(FramePhase::AfterRoutines, [this] {
-    const Clock& c = engine_->clock();
-    Update(static_cast<float>(c.delta_time()), static_cast<float>(c.unscaled_delta_time()));
+TweenManager::TweenManager(FrameHooks& hooks, const Clock& clock) {
+  hook_ = hooks.Add(FramePhase::AfterRoutines, HookOrder::kTweens, [this, &clock] {
+    Update(static_cast<float>(clock.delta_time()), static_cast<float>(clock.unscaled_delta_time()));
   });
 }
 
-TweenManager::~TweenManager() {
-  if (engine_ && Engine::Current() == engine_) engine_->RemoveHook(hook_);
-  if (g_manager == this) g_manager = nullptr;
-}
+TweenManager::~TweenManager() = default;
 
-TweenManager* TweenManager::Current() { return g_manager; }
+TweenManager* TweenManager::Current() { return ServiceTable::FindCurrent<TweenManager>(); }
 
 void TweenManager::Update(float dt, float unscaled_dt) {
   // Tweens added during the pass wait for the next one.

@@ -2,27 +2,27 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/FrameHooks.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
 
 namespace engine {
 
-class Engine;
+class Clock;
 
 /// Steps every tween once per frame in the engine's AfterRoutines phase, on Time's scaled seconds
 /// (unscaled for tweens that ask): time scale 0 freezes them. Tweens made during a step are first
-/// stepped in the next frame; killing during a step is safe. One manager is current at a time.
+/// stepped in the next frame; killing during a step is safe. The engine has one; the tween calls
+/// (Tweens::...) add to the current engine's.
 class TweenManager {
  public:
-  /// Hooks into the engine's frame for as long as the manager lives.
-  explicit TweenManager(Engine& engine);
-  /// A manager stepped only by hand (Update), for tools.
-  TweenManager();
+  /// Steps on clock's seconds in the AfterRoutines phase at HookOrder::kTweens while it lives.
+  TweenManager(FrameHooks& hooks, const Clock& clock);
   ~TweenManager();
   TweenManager(const TweenManager&) = delete;
   TweenManager& operator=(const TweenManager&) = delete;
 
-  /// The current manager, or null.
+  /// The current engine's manager, or null.
   static TweenManager* Current();
 
   /// The ease new tweens get.
@@ -49,8 +49,7 @@ class TweenManager {
 
  private:
   std::vector<std::shared_ptr<Tween>> tweens_;
-  Engine* engine_ = nullptr;
-  int hook_ = 0;
+  HookToken hook_;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/graphics/ComponentList.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -100,13 +101,13 @@ void EventSystem::OnDisable() {
 }
 
 void EventSystem::Update() {
-  if (Input* in = Input::Current()) Process(in->frame_events());
+  if (Input* in = game_object()->world()->services().Find<Input>()) Process(in->frame_events());
 }
 
 bool EventSystem::IsPointerOverUI(int finger_id) const {
   auto it = pointers_.find(finger_id);
   if (it != pointers_.end()) return RaycastUi(it->second.position) != nullptr;
-  if (Input* in = Input::Current())
+  if (Input* in = game_object()->world()->services().Find<Input>())
     for (const Pointer& p : in->pointers())
       if (p.finger_id == finger_id) return RaycastUi(p.position) != nullptr;
   return false;

@@ -14,7 +14,7 @@
 namespace {
 struct Bar {
   test::TestEngine engine;
-  engine::TweenManager tweens{*engine};
+  engine::TweenManager& tweens = engine->tweens();
   EndPointProgressUIController* ui;
   engine::GameObject* root;
   Bar() {
@@ -98,7 +98,7 @@ TEST(EndPointProgressUIController, ShowsFillsAndFadesOutAndAShowStopsAFadeOut) {
 namespace {
 TEST(EndPointProgressController, TheShippedTemplateCarriesTheJitterTableAndTheShares) {
   test::TestEngine engine;
-  engine::AssetStore store(test::GameDataDir());
+  engine::AssetStore& store = engine->assets();
   engine::RegisterSceneKinds(store);
   RegisterEndPointProgressClasses();
   engine::GameObject* g = engine::InstantiateKey("templates/end_point_progress_controller.json");

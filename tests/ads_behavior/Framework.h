@@ -20,8 +20,8 @@ namespace test {
 /// The framework singletons and the two facades over the game's own data, as the start-up scene has them.
 struct AdsFramework {
   TestEngine engine;
-  engine::AssetStore store{GameDataDir()};
-  engine::SceneManager scenes{*engine, store};
+  engine::AssetStore& store = engine->assets();
+  engine::SceneManager& scenes = engine->scenes();
   AdsFramework() {
     RegisterRuntimeClasses();
     RegisterAdsBehaviorClasses();

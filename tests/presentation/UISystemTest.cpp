@@ -25,7 +25,7 @@ class PromptPanel : public UIItem {
 
 struct Ui {
   test::TestEngine engine;
-  engine::TweenManager tweens{*engine};
+  engine::TweenManager& tweens = engine->tweens();
   UISystem* ui;
   engine::Canvas* canvas;
   Ui() {

@@ -27,8 +27,8 @@ class CountingModule : public ModuleItem {
 
 struct Runtime {
   test::TestEngine engine{0, test::TestDataDir()};
-  engine::AssetStore store{test::TestDataDir()};
-  engine::SceneManager scenes{*engine, store};
+  engine::AssetStore& store = engine->assets();
+  engine::SceneManager& scenes = engine->scenes();
   BundleInfoSystem* catalogue;
   ModuleSystem* modules;
   Runtime() {

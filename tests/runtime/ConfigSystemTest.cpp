@@ -37,7 +37,7 @@ const std::string kMissing = "runtime/config/no_such_file.json";
 
 struct Store {
   test::TestEngine engine{0, test::TestDataDir()};
-  engine::AssetStore assets{test::TestDataDir()};
+  engine::AssetStore& assets = engine->assets();
   ConfigSystem* config;
   Store() {
     engine::RegisterSceneKinds(assets);

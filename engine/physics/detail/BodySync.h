@@ -23,6 +23,8 @@ inline constexpr float kSleepTime = 1.0f;     // seconds
 /// and the poses written back after it.
 class BodySync {
  public:
+  /// True when no body or collider is registered.
+  bool empty() const { return bodies_.empty() && colliders_.empty(); }
   explicit BodySync(PhysicsWorldImpl& world) : world_(world) {}
 
   /// Bodies in registration order.

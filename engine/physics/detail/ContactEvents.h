@@ -22,6 +22,8 @@ enum class ContactPhase { Enter, Stay, Exit };
 /// contacts and triggers to their receivers.
 class ContactEvents {
  public:
+  /// True when no pair touches (no exit is owed).
+  bool empty() const { return pairs_.empty(); }
   explicit ContactEvents(PhysicsWorldImpl& world) : world_(world) {}
 
   /// Gathers this step's pairs and sends their events, then the exits of pairs no longer touching.

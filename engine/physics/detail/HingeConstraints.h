@@ -26,6 +26,8 @@ inline constexpr int kHingeLockedAxes[] = {0, 1, 2, 4, 5};    // the three moves
 /// motor settings into Bullet before each step.
 class HingeConstraints {
  public:
+  /// True when no hinge is registered.
+  bool empty() const { return hinges_.empty(); }
   explicit HingeConstraints(PhysicsWorldImpl& world) : world_(world) {}
 
   /// Registers an enabled hinge; its constraint is made at the next step.

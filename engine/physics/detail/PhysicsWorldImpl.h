@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/core/FrameHooks.h"
 #include "engine/math/Vector.h"
 #include "engine/physics/BulletAdapter.h"
 #include "engine/physics/PhysicsLayers.h"
@@ -14,7 +15,7 @@
 
 namespace engine {
 
-class Engine;
+class FrameHooks;
 class PhysicsWorld;
 
 /// The Bullet world with its layers, and the parts that keep it in step with the components.
@@ -26,15 +27,13 @@ struct PhysicsWorldImpl {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
   };
 
-  PhysicsWorldImpl(PhysicsWorld& self, Engine& engine, PhysicsLayers layers);
+  PhysicsWorldImpl(PhysicsWorld& self, PhysicsLayers layers);
   /// Runs one fixed step: sync, hinges, wheels, one Bullet step, write-back, events.
   void Step();
   /// Detaches every component (the world is going away).
   void DetachAll();
 
   PhysicsWorld* self;
-  Engine* engine;
-  int hook_id = 0;
   PhysicsLayers layers;
   Vector3 gravity{0, -9.81f, 0};
   std::unique_ptr<btDefaultCollisionConfiguration> config = std::make_unique<btDefaultCollisionConfiguration>();
@@ -51,6 +50,7 @@ struct PhysicsWorldImpl {
   WheelStage wheels{*this};
   ContactEvents contacts{*this};
   PhysicsQueries queries{*this, *world, layers};
+  HookToken step_hook;  // last: the step stops before the parts it drives go
 };
 
 }  // namespace engine

@@ -15,6 +15,8 @@ struct PhysicsWorldImpl;
 /// (impulses to the body, slips and roll for the next step).
 class WheelStage {
  public:
+  /// True when no wheel is registered.
+  bool empty() const { return wheels_.empty(); }
   explicit WheelStage(PhysicsWorldImpl& world) : world_(world) {}
 
   /// Registers an enabled wheel; it finds its body before the next step.

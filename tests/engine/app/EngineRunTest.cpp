@@ -85,15 +85,16 @@ TEST(Dockrun, BadArgumentsAreNamedAndHelpIsShown) {
 TEST(Engine, ServiceHooksRunAtTheirPhaseOncePerFixedStep) {
   test::TestEngine engine;
   std::vector<std::string> seen;
-  engine->AddHook(engine::FramePhase::Simulation, [&] { seen.push_back("sim"); });
-  const int render = engine->AddHook(engine::FramePhase::Render, [&] { seen.push_back("render"); });
-  engine->AddHook(engine::FramePhase::AfterRoutines, [&] { seen.push_back("after"); });
+  engine::FrameHooks& hooks = engine->hooks();
+  engine::HookToken sim = hooks.Add(engine::FramePhase::Simulation, 1000, [&] { seen.push_back("sim"); });
+  engine::HookToken render = hooks.Add(engine::FramePhase::Render, 1000, [&] { seen.push_back("render"); });
+  engine::HookToken after = hooks.Add(engine::FramePhase::AfterRoutines, 1000, [&] { seen.push_back("after"); });
   engine->StepFrames(2);
   EXPECT_EQ(seen, (std::vector<std::string>{"after", "render", "sim", "after", "render"}));
-  engine->RemoveHook(render);
+  render.Reset();
   seen.clear();
   engine::LogCapture log;
-  engine->AddHook(engine::FramePhase::EndOfFrame, [] { throw std::runtime_error("service broke"); });
+  engine::HookToken broken = hooks.Add(engine::FramePhase::EndOfFrame, 1000, [] { throw std::runtime_error("service broke"); });
   engine->StepFrame();
   EXPECT_EQ(seen, (std::vector<std::string>{"sim", "after"}));
   EXPECT_TRUE(log.Contains("service broke", engine::Log::Level::Error));

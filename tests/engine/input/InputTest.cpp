@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/Input.h"
+#include "tests/support/TestEngine.h"
 
 using namespace engine;
 
@@ -31,7 +32,9 @@ TEST(Input, NamedAxesAreClampedAndUnknownOnesReadZero) {
   EXPECT_EQ(in.GetAxis("Horizontal"), 1.0f);
   EXPECT_EQ(in.GetAxis("Vertical"), -0.5f);
   EXPECT_EQ(in.GetAxis("Jump"), 0.0f);
-  EXPECT_EQ(Input::Current(), &in);
+  EXPECT_EQ(Input::Current(), nullptr) << "a bare input is no engine's";
+  test::TestEngine engine;
+  EXPECT_EQ(Input::Current(), &engine->input());
 }
 
 TEST(Input, AButtonPressShowsInTheNextFrameOnlyEvenWhenLetGoBeforeIt) {

@@ -15,7 +15,7 @@ using namespace engine;
 class HingeTest : public ::testing::Test {
  protected:
   test::TestEngine engine;
-  PhysicsWorld physics{*engine};
+  PhysicsWorld& physics = engine->physics();
   World& world() { return engine.world(); }
 
   GameObject* Body(const char* name, const Vector3& at, float mass = 100) {

@@ -55,7 +55,7 @@ struct Throwing : Component, CollisionReceiver {
 class PhysicsTest : public ::testing::Test {
  protected:
   test::TestEngine engine;
-  PhysicsWorld physics{*engine};
+  PhysicsWorld& physics = engine->physics();
   World& world() { return engine.world(); }
 
   GameObject* Ground(const std::string& name = "ground") {
@@ -431,7 +431,8 @@ TEST(PhysicsLayers, ErrorsNameTheFileAndTheKey) {
 
 // The layer file is an asset: its key may not leave the store's folder, even where a file lies there.
 TEST(PhysicsLayers, KeysGoThroughTheAssetStore) {
-  AssetStore store(test::GameDataDir() + "/trucks");
+  test::TestEngine engine(0, test::GameDataDir() + "/trucks");
+  AssetStore& store = engine->assets();
   const struct {
     const char* key;
     const char* message;
@@ -541,7 +542,7 @@ TEST(PhysicsClasses, RegisteredAndReflected) {
 // Ten boxes tumble onto the ground and each other; the final poses are written bit for bit.
 std::string RunTumblingScene() {
   test::TestEngine engine;
-  PhysicsWorld physics(*engine);
+  PhysicsWorld& physics = engine->physics();
   GameObject* ground = engine.world().CreateGameObject("ground");
   ground->transform()->SetPosition({0, -0.5f, 0});
   ground->AddComponent<BoxCollider>()->size = {40, 1, 40};

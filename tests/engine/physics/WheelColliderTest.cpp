@@ -57,7 +57,7 @@ float RestHeight() { return kRadius + kTravel - RestCompression(); }
 class WheelTest : public ::testing::Test {
  protected:
   test::TestEngine engine;
-  PhysicsWorld physics{*engine};
+  PhysicsWorld& physics = engine->physics();
   World& world() { return engine.world(); }
   int Layer(const char* name) { return physics.layers().NameToLayer(name); }
 
@@ -363,7 +363,7 @@ TEST(WheelClasses, RegisteredWithTheirDataNames) {
 // A truck drives off, steers and brakes; its pose and wheel spins are written bit for bit.
 std::string RunDrivingTruck() {
   test::TestEngine engine;
-  PhysicsWorld physics(*engine);
+  PhysicsWorld& physics = engine->physics();
   World& w = engine.world();
   GameObject* g = w.CreateGameObject("ground");
   g->transform()->SetPosition({0, -0.5f, 0});

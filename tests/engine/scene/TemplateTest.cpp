@@ -43,8 +43,8 @@ class Probe : public Component {
 
 struct Fixture {
   test::TestEngine engine{0, test::TestDataDir()};
-  AssetStore store{test::TestDataDir()};
-  SceneManager scenes{*engine, store};
+  AssetStore& store = engine->assets();
+  SceneManager& scenes = engine->scenes();
   Fixture() { ClassRegistry::Register<Probe>("Tests.Probe"); }
 };
 

@@ -208,7 +208,7 @@ TEST(AdMediationSdk, EachEngineHasItsOwnSdk) {
   }
   EXPECT_THROW(AdMediationSdk::Current(), std::logic_error) << "no engine, no SDK";
   test::TestEngine second;
-  EXPECT_EQ(AdMediationSdk::Find(), nullptr);
+  EXPECT_EQ(AdMediationSdk::Find(), &second->services().Get<AdMediationSdk>()) << "built with the engine";
   EXPECT_TRUE(AdMediationSdk::Current().requests().empty());
   EXPECT_FALSE(AdMediationSdk::Current().IsInitialized());
 }

@@ -31,7 +31,7 @@ class TweenTest : public testing::Test {
     while (engine_->clock().unscaled_time() < seconds - 1e-9) engine_->StepFrame();
   }
   test::TestEngine engine_;
-  TweenManager tweens_{*engine_};
+  TweenManager& tweens_ = engine_->tweens();
 };
 
 TEST_F(TweenTest, DefaultEaseIsOutQuadAndStartValuesAreReadAfterTheDelay) {
