@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <cstdlib>
 #include <cstddef>
 #include <memory>
 #include <stdexcept>
@@ -29,7 +30,6 @@ class ServiceTable {
     if (Find<T>()) throw std::logic_error(std::string("service built twice: ") + typeid(T).name());
     auto held = std::make_unique<Held<T>>(std::forward<Args>(args)...);
     T* service = &held->value;
-    if (slots_.size() <= id) slots_.resize(id + 1, nullptr);
     owned_.push_back({id, std::move(held)});
     slots_[id] = service;
     return *service;
@@ -37,8 +37,7 @@ class ServiceTable {
   /// The service of type T, or null.
   template <class T>
   T* Find() const {
-    const size_t id = IdOf<T>();
-    return id < slots_.size() ? static_cast<T*>(slots_[id]) : nullptr;
+    return static_cast<T*>(slots_[IdOf<T>()]);
   }
   /// The service of type T; throws std::logic_error naming the type when there is none.
   template <class T>
@@ -73,18 +72,24 @@ class ServiceTable {
     size_t id;
     std::unique_ptr<Holder> holder;
   };
+  // Every type ever looked up gets an index, whether or not a table holds one.
+  static constexpr size_t kMaxTypes = 64;
   static size_t NextId() {
     static std::atomic<size_t> next{0};
-    return next++;
-  }
-  // One small index per type, so a lookup is an array read.
-  template <class T>
-  static size_t IdOf() {
-    static const size_t id = NextId();
+    const size_t id = next++;
+    if (id >= kMaxTypes) std::abort();  // more service types than kMaxTypes: raise it
     return id;
   }
+  // One small index per type, so a lookup is one array read (X::Current() is on hot paths such as
+  // Time::delta_time()). Tables exist only once main runs, so no lookup reads an index before it is set.
+  template <class T>
+  static inline const size_t kId = NextId();
+  template <class T>
+  static size_t IdOf() {
+    return kId<T>;
+  }
 
-  std::vector<void*> slots_;
+  void* slots_[kMaxTypes] = {};
   std::vector<Owned> owned_;
   static inline ServiceTable* current_ = nullptr;
 };
