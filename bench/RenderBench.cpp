@@ -44,7 +44,7 @@ void BM_FrameRender(benchmark::State& state) {
     return;
   }
   Scene s;
-  Renderer renderer;
+  Renderer renderer(s.engine.assets());
   renderer.Render(540, 960);
   for (auto _ : state) {
     // Submission only: the GPU (llvmpipe here) works through it asynchronously.

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "engine/app/Engine.h"
+#include "engine/assets/AssetStore.h"
 #include "engine/core/Log.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/Renderer.h"
@@ -128,7 +129,7 @@ void RunWindow(Engine& engine, const WindowOptions& options, const volatile std:
   Log::Info(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
             (vsync ? ", vsync" : ", frame cap " + std::to_string(options.max_fps) + " fps"));
   {
-    Renderer renderer;
+    Renderer renderer(engine.assets());
     int draw_w = options.width, draw_h = options.height;
     RenderHooks hooks(engine, renderer, [&] {
       SDL_GL_GetDrawableSize(window, &draw_w, &draw_h);
@@ -216,7 +217,7 @@ void RunWindow(Engine& engine, const WindowOptions& options, const volatile std:
 void RenderScreenshot(Engine& engine, const std::string& png_path, int width, int height, long long frames) {
   OffscreenContext context(width, height);
   Screen::SetSize(width, height);
-  Renderer renderer;
+  Renderer renderer(engine.assets());
   if (frames > 1) engine.StepFrames(static_cast<int>(frames - 1));
   bool drawn = false;
   {

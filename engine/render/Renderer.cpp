@@ -157,6 +157,7 @@ struct EffectVertex {
 }  // namespace
 
 struct Renderer::Impl {
+  AssetStore* store = nullptr;
   GLuint lit = 0, depth = 0, effect = 0;
   GLuint instance_vbo = 0, effect_vao = 0, effect_vbo = 0;
   GLuint shadow_fbo = 0, shadow_tex = 0, white_tex = 0;
@@ -214,7 +215,7 @@ struct Renderer::Impl {
                             reinterpret_cast<void*>((first_float + (a - 3) * 4) * sizeof(float)));
   }
 
-  // A texture by asset key through the current store; a refused, missing or broken one is logged
+  // A texture by asset key through the renderer's store; a refused, missing or broken one is logged
   // once and drawn untextured.
   GLuint Texture(const std::string& key) {
     if (key.empty()) return white_tex;
@@ -222,8 +223,6 @@ struct Renderer::Impl {
     if (it != textures.end()) return it->second;
     GLuint tex = white_tex;
     try {
-      AssetStore* store = AssetStore::Current();
-      if (!store) throw std::runtime_error("texture '" + key + "': no asset store to load it from");
       tex = Upload(*store->Load<TextureAsset>(key));
     } catch (const std::exception& e) {
       Log::Error(std::string(e.what()) + ": drawn untextured");
@@ -305,8 +304,9 @@ struct Renderer::Impl {
   }
 };
 
-Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
+Renderer::Renderer(AssetStore& store) : impl_(std::make_unique<Impl>()) {
   Impl& m = *impl_;
+  m.store = &store;
   m.lit = CompileShaderProgram(kLitVertex, kLitFragment, "renderer");
   m.depth = CompileShaderProgram(kDepthVertex, kDepthFragment, "renderer");
   m.effect = CompileShaderProgram(kEffectVertex, kEffectFragment, "renderer");

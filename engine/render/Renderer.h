@@ -6,6 +6,8 @@
 
 namespace engine {
 
+class AssetStore;
+
 class World;
 
 /// What the last frame cost the GPU driver.
@@ -24,8 +26,8 @@ struct RenderStats {
 /// top. Needs a current GL context for its whole life.
 class Renderer {
  public:
-  /// Material textures and sprites load by key through the current asset store.
-  Renderer();
+  /// Material textures and sprites load by key through store.
+  explicit Renderer(AssetStore& store);
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;

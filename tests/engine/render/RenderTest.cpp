@@ -32,7 +32,7 @@ class RenderTest : public testing::Test {
     } catch (const std::exception& e) {
       GTEST_SKIP() << "no offscreen GL here (" << e.what() << ")";
     }
-    renderer_ = std::make_unique<Renderer>();
+    renderer_ = std::make_unique<Renderer>(engine_->assets());
     BuildRenderTestScene(engine_.world(), test::GameDataDir());
     engine_->StepFrames(2);  // the camera rig places the camera in the late step
   }
@@ -126,6 +126,7 @@ TEST_F(RenderTest, ALevelOfThreeHundredPartsNeedsFewDrawCalls) {
 // drawn untextured.
 TEST_F(RenderTest, TexturesLoadByKeyThroughTheAssetStore) {
   AssetStore store(test::TestDataDir() + "/textures");
+  renderer_ = std::make_unique<Renderer>(store);
   Material& box = Find("RedBox")->game_object()->GetComponent<MeshRenderer>()->material();
   box.color = Color::White();
   const struct {
@@ -152,4 +153,5 @@ TEST_F(RenderTest, TexturesLoadByKeyThroughTheAssetStore) {
       EXPECT_GT(middle.g, middle.r + 60) << "the green texture covers the box";
     }
   }
+  renderer_.reset();  // before the store it loads through
 }

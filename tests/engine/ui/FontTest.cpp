@@ -20,7 +20,6 @@ TEST(Font, EachStoreCachesItsOwnFonts) {
   std::weak_ptr<const Font> first_alive;
   {
     test::TestEngine engine;
-    AssetStore store(test::GameDataDir());
     first = Font::Get(kFontKey);
     EXPECT_EQ(Font::Get("/fonts/./DejaVuSans.ttf"), first) << "one bake per store and key";
     first_alive = first;
@@ -28,7 +27,6 @@ TEST(Font, EachStoreCachesItsOwnFonts) {
   }
   {
     test::TestEngine engine;
-    AssetStore store(test::GameDataDir());
     second = Font::Get(kFontKey);
   }
   EXPECT_NE(first, second) << "two stores share no cached font";
@@ -38,7 +36,7 @@ TEST(Font, EachStoreCachesItsOwnFonts) {
 
 TEST(Font, BadKeysAreErrorsNamingTheKey) {
   // The font file lies one folder up from this store's root: reachable by "..", and refused.
-  AssetStore store(test::GameDataDir() + "/trucks");
+  test::TestEngine engine(0, test::GameDataDir() + "/trucks");
   const struct {
     const char* key;
     const char* message;
