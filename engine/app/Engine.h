@@ -54,16 +54,27 @@ class Engine {
 
   /// The services by type (services().Find<T>()).
   ServiceTable& services() { return *services_; }
+  /// The frame loop's service steps.
   FrameHooks& hooks() { return *hooks_; }
+  /// The scene objects and their components.
   World& world() { return *world_; }
+  /// Scaled, unscaled and fixed-step time, seconds.
   Clock& clock() { return *clock_; }
+  /// Pointer events and named axes.
   Input& input() { return *input_; }
+  /// The seeded random numbers.
   Random& random() { return *random_; }
+  /// The components' routines.
   RoutineScheduler& routines() { return *routines_; }
+  /// Assets by key under the data root.
   AssetStore& assets() { return *assets_; }
+  /// Bodies, colliders and queries.
   PhysicsWorld& physics() { return *physics_; }
+  /// Scene loads and unloads over frames.
   SceneManager& scenes() { return *scenes_; }
+  /// The running tweens.
   TweenManager& tweens() { return *tweens_; }
+  /// Platform, version, device id and target frame rate.
   const DeviceInfo& device() const { return *device_; }
   /// Sets the frame rate the game aims for, frames per second.
   void SetTargetFrameRate(int fps) { device_->target_frame_rate = fps; }
