@@ -5,6 +5,7 @@
 
 #include "DockrunSDK/CollisionSystem.h"
 #include "DockrunSDK/DockrunSaveSystem.h"
+#include "EndPointProgress/EndPointProgressController.h"
 #include "app/GameStart.h"
 #include "boot/Loader.h"
 #include "engine/core/Log.h"
@@ -110,6 +111,8 @@ TEST(Boot, TheStartUpSceneHoldsTheSingletonsWithTheInstallationsArchiveKey) {
   ASSERT_NE(DockrunSaveSystem::instance, nullptr);
   EXPECT_EQ(DockrunSaveSystem::instance->archive_key.size(), 8u);
   EXPECT_NE(CollisionSystem::instance, nullptr);
+  ASSERT_NE(EndPointProgressController::Instance, nullptr);
+  EXPECT_EQ(EndPointProgressController::Instance->randomPointList.size(), 200u) << "the finish measurement's jitter";
   DockrunSaveSystem::instance->SaveData();  // the key is set: the record can be written
   EXPECT_TRUE(std::filesystem::exists(b.engine.save_dir().File("Save/dockrun_game_data")));
 }
