@@ -2,15 +2,19 @@
 
 #include "DockrunSDK/AiCarComponent.h"
 #include "DockrunSDK/AirWallComponent.h"
+#include "DockrunSDK/CollisionSystem.h"
 #include "DockrunSDK/DockrunReportSystem.h"
 #include "DockrunSDK/DockrunSaveSystem.h"
 #include "DockrunSDK/ItemComponent.h"
 #include "DockrunSDK/ObstacleComponent.h"
+#include "DockrunSDK/TruckCollisibleComponent.h"
 #include "engine/core/ClassRegistry.h"
 
 void RegisterDockrunClasses() {
   engine::ClassRegistry::Register<DockrunSaveSystem>("DockrunSaveSystem");
   engine::ClassRegistry::Register<DockrunReportSystem>("DockrunReportSystem");
+  engine::ClassRegistry::Register<CollisionSystem>("CollisionSystem");
+  engine::ClassRegistry::Register<TruckCollisibleComponent>("TruckCollisibleComponent");
   // Level entities' markers, set on the level's templates.
   engine::ClassRegistry::Register<CollisibleBase>("CollisibleBase");
   engine::ClassRegistry::Register<AiCarComponent>("AiCarComponent");

@@ -14,6 +14,7 @@
 #include "engine/ui/UiClasses.h"
 #include "modules/load_modules/CorvidDemoLoadModules.h"
 #include "modules/truck_control_ui/TruckControlUIModule.h"
+#include "modules/truck_game_logic/TruckGameLogicClasses.h"
 #include "modules/truck_system/TruckClasses.h"
 #include "presentation/PresentationClasses.h"
 #include "runtime/RuntimeClasses.h"
@@ -37,6 +38,7 @@ void RegisterGameClasses() {
   RegisterLoadModulesClasses();
   RegisterTruckClasses();
   RegisterTruckControlUIClasses();
+  RegisterTruckGameLogicClasses();
 }
 
 void StartScene(engine::Engine& engine, GameServices& services, const std::string& scene) {

@@ -299,7 +299,9 @@ def write_truck(desc):
     cab_skin, box_skin = desc["skins"][0][1], desc["box_skins"][0][1]
     tp = tractor_part(t, cab_skin, box_skin, bool(tr))
     tractor_children = [obj("collider", children=tp["shapes"] + tp["axle_colliders"]), obj("arts", children=tp["arts"])]
-    tractor_comps = [{"$type": "Rigidbody", "mass": t["mass"], "center_of_mass": t["com"], "angular_drag": 0.5, "drag": 0.02}]
+    # Each part's body object hears the touches of all its colliders, so the part carries the classifier.
+    tractor_comps = [{"$type": "Rigidbody", "mass": t["mass"], "center_of_mass": t["com"], "angular_drag": 0.5, "drag": 0.02},
+                     {"$type": "TruckCollisibleComponent"}]
     points = [("truck", "root_truck/truck")]
     last_part, last_rear = "root_truck/truck", tp["rear_z"]
     trailer_obj = None
@@ -324,7 +326,8 @@ def write_truck(desc):
         for c in trailer_point["children"]:
             c["position"][2] = r(c["position"][2] + tl["mid"])
         trailer_obj = obj("trailer", (0, 0, trailer_z), [{"$type": "Rigidbody", "mass": tr["mass"], "center_of_mass": tr["com"],
-                                                          "angular_drag": 0.5, "drag": 0.02}],
+                                                          "angular_drag": 0.5, "drag": 0.02},
+                                                         {"$type": "TruckCollisibleComponent"}],
                           [obj("collider", children=tl["shapes"] + tl["axle_colliders"]), obj("arts", children=tl["arts"]), trailer_point],
                           layer=LAYER_TRAILER)
         points.append(("trailer", "root_truck/trailer"))

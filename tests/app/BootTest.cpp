@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "DockrunSDK/CollisionSystem.h"
 #include "DockrunSDK/DockrunSaveSystem.h"
+#include "EndPointProgress/EndPointProgressController.h"
 #include "app/GameStart.h"
 #include "boot/Loader.h"
 #include "engine/core/Log.h"
@@ -77,6 +79,7 @@ TEST(Boot, StartUpRunsItsStepsOnePerFrameAndCountsLaunches) {
     EXPECT_EQ(DockrunSaveSystem::instance->ReadData().total_logintimes, launch);
     EXPECT_TRUE(DockrunSaveSystem::instance->ReadData().is_first) << "set at the first launch and kept";
     EXPECT_NE(engine.world().FindGameObject("truck_control"), nullptr) << "step 3 loads the driving modules";
+    EXPECT_NE(engine.world().FindGameObject("truck_game_logic"), nullptr);
     EXPECT_NE(engine.world().FindGameObject("ads_behavior"), nullptr);
     engine->StepFrames(5);
   }
@@ -107,6 +110,9 @@ TEST(Boot, TheStartUpSceneHoldsTheSingletonsWithTheInstallationsArchiveKey) {
   b.services.scenes.LoadScene(kStartupScene);
   ASSERT_NE(DockrunSaveSystem::instance, nullptr);
   EXPECT_EQ(DockrunSaveSystem::instance->archive_key.size(), 8u);
+  EXPECT_NE(CollisionSystem::instance, nullptr);
+  ASSERT_NE(EndPointProgressController::Instance, nullptr);
+  EXPECT_EQ(EndPointProgressController::Instance->randomPointList.size(), 200u) << "the finish measurement's jitter";
   DockrunSaveSystem::instance->SaveData();  // the key is set: the record can be written
   EXPECT_TRUE(std::filesystem::exists(b.engine.save_dir().File("Save/dockrun_game_data")));
 }

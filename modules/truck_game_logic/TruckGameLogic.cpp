@@ -1,0 +1,299 @@
+#include "modules/truck_game_logic/TruckGameLogic.h"
+
+#include <stdexcept>
+
+#include "DockrunSDK/DockrunReportSystem.h"
+#include "DockrunSDK/DockrunSaveSystem.h"
+#include "DockrunSDK/LevelServiceLinks.h"
+#include "EndPointProgress/EndPointProgressController.h"
+#include "EndPointProgress/EndPointProgressUIController.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/graphics/ParticleSystem.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "presentation/UIItem.h"
+#include "presentation/UISystem.h"
+#include "runtime/MsgSystem.h"
+
+namespace {
+
+using Names = TruckGameLogicNames;
+
+void Send(const char* msg, const ContentArray& content = nullptr) {
+  if (MsgSystem::instance) MsgSystem::instance->SendMsg(msg, content);
+}
+
+void PlayEffect(const char* sound) { Send("PlayEffect", Content({sound})); }
+
+Variant Call(const char* system, const char* function) {
+  return APISystem::instance ? APISystem::instance->CallAPI(system, function, nullptr) : Variant();
+}
+
+CommonInfo* InfoOf(const Variant& object) {
+  auto* g = object.is_object() ? object.As<engine::GameObject>() : nullptr;
+  return g ? g->GetComponent<CommonInfo>() : nullptr;
+}
+
+engine::GameObject* PointObject(CommonInfo* info, const char* name) {
+  engine::Transform* t = info ? info->GetPoint(name) : nullptr;
+  return t ? t->game_object() : nullptr;
+}
+
+void StopParticles(CommonInfo* truck, std::initializer_list<const char*> names) {
+  for (const char* name : names)
+    if (engine::GameObject* g = PointObject(truck, name))
+      if (auto* p = g->GetComponent<engine::ParticleSystem>()) p->Stop();
+}
+
+void ShowPanel(const char* name, bool show) {
+  UIItem* panel = UISystem::instance ? UISystem::instance->GetUI(name) : nullptr;
+  if (!panel) return;
+  if (show)
+    panel->ShowItem();
+  else
+    panel->HideItem();
+}
+
+void HideProgressBar() {
+  if (EndPointProgressUIController::Instance) EndPointProgressUIController::Instance->ChangeUI(false);
+}
+
+void ReportResult(const char* result) {
+  if (DockrunSaveSystem::instance) DockrunSaveSystem::instance->result = result;
+  if (DockrunReportSystem::Instance) DockrunReportSystem::Instance->ProgressResult();
+}
+
+constexpr const char* kReverseLights[] = {"back_left_trail_light", "back_right_trail_light", "fornt_right_trail_light",
+                                          "fornt_left_trail_light"};
+
+}  // namespace
+
+void TruckGameLogic::OnLoaded() {
+  api_functions.Add(Names::start_game_logic, [this](const ContentArray&) {
+    StartGameLogic();
+    return Variant();
+  });
+  api_functions.Add(Names::get_in_finish_area_percent,
+                    [this](const ContentArray&) { return Variant(GetInFinishAreaPercent()); });
+  api_functions.Add(Names::set_is_finsh_false, [this](const ContentArray&) {
+    SetIsFinshFalse();
+    return Variant();
+  });
+  // Only clears, whatever the name says: the controls call it when the player picks reverse.
+  api_functions.Add(Names::set_is_move_truck, [this](const ContentArray&) {
+    is_truck_moving = false;
+    return Variant();
+  });
+  if (!APISystem::instance) throw std::logic_error("truck_game_logic: no APISystem to register with");
+  engine::Handle<TruckGameLogic> self(this);
+  APISystem::instance->RegistAPI(Names::system, [self](const std::string& function, const ContentArray& param) {
+    TruckGameLogic* s = self.Get();
+    return s ? s->OnCameraControlSystemAPI(function, param) : Variant();
+  });
+  if (!MsgSystem::instance) throw std::logic_error("truck_game_logic: no MsgSystem to register with");
+  MsgSystem& msgs = *MsgSystem::instance;
+  for (const char* operate : {"truck_control_ui_on_touch_begin", "truck_control_ui_on_drag_begin", "truck_control_ui_on_drag"})
+    msgs.RegistMsgAction(operate, MakeCallback(this, &TruckGameLogic::OnOperate));
+  for (const char* release : {"truck_control_ui_on_touch_finish", "truck_control_ui_on_drag_finish"})
+    msgs.RegistMsgAction(release, MakeCallback(this, &TruckGameLogic::OnRelease));
+  msgs.RegistMsgAction("game_defeat", MakeCallback(this, &TruckGameLogic::GameDefeat));
+  msgs.RegistMsgAction("game_ui_on_revive_game", MakeCallback(this, &TruckGameLogic::GameRevive));
+}
+
+Variant TruckGameLogic::OnCameraControlSystemAPI(const std::string& function, const ContentArray& param) {
+  return api_functions.Dispatch(function, param);
+}
+
+void TruckGameLogic::OnOperate(const ContentArray&) { is_truck_moving = true; }
+void TruckGameLogic::OnRelease(const ContentArray&) { is_truck_moving = false; }
+void TruckGameLogic::GameRevive(const ContentArray&) { is_finsh = false; }
+
+void TruckGameLogic::SetIsFinshFalse() {
+  StopFinishSequence();
+  is_finsh = false;
+  Send(Names::game_state, Content({false}));
+}
+
+void TruckGameLogic::StopFinishSequence() {
+  // A show still running from the level being left must not declare the next one won.
+  if (!finish_sequence_.done()) StopRoutine(finish_sequence_);
+  finish_sequence_ = {};
+}
+
+void TruckGameLogic::StartGameLogic() {
+  StopFinishSequence();
+  const Variant truck = Call("truck_system", "get_current_truck");
+  if (EndPointProgressController::Instance) {
+    const int32_t level = DockrunSaveSystem::instance ? DockrunSaveSystem::instance->level_id : 1;
+    currentProgress = EndPointProgressController::Instance->GetProgress(level);
+  }
+  truck_points.clear();
+  in_finish_area_count = 0;
+  CommonInfo* info = InfoOf(truck);
+  if (!info) return;
+  for (const Points& p : info->points) {
+    const bool part = p.point_name.starts_with("truck") || p.point_name.starts_with("trailer");
+    if (part && p.point.Get()) BuildTruckPoint(p.point.Get());
+  }
+}
+
+void TruckGameLogic::BuildTruckPoint(engine::Transform* part) {
+  engine::Transform* point = part ? part->Find("point") : nullptr;
+  if (!point) return;
+  TruckPoints corners{point->Find("front_l"), point->Find("front_r"), point->Find("back_l"), point->Find("back_r")};
+  if (corners.front_l && corners.front_r && corners.back_l && corners.back_r) truck_points.push_back(corners);
+}
+
+void TruckGameLogic::Update() {
+  CheckFinishArea();
+  if (CommonInfo* elements = current_elements_commoninfo.Get())
+    if (engine::GameObject* arrow = PointObject(elements, "arrow")) arrow->SetActive(in_finish_area_count <= 0);
+  if (is_truck_moving) CheckIsGameFinish();
+}
+
+void TruckGameLogic::CheckFinishArea() {
+  if (is_truck_moving && !truck_points.empty() && truck_points.front().front_l.Get()) CheckInFinishCount();
+}
+
+void TruckGameLogic::CheckInFinishCount() {
+  in_finish_area_count = 0;
+  static const std::vector<engine::Vector2> kNoJitter;
+  const std::vector<engine::Vector2>& jitter =
+      EndPointProgressController::Instance ? EndPointProgressController::Instance->randomPointList : kNoJitter;
+  for (const TruckPoints& part : truck_points) {
+    engine::Transform *fl_t = part.front_l.Get(), *fr_t = part.front_r.Get(), *bl_t = part.back_l.Get();
+    // A part whose corners went with its object (a truck being destroyed) has nothing to measure.
+    if (!fl_t || !fr_t || !bl_t) continue;
+    const engine::Vector3 fl = fl_t->position(), fr = fr_t->position(), bl = bl_t->position();
+    const float width = (fr - fl).Magnitude(), length = (bl - fl).Magnitude();
+    const engine::Vector3 across = width > 1e-5f ? (fr - fl) / width : engine::Vector3{};
+    const engine::Vector3 along = length > 1e-5f ? (bl - fl) / length : engine::Vector3{};
+    for (int i = 0; i < kColumns; ++i) {
+      for (int j = 0; j < kRows; ++j) {
+        // A short table (bad data) leaves the remaining points on the plain grid.
+        const size_t k = static_cast<size_t>(i * kRows + j);
+        const engine::Vector2 d = k < jitter.size() ? jitter[k] : engine::Vector2{};
+        const engine::Vector3 p = fl + across * (width * (d.x + i) / (kColumns - 1));
+        const engine::Vector3 q = p + along * (length * (d.y + j) / (kRows - 1));
+        if (IsPointInFinishArea(q)) ++in_finish_area_count;
+      }
+    }
+  }
+}
+
+bool TruckGameLogic::IsPointInFinishArea(const engine::Vector3& point) const {
+  engine::PhysicsWorld* physics = engine::PhysicsWorld::Current();
+  if (!physics) return false;
+  engine::QueryFilter filter;
+  filter.layer_mask = physics->layers().GetMask({Names::finish_area_layer});
+  if (filter.layer_mask == 0) return false;
+  engine::RaycastHit hit;
+  return physics->Raycast(point, engine::Vector3{0, -1, 0}, &hit, kRayLength, filter);
+}
+
+float TruckGameLogic::GetInFinishAreaPercent() const {
+  if (truck_points.empty()) return 0.0f;
+  return static_cast<float>(in_finish_area_count) / static_cast<float>(truck_points.size() * kPointsPerPart) * 100.0f;
+}
+
+void TruckGameLogic::CheckIsGameFinish() {
+  const Variant timeline = Call("level_system", "get_timeline");
+  current_elements_commoninfo = InfoOf(Call("level_system", "get_current_elements"));
+  if (is_finsh) return;
+  const float percent = GetInFinishAreaPercent();
+  if (EndPointProgressUIController::Instance) EndPointProgressUIController::Instance->GetProgress(percent);
+  if (percent < currentProgress * 100.0f) return;
+  HideProgressBar();
+  Send("stop_truck_rig");
+  Send("add_camera_fx");
+  is_finsh = true;
+  engine::Log::Info("完成关卡！");
+  GameFinish();
+  finish_sequence_ = StartRoutine(FinishSequence(engine::Handle<engine::Object>(timeline.AsObject()),
+                                                 current_elements_commoninfo));
+  Send("OpenDestinationShake");
+  PlayEffect("DestinationSound");
+  LevelServiceLinks::StopAllBGM();
+  PlayEffect("StopBackupSound");
+  PlayEffect("StopDrivingSound");
+  PlayEffect("StopIdlingSound");
+  PlayEffect("StopDrivingSound");
+}
+
+engine::Routine TruckGameLogic::FinishSequence(engine::Handle<engine::Object> timeline,
+                                               engine::Handle<CommonInfo> elements) {
+  const FinishWaits waits = LevelServiceLinks::StageFinishWaits();
+  if (engine::GameObject* blue = PointObject(elements.Get(), "finish_vfx_bule")) blue->SetActive(false);
+  if (engine::GameObject* green = PointObject(elements.Get(), "finish_vfx_green")) {
+    green->SetActive(true);
+    if (auto* p = green->GetComponent<engine::ParticleSystem>()) p->Play();
+  }
+  co_await engine::WaitSeconds(waits.wait_time_play_ground_vfx);
+  co_await engine::WaitSeconds(waits.wait_time_play_sprik_vfx);
+  FireWorks();
+  co_await engine::WaitSeconds(waits.wait_time_play_endTimeline);
+  LevelServiceLinks::PlayEndTimeline(timeline.Get());
+  Send("add_camera_fx_switch");
+  PlayEffect("FireworksSound");
+  co_await engine::WaitSeconds(waits.wait_time_play_panel);
+  GameWin();
+}
+
+void TruckGameLogic::FireWorks() {
+  CommonInfo* elements = current_elements_commoninfo.Get();
+  if (engine::Transform* point = elements ? elements->GetPoint("fire_works") : nullptr)
+    LevelServiceLinks::ShowFireWorks(point);
+}
+
+void TruckGameLogic::GameFinish() {
+  LevelServiceLinks::PauseLevelTimer();
+  CommonInfo* truck = InfoOf(Call("truck_system", "get_current_truck"));
+  for (const char* part : {"truck", "trailer"})
+    if (engine::GameObject* g = PointObject(truck, part))
+      if (auto* body = g->GetComponent<engine::Rigidbody>()) body->SetKinematic(true);
+  StopParticles(truck, {"left_chimney", "right_chimney", "left_white_chimney", "right_white_chimney"});
+  for (const char* light : kReverseLights) StopParticles(truck, {light});
+  for (const char* panel : {"game_panel", "teaching_panel", "truck_control_ui"}) ShowPanel(panel, false);
+  Send(Names::game_finish, EmptyContent());
+}
+
+void TruckGameLogic::GameWin() {
+  Send(Names::game_win);
+  is_finsh = true;
+  Send(Names::game_state, Content({true}));
+  ShowPanel("victory_panel", true);
+  Send("home_panel_hide_time");
+  for (const char* panel : {"game_panel", "teaching_panel", "truck_control_ui"}) ShowPanel(panel, false);
+  Send("game_ui_on_show_vic_panel");
+  engine::Log::Info("游戏胜利!!!");
+  ReportResult("victory");
+}
+
+void TruckGameLogic::GameDefeat(const ContentArray&) {
+  HideProgressBar();
+  Send("stop_truck_rig");
+  is_finsh = true;
+  Send(Names::game_state, Content({true}));
+  Send(Names::game_finish, EmptyContent());
+  CommonInfo* truck = InfoOf(Call("truck_system", "get_current_truck"));
+  StopParticles(truck, {"left_chimney", "right_chimney"});
+  for (const char* light : kReverseLights) StopParticles(truck, {light});
+  ShowPanel("defeat_panel", true);
+  for (const char* panel : {"home_panel", "game_panel", "teaching_panel", "truck_control_ui"}) ShowPanel(panel, false);
+  LevelServiceLinks::PauseLevelTimer();
+  PlayEffect("StopDrivingSound");
+  Send("game_ui_on_show_def_panel");
+  ReportResult("fail");
+}
+
+engine::ParentFieldsReflected TruckGameLogic::ReflectFields(engine::FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
+  DOCKRUN_FIELD(v, truck_points);
+  DOCKRUN_FIELD(v, is_truck_moving);
+  DOCKRUN_FIELD(v, in_finish_area_count);
+  DOCKRUN_FIELD(v, current_elements_commoninfo);
+  DOCKRUN_FIELD(v, is_finsh);
+  DOCKRUN_FIELD(v, currentProgress);
+  return parents;
+}

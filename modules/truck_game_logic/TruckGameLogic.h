@@ -1,0 +1,73 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/math/Vector.h"
+#include "modules/truck_game_logic/TruckGameLogicNames.h"
+#include "modules/truck_game_logic/TruckPoints.h"
+#include "runtime/APISystem.h"
+#include "runtime/CommonInfo.h"
+
+/// Decides when a level is won and runs its ends. While the player operates the controls, each
+/// truck part's footprint is sampled on a jittered 10 × 20 grid by downward rays against the finish
+/// area; reaching the level's required share freezes the truck and plays the finishing show before
+/// the victory panel. A defeat freezes the truck and shows the defeat panel.
+class TruckGameLogic : public engine::Component {
+ public:
+  /// Sample points per truck part (10 across, 20 along).
+  static constexpr int kColumns = 10, kRows = 20, kPointsPerPart = kColumns * kRows;
+  /// Length of the downward rays, metres.
+  static constexpr float kRayLength = 100.0f;
+
+  std::vector<TruckPoints> truck_points;
+  APIFunctionTable api_functions{TruckGameLogicNames::system};
+  bool is_truck_moving = false;
+  int32_t in_finish_area_count = 0;
+  engine::Handle<CommonInfo> current_elements_commoninfo;
+  bool is_finsh = false;
+  /// The required share of sample points, 0..1.
+  float currentProgress = 0.9f;
+
+  /// Fills the function table, registers the dispatcher and the message receivers.
+  void OnLoaded();
+  /// The dispatcher: the named operation's result, null for a name not in the table.
+  Variant OnCameraControlSystemAPI(const std::string& function, const ContentArray& param);
+  /// Prepares the measurement for the current truck: its parts and the level's required share.
+  void StartGameLogic();
+  /// Appends the part if it has the "point" child with its four corners.
+  void BuildTruckPoint(engine::Transform* part);
+  /// Measures when the controls are operated and the first part is there.
+  void CheckFinishArea();
+  /// Counts the sample points of every part above the finish area.
+  void CheckInFinishCount();
+  /// Whether a downward ray from the world point (metres) meets the finish area within 100 m.
+  bool IsPointInFinishArea(const engine::Vector3& point) const;
+  /// Sample points above the finish area as a percentage of all, 0 without parts.
+  float GetInFinishAreaPercent() const;
+  /// The win test: once the share is reached, the truck freezes and the finishing show starts.
+  void CheckIsGameFinish();
+  /// Freezes the truck for good: timer paused, bodies kinematic, effects off, panels hidden, "game_finish".
+  void GameFinish();
+  /// The end of the finishing show: "game_win", "game_state" [true], the victory panel and the report.
+  void GameWin();
+  /// The defeat ("game_defeat"): freezes the truck and shows the defeat panel.
+  void GameDefeat(const ContentArray& content);
+  /// A revive: the level is playable again.
+  void GameRevive(const ContentArray& content);
+  /// Sparks on the level's "fire_works" point.
+  void FireWorks();
+
+ protected:
+  engine::ParentFieldsReflected ReflectFields(engine::FieldVisitor& v) override;
+  void Update() override;
+
+ private:
+  void OnOperate(const ContentArray& content);
+  void OnRelease(const ContentArray& content);
+  void SetIsFinshFalse();
+  void StopFinishSequence();
+  engine::Routine FinishSequence(engine::Handle<engine::Object> timeline, engine::Handle<CommonInfo> elements);
+  engine::RoutineHandle finish_sequence_;
+};

@@ -1,0 +1,4 @@
+#pragma once
+
+/// Registers the gameplay rules' classes (TruckGameLogic, TruckGameLogicModule).
+void RegisterTruckGameLogicClasses();
