@@ -1,12 +1,11 @@
+#include "engine/json/JsonReader.h"
+
 #include <algorithm>
 #include <cctype>
 #include <functional>
 #include <limits>
 #include <stdexcept>
 
-#include "engine/json/Json.h"
-#include "engine/json/JsonAdapter.h"
-#include "engine/json/JsonWriter.h"
 #include "engine/json/NumberText.h"
 
 namespace engine {
@@ -253,17 +252,5 @@ std::vector<std::string> JsonReader::UnknownKeys(const std::vector<std::string_v
 }
 void JsonReader::EndElement() { stack_.pop_back(); }
 void JsonReader::EndList() {}
-
-void ReadJsonWith(std::string_view text, const std::string& file, const std::function<void(FieldVisitor&)>& visit) {
-  const nlohmann::json root = ParseJsonText(text, file);
-  JsonReader reader(root, file);
-  visit(reader);
-}
-
-std::string WriteJsonWith(const std::function<void(FieldVisitor&)>& visit) {
-  JsonWriter writer;
-  visit(writer);
-  return writer.text();
-}
 
 }  // namespace engine

@@ -6,7 +6,7 @@
 
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/World.h"
-#include "engine/json/JsonAdapter.h"
+#include "engine/json/JsonReader.h"
 #include "engine/json/JsonWriter.h"
 
 namespace engine {

@@ -8,7 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
-#include "engine/json/JsonAdapter.h"
+#include "engine/json/JsonReader.h"
 
 namespace engine {
 namespace {

@@ -1,11 +1,19 @@
 #include "engine/time/Clock.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 #include "engine/core/ServiceTable.h"
 
 namespace engine {
 Clock* Clock::Current() { return ServiceTable::FindCurrent<Clock>(); }
+
+const Clock& Clock::Require(const char* what) {
+  const Clock* c = Current();
+  if (!c) throw std::logic_error(std::string(what) + " without a clock");
+  return *c;
+}
 
 int Clock::BeginFrame(double raw_seconds) {
   unscaled_delta_time_ = std::clamp(raw_seconds, 0.0, kMaxFrameTime);

@@ -12,6 +12,8 @@ class Clock {
  public:
   /// The current engine's clock, or null.
   static Clock* Current();
+  /// The current clock; raises when none runs, naming what needed it.
+  static const Clock& Require(const char* what);
 
   static constexpr double kMaxFrameTime = 1.0 / 3.0;
 

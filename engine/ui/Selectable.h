@@ -40,6 +40,9 @@ class Event {
 /// Logs an error raised by a UI listener with its place.
 void LogUiError(const Component* where, std::string_view what, const std::exception& e);
 
+/// Runs callbacks bound in data at a UI event's boundary: an error is logged and the frame goes on.
+void InvokeUiCallbacks(const Component* where, const char* what, const Callbacks& calls);
+
 template <class... Args>
 void Event<Args...>::Invoke(Args... args) const {
   const auto copy = listeners_;

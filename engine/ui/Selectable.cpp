@@ -1,13 +1,14 @@
+#include "engine/ui/Selectable.h"
+
 #include <cmath>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/ui/EventTrigger.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Selectable.h"
 
 namespace engine {
 
@@ -16,51 +17,13 @@ void LogUiError(const Component* where, std::string_view what, const std::except
   Log::Error(std::string(what) + " of " + place + " raised: " + e.what());
 }
 
-namespace {
-// Bound callbacks run at a UI event's boundary: an error is logged and the frame goes on.
-void InvokeGuarded(const Component* where, const char* what, const Callbacks& calls) {
+void InvokeUiCallbacks(const Component* where, const char* what, const Callbacks& calls) {
   try {
     calls.Invoke();
   } catch (const std::exception& e) {
     LogUiError(where, what, e);
   }
 }
-}  // namespace
-
-// ---- EventTrigger
-
-ParentFieldsReflected EventTrigger::ReflectFields(FieldVisitor& v) {
-  const auto parents = Component::ReflectFields(v);
-  DOCKRUN_FIELD(v, on_pointer_down);
-  DOCKRUN_FIELD(v, on_pointer_up);
-  DOCKRUN_FIELD(v, on_pointer_click);
-  DOCKRUN_FIELD(v, on_begin_drag);
-  DOCKRUN_FIELD(v, on_drag);
-  DOCKRUN_FIELD(v, on_end_drag);
-  return parents;
-}
-
-void EventTrigger::AddListener(EventTriggerType type, Listener listener) {
-  listeners_.emplace_back(type, std::move(listener));
-}
-
-void EventTrigger::RemoveAllListeners() { listeners_.clear(); }
-
-void EventTrigger::Fire(EventTriggerType type, const PointerEventData& e) {
-  const auto copy = listeners_;
-  for (const auto& [t, l] : copy) {
-    if (t != type) continue;
-    try {
-      l(e);
-    } catch (const std::exception& ex) {
-      LogUiError(this, "pointer listener", ex);
-    }
-  }
-  const Callbacks* calls[] = {&on_pointer_down, &on_pointer_up, &on_pointer_click, &on_begin_drag, &on_drag, &on_end_drag};
-  InvokeGuarded(this, "pointer callback", *calls[static_cast<int>(type)]);
-}
-
-// ---- Selectable and the controls
 
 ParentFieldsReflected Selectable::ReflectFields(FieldVisitor& v) {
   const auto parents = Component::ReflectFields(v);
@@ -84,7 +47,7 @@ void Button::OnPointerClick(const PointerEventData&) { Press(); }
 void Button::Press() {
   if (!IsInteractable()) return;
   on_click.Invoke();
-  InvokeGuarded(this, "click callback", on_click_calls);
+  InvokeUiCallbacks(this, "click callback", on_click_calls);
 }
 
 ParentFieldsReflected Toggle::ReflectFields(FieldVisitor& v) {

@@ -1,5 +1,5 @@
 #pragma once
-// The one header that brings nlohmann-json in: included by .cpp files that read JSON data.
+// The JSON reader, and the one header that brings nlohmann-json in: included by .cpp files that read JSON data.
 #include <nlohmann/json.hpp>
 
 #include <string>

@@ -1,0 +1,40 @@
+#include "engine/camera/CameraAim.h"
+
+#include <cmath>
+
+#include "engine/camera/CameraState.h"
+#include "engine/math/Mathf.h"
+
+namespace engine {
+
+Quaternion CameraAim::Evaluate(const Vector3& position, const Vector3& target, float fov, float aspect, float dt) {
+  const Vector3 dir = target - position;
+  if (dir.SqrMagnitude() < 1e-8f) return Quaternion::Euler(pitch_, yaw_, 0);
+  const Vector3 e = Quaternion::LookRotation(dir).EulerAngles();
+  float pitch = e.x > 180 ? e.x - 360 : e.x, yaw = e.y;
+  if (!valid_ || dt < 0) {
+    pitch_ = pitch;
+    yaw_ = yaw;
+    valid_ = true;
+  } else {
+    yaw_ += CameraDamp(Mathf::DeltaAngle(yaw_, yaw), horizontal_damping, dt);
+    pitch_ += CameraDamp(pitch - pitch_, vertical_damping, dt);
+  }
+  // Turn away from the target by the angles at which the chosen screen point is seen.
+  const float tan_v = std::tan(fov * 0.5f * Mathf::Deg2Rad), tan_h = tan_v * aspect;
+  const float off_yaw = std::atan((screen_x - 0.5f) * 2 * tan_h) * Mathf::Rad2Deg;
+  const float off_pitch = std::atan((0.5f - screen_y) * 2 * tan_v) * Mathf::Rad2Deg;
+  return Quaternion::Euler(0, yaw_, 0) * Quaternion::Euler(pitch_, 0, 0) * Quaternion::Euler(0, -off_yaw, 0) *
+         Quaternion::Euler(off_pitch, 0, 0);
+}
+
+ParentFieldsReflected CameraAim::ReflectFields(FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
+  DOCKRUN_FIELD(v, screen_x);
+  DOCKRUN_FIELD(v, screen_y);
+  DOCKRUN_FIELD(v, horizontal_damping);
+  DOCKRUN_FIELD(v, vertical_damping);
+  return parents;
+}
+
+}  // namespace engine
