@@ -6,6 +6,7 @@
 #include "engine/json/NumberText.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/time/Clock.h"
+#include "modules/level_system/LevelSystemNames.h"
 #include "runtime/APISystem.h"
 
 DockrunReportSystem* DockrunReportSystem::Instance = nullptr;
@@ -38,19 +39,19 @@ EventValue DockrunReportSystem::CreateDefaultEventValue() const {
   const DockrunSaveSystem& s = Save();
   const DockrunSaveSystem::DockrunGameData& record = *DockrunSaveSystem::dockrun_game_data;
   return {
-      {"version", device ? device->app_version : ""},
-      {"device_id", device ? device->device_id : ""},
-      {"device_name", device ? device->device_model : ""},
-      {"total_gamelength", F2(s.total_gamelength)},
-      {"total_logintimes", I(record.total_logintimes)},
-      {"games", I(record.games)},
-      {"level", I(record.level_id)},
-      {"level_status", s.level_status},
+      {DockrunReportParameterName::version, device ? device->app_version : ""},
+      {DockrunReportParameterName::device_id, device ? device->device_id : ""},
+      {DockrunReportParameterName::device_name, device ? device->device_model : ""},
+      {DockrunReportParameterName::total_gamelength, F2(s.total_gamelength)},
+      {DockrunReportParameterName::total_logintimes, I(record.total_logintimes)},
+      {DockrunReportParameterName::games, I(record.games)},
+      {DockrunReportParameterName::level, I(record.level_id)},
+      {DockrunReportParameterName::level_status, s.level_status},
       {"game_num", I(s.game_num)},
-      {"coin_total", I(record.coin_total)},
-      {"login_length", F2(s.login_length)},
-      {"login_games", I(s.login_games)},
-      {"coin_current", I(record.gold)},
+      {DockrunReportParameterName::coin_total, I(record.coin_total)},
+      {DockrunReportParameterName::login_length, F2(s.login_length)},
+      {DockrunReportParameterName::login_games, I(s.login_games)},
+      {DockrunReportParameterName::coin_current, I(record.gold)},
   };
 }
 
@@ -109,7 +110,7 @@ void DockrunReportSystem::GameCrash() {
 void DockrunReportSystem::ProgressResult() {
   const DockrunSaveSystem& s = Save();
   const float level_time = Now() - s.game_length;
-  const Variant health = APISystem::instance ? APISystem::instance->CallAPI("level_system", "get_player_health", nullptr)
+  const Variant health = APISystem::instance ? APISystem::instance->CallAPI(LevelSystemNames::level_system, LevelSystemNames::get_player_health, nullptr)
                                              : Variant();
   EventValue v = CreateDefaultEventValue();
   v.emplace_back("result", s.result);

@@ -1,5 +1,6 @@
 #include "ads_behavior/AdsMediationInitor.h"
 
+#include "ads_behavior/AdsBehaviorNames.h"
 #include "engine/core/Log.h"
 #include "engine/sdk/AdMediationSdk.h"
 #include "runtime/MsgSystem.h"
@@ -13,7 +14,7 @@ engine::ParentFieldsReflected AdsMediationInitor::ReflectFields(engine::FieldVis
 void AdsMediationInitor::Start() {
   engine::AdMediationSdk& sdk = engine::AdMediationSdk::Current();
   subscription_ = sdk.SubscribeInitialized([] {
-    if (MsgSystem::instance) MsgSystem::instance->SendBulletinMsg("ads_system_max_init_success", EmptyContent());
+    if (MsgSystem::instance) MsgSystem::instance->SendBulletinMsg(AdsBehaviorNames::ads_system_max_init_success, EmptyContent());
   });
   sdk.SetSdkKey(sdk_key);
   engine::Log::Info("正在初始化");

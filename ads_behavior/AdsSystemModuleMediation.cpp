@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "ads_behavior/AdsBehaviorNames.h"
 #include "ads_behavior/AdsSystem.h"
 #include "engine/core/Log.h"
 #include "engine/json/NumberText.h"
@@ -47,9 +48,9 @@ std::string AdsSystemModuleMediation::GetItemName() { return mediation_item_name
 void AdsSystemModuleMediation::OnLoaded() {
   if (!AdsSystem::instance) throw std::logic_error("ads_behavior: the AdsSystem singleton is missing from the scene");
   AdsSystem::instance->RegistItem(this);
-  MsgSystem::instance->RegistMsgAction("ads_system_max_init_success",
+  MsgSystem::instance->RegistMsgAction(AdsBehaviorNames::ads_system_max_init_success,
                                        MakeCallback(this, &AdsSystemModuleMediation::OnAdsSystemInitSuccess));
-  MsgSystem::instance->RegistMsgAction("ads_system_max_init", MakeCallback(this, &AdsSystemModuleMediation::OnAdsSystemInit));
+  MsgSystem::instance->RegistMsgAction(AdsBehaviorNames::ads_system_max_init, MakeCallback(this, &AdsSystemModuleMediation::OnAdsSystemInit));
 }
 
 void AdsSystemModuleMediation::OnAdsSystemInitSuccess(const ContentArray&) {

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "ads_behavior/AdsBehaviorNames.h"
 #include "ads_behavior/BehaviorSystem.h"
 #include "engine/core/Log.h"
 #include "engine/json/Json.h"
@@ -28,7 +29,7 @@ void BehaviorSystemModuleAttribution::OnLoaded() {
   if (!BehaviorSystem::instance)
     throw std::logic_error("ads_behavior: the BehaviorSystem singleton is missing from the scene");
   BehaviorSystem::instance->RegistItem(this);
-  MsgSystem::instance->RegistMsgAction("behavior_system_adjust_init",
+  MsgSystem::instance->RegistMsgAction(AdsBehaviorNames::behavior_system_adjust_init,
                                        MakeCallback(this, &BehaviorSystemModuleAttribution::OnBehaviorSystemAttributionInit));
 }
 
@@ -38,7 +39,7 @@ void BehaviorSystemModuleAttribution::OnBehaviorSystemAttributionInit(const Cont
   // A broken table costs the event tokens, not the start: raising here would end the start-up
   // sequence's step and with it the ads and every module after it.
   try {
-    const auto table = engine::ParseJson<AttributionNameItemList>(table_text, "adjust_config");
+    const auto table = engine::ParseJson<AttributionNameItemList>(table_text, AdsBehaviorNames::adjust_config);
     for (const AttributionNameItem& entry : table.tokens) {
       if (!behavior_names.emplace(entry.name, entry.token).second)
         engine::Log::Warning("adjust_config: event '" + entry.name + "' is listed twice; the first token is kept");

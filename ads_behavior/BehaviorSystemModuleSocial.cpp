@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "ads_behavior/AdsBehaviorNames.h"
 #include "ads_behavior/BehaviorSystem.h"
 #include "engine/sdk/SocialSdk.h"
 #include "runtime/MsgSystem.h"
@@ -12,7 +13,7 @@ void BehaviorSystemModuleSocial::OnLoaded() {
   if (!BehaviorSystem::instance)
     throw std::logic_error("ads_behavior: the BehaviorSystem singleton is missing from the scene");
   BehaviorSystem::instance->RegistItem(this);
-  MsgSystem::instance->RegistMsgAction("behavior_system_facebook_init",
+  MsgSystem::instance->RegistMsgAction(AdsBehaviorNames::behavior_system_facebook_init,
                                        MakeCallback(this, &BehaviorSystemModuleSocial::OnBehaviorSystemSocialInit));
 }
 

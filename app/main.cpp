@@ -11,6 +11,7 @@
 #include "engine/app/Engine.h"
 #include "engine/app/WindowApp.h"
 #include "engine/core/Log.h"
+#include "modules/truck_control_ui/TruckControlUINames.h"
 #include "modules/truck_system/TestCourse.h"
 
 #ifndef DOCKRUN_DEFAULT_DATA_DIR
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
     RegisterGameClasses();
     GameServices services(engine);
     TestCourse::truck_override = cl.truck;
-    if (cl.controls) TestCourse::controls_override = "truck_control_ui";
+    if (cl.controls) TestCourse::controls_override = TruckControlUINames::truck_control_ui;
     StartScene(engine, services, cl.scene);
     if (!cl.screenshot.empty()) {
       engine::RenderScreenshot(engine, cl.screenshot, cl.width, cl.height, cl.frames.value_or(1));

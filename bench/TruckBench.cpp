@@ -8,6 +8,7 @@
 #include "bench/RatioReporter.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "modules/truck_control/TruckControlNames.h"
 #include "modules/truck_control/TruckControlSystem.h"
 #include "modules/truck_system/TestCourse.h"
 
@@ -26,11 +27,11 @@ struct Course {
     TestCourse::truck_override = "truck_semi";
     engine->world().SetActiveScene(services->scenes.LoadScene("scenes/test_course.json"));
     engine->world().FindGameObject("driver")->SetActive(false);
-    system = engine->world().FindGameObject("truck_control")->GetComponent<TruckControlSystem>();
+    system = engine->world().FindGameObject(TruckControlNames::truck_control)->GetComponent<TruckControlSystem>();
     engine->StepFrame();
-    APISystem::instance->CallAPI("truck_control_system", "set_drive", Content({true}));
-    APISystem::instance->CallAPI("truck_control_system", "set_control", Content({true}));
-    APISystem::instance->CallAPI("truck_control_system", "set_brake", Content({false}));
+    APISystem::instance->CallAPI(TruckControlNames::truck_control_system, TruckControlNames::set_drive, Content({true}));
+    APISystem::instance->CallAPI(TruckControlNames::truck_control_system, TruckControlNames::set_control, Content({true}));
+    APISystem::instance->CallAPI(TruckControlNames::truck_control_system, TruckControlNames::set_brake, Content({false}));
     engine->StepFrames(30);
   }
 };
@@ -47,7 +48,7 @@ void BM_TruckStepWithControllers(benchmark::State& state) {
   const ContentArray request = Content({0.0f, 0.3f});
   for (auto _ : state) {
     WakeParts(c);
-    APISystem::instance->CallAPI("truck_control_system", "set_motor_steering", request);
+    APISystem::instance->CallAPI(TruckControlNames::truck_control_system, TruckControlNames::set_motor_steering, request);
     c.engine->world().RunFixedUpdate();
     c.services->physics.Step();
   }
@@ -56,7 +57,7 @@ BENCHMARK(BM_TruckStepWithControllers);
 
 void BM_TruckBarePhysicsStep(benchmark::State& state) {
   Course c;
-  APISystem::instance->CallAPI("truck_control_system", "set_motor_steering", Content({0.0f, 0.3f}));
+  APISystem::instance->CallAPI(TruckControlNames::truck_control_system, TruckControlNames::set_motor_steering, Content({0.0f, 0.3f}));
   c.system->SetEnabled(false);
   for (auto _ : state) {
     WakeParts(c);

@@ -17,7 +17,7 @@ void Announce(const char* bulletin) {
 void Loader::Start() { OnAllDownloadSuccess(); }
 
 void Loader::OnAllDownloadSuccess() {
-  Announce("on_download_finish");
+  Announce(MsgString::on_download_finish);
   StartRoutine(LoadItemInfo());
 }
 
@@ -27,12 +27,12 @@ void Loader::StartLoadModule() {
 }
 
 engine::Routine Loader::LoadItemInfo() {
-  Announce("on_load_intem_info_start");
+  Announce(MsgString::on_load_intem_info_start);
   co_await engine::WaitFrame();
   co_await StartRoutine(ReadBundleInfoFromLocal());
   StartLoadModule();
   co_await engine::WaitFrame();
-  Announce("on_load_intem_info_finish");
+  Announce(MsgString::on_load_intem_info_finish);
 }
 
 engine::Routine Loader::ReadBundleInfoFromLocal() {

@@ -29,6 +29,10 @@ struct MsgString {
   static constexpr const char* build_all_config_finish = "build_all_config_finish";
   static constexpr const char* loader_loading_progress = "loader_loading_progress";
   static constexpr const char* load_modules_finish = "load_modules_finish";
+  // The boot loader's bulletins, each with [game time in seconds].
+  static constexpr const char* on_download_finish = "on_download_finish";
+  static constexpr const char* on_load_intem_info_start = "on_load_intem_info_start";
+  static constexpr const char* on_load_intem_info_finish = "on_load_intem_info_finish";
 };
 
 /// The message bus: named messages with content arrays, sent synchronously to every receiver in

@@ -2,8 +2,13 @@
 
 #include "DockrunSDK/DockrunReportSystem.h"
 #include "DockrunSDK/DockrunSaveSystem.h"
+#include "ads_behavior/AdsBehaviorNames.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Log.h"
+#include "modules/level_system/LevelSystemNames.h"
+#include "modules/truck_control/TruckControlNames.h"
+#include "modules/truck_control_ui/TruckControlUINames.h"
+#include "modules/truck_system/TruckSystemNames.h"
 #include "runtime/APISystem.h"
 #include "runtime/BundleInfoSystem.h"
 #include "runtime/ConfigSystem.h"
@@ -26,26 +31,26 @@ engine::Routine CorvidDemoLoadModules::LoadModules() {
   ModuleSystem& modules = *ModuleSystem::instance;
   // 0: configuration, then the ads and analytics module, whose receivers the next steps reach.
   BuildAllConfig();
-  modules.LoadModule("ads_behavior");
+  modules.LoadModule(AdsBehaviorNames::ads_behavior);
   co_await engine::WaitFrame();
 
   // 1: the social analytics service.
-  MsgSystem::instance->SendMsg("behavior_system_facebook_init", EmptyContent());
+  MsgSystem::instance->SendMsg(AdsBehaviorNames::behavior_system_facebook_init, EmptyContent());
   co_await engine::WaitFrame();
 
   // 2: the attribution service, with its token table.
   {
     const std::string token = Setting("adjust_token_andriod");
-    auto item = BundleInfoSystem::instance->GetBundleInfoItem("adjust_config", "Config");
-    if (!item) throw std::runtime_error("the catalogue has no \"adjust_config\" configuration");
+    auto item = BundleInfoSystem::instance->GetBundleInfoItem(AdsBehaviorNames::adjust_config, "Config");
+    if (!item) throw std::runtime_error(std::string("the catalogue has no \"") + AdsBehaviorNames::adjust_config + "\" configuration");
     engine::TextAsset* table = BundleInfoSystem::LoadKeyedText(item->data);
     if (!table) throw std::runtime_error("configuration file '" + item->data + "' not found");
-    MsgSystem::instance->SendMsg("behavior_system_adjust_init", Content({token, table->text}));
+    MsgSystem::instance->SendMsg(AdsBehaviorNames::behavior_system_adjust_init, Content({token, table->text}));
   }
   co_await engine::WaitFrame();
 
   // 3: the ad-mediation service, the player's record, and the driving modules.
-  MsgSystem::instance->SendMsg("ads_system_max_init",
+  MsgSystem::instance->SendMsg(AdsBehaviorNames::ads_system_max_init,
                                Content({Setting("ad_sdk_key"), Setting("ad_unit_in_android"),
                                         Setting("ad_unit_rw_android"), Setting("ad_unit_open_android")}));
   DockrunSaveSystem& save = *DockrunSaveSystem::instance;
@@ -56,8 +61,8 @@ engine::Routine CorvidDemoLoadModules::LoadModules() {
     DockrunReportSystem::Instance->ProgressRes();
     save.is_first = true;
   }
-  for (const char* name : {"truck_control", "truck_system", "level_system", "camera_control_system",
-                           "truck_game_logic", "truck_control_ui"})
+  for (const char* name : {TruckControlNames::truck_control, TruckSystemNames::truck_system, LevelSystemNames::level_system,
+                           "camera_control_system", "truck_game_logic", TruckControlUINames::truck_control_ui})
     modules.LoadModule(name);
   co_await engine::WaitFrame();
 
@@ -67,7 +72,7 @@ engine::Routine CorvidDemoLoadModules::LoadModules() {
   co_await engine::WaitFrame();
 
   // 5: the level list.
-  APISystem::instance->CallAPI("level_system", "build_config", nullptr);
+  APISystem::instance->CallAPI(LevelSystemNames::level_system, LevelSystemNames::build_config, nullptr);
   co_await engine::WaitFrame();
 
   // 6: sound, vibration, unlocks, effects and road-point reports.

@@ -10,6 +10,7 @@
 #include "engine/input/Input.h"
 #include "engine/json/Json.h"
 #include "engine/math/Mathf.h"
+#include "modules/truck_control/TruckControlNames.h"
 #include "runtime/MsgSystem.h"
 
 namespace {
@@ -38,48 +39,48 @@ bool Contains(const std::vector<std::string>& list, const std::string& name) {
 }  // namespace
 
 void TruckControlSystem::OnLoaded() {
-  api_functions.Add("set_motor_steering", [this](const ContentArray& p) {
+  api_functions.Add(TruckControlNames::set_motor_steering, [this](const ContentArray& p) {
     ForEachControler([&](TruckControler* c) { c->SetMotorAndSteering(At(p, 0).AsFloat(), At(p, 1).AsFloat()); });
     return Variant();
   });
-  api_functions.Add("set_motor", [this](const ContentArray& p) {
+  api_functions.Add(TruckControlNames::set_motor, [this](const ContentArray& p) {
     ForEachControler([&](TruckControler* c) { c->SetMotor(At(p, 0).AsFloat()); });
     return Variant();
   });
-  api_functions.Add("set_steering", [this](const ContentArray& p) {
+  api_functions.Add(TruckControlNames::set_steering, [this](const ContentArray& p) {
     ForEachControler([&](TruckControler* c) { c->SetSteering(At(p, 0).AsFloat()); });
     return Variant();
   });
-  api_functions.Add("build_truck_from_gameobject", [this](const ContentArray& p) {
+  api_functions.Add(TruckControlNames::build_truck_from_gameobject, [this](const ContentArray& p) {
     return Variant(static_cast<engine::Object*>(BuildTruckFromGameObject(At(p, 0).As<engine::GameObject>())));
   });
-  api_functions.Add("set_pause_control", [this](const ContentArray& p) {
+  api_functions.Add(TruckControlNames::set_pause_control, [this](const ContentArray& p) {
     is_pause_control = At(p, 0).AsBool();
     return Variant(is_pause_control);
   });
-  api_functions.Add("set_drive", [this](const ContentArray& p) {
+  api_functions.Add(TruckControlNames::set_drive, [this](const ContentArray& p) {
     is_drive = At(p, 0).AsBool();
-    if (MsgSystem::instance) MsgSystem::instance->SendMsg("PlayerLineGear", Content({is_drive}));
+    if (MsgSystem::instance) MsgSystem::instance->SendMsg(TruckControlNames::PlayerLineGear, Content({is_drive}));
     ForEachControler([&](TruckControler* c) { c->SetDrive(is_drive); });
     return Variant(is_drive);
   });
-  api_functions.Add("get_drive", [this](const ContentArray&) { return Variant(is_drive); });
-  api_functions.Add("set_brake", [this](const ContentArray& p) {
+  api_functions.Add(TruckControlNames::get_drive, [this](const ContentArray&) { return Variant(is_drive); });
+  api_functions.Add(TruckControlNames::set_brake, [this](const ContentArray& p) {
     ForEachControler([&](TruckControler* c) { c->SetBrake(At(p, 0).AsBool()); });
     return Variant();
   });
-  api_functions.Add("chear_truck_control_list", [this](const ContentArray&) {
+  api_functions.Add(TruckControlNames::chear_truck_control_list, [this](const ContentArray&) {
     truck_controls.clear();
     return Variant();
   });
-  api_functions.Add("set_control", [this](const ContentArray& p) {
+  api_functions.Add(TruckControlNames::set_control, [this](const ContentArray& p) {
     ForEachControler([&](TruckControler* c) { c->is_control = At(p, 0).AsBool(); });
     return Variant();
   });
   if (!APISystem::instance) throw std::logic_error("truck_control_system: no APISystem to register with");
   // Through a weak handle, so a call after this component is gone returns null instead of dangling.
   engine::Handle<TruckControlSystem> self(this);
-  APISystem::instance->RegistAPI(kSystemName, [self](const std::string& function, const ContentArray& param) {
+  APISystem::instance->RegistAPI(TruckControlNames::truck_control_system, [self](const std::string& function, const ContentArray& param) {
     TruckControlSystem* s = self.Get();
     return s ? s->OnTruckControlSystemAPI(function, param) : Variant();
   });

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "modules/truck_control/TruckControlNames.h"
 #include "modules/truck_control/TruckControler.h"
 #include "runtime/APISystem.h"
 #include "runtime/ModuleSystem.h"
@@ -15,13 +16,10 @@
 /// input axes to every controller.
 class TruckControlSystem : public engine::Component {
  public:
-  /// The system name the functions are registered under.
-  static constexpr const char* kSystemName = "truck_control_system";
-
   std::vector<engine::Handle<TruckControler>> truck_controls;
   bool is_pause_control = false;
   bool is_drive = true;
-  APIFunctionTable api_functions{kSystemName};
+  APIFunctionTable api_functions{TruckControlNames::truck_control_system};
 
   /// Fills the function table and registers the dispatcher under "truck_control_system".
   void OnLoaded();

@@ -7,6 +7,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/graphics/ParticleSystem.h"
 #include "engine/time/Clock.h"
+#include "modules/truck_control/TruckControlNames.h"
+#include "modules/truck_system/TruckSystemNames.h"
 #include "runtime/APISystem.h"
 #include "runtime/MsgSystem.h"
 
@@ -22,7 +24,7 @@ void Send(const char* msg_name, const ContentArray& content) {
 }
 
 void RequestBrake() {
-  if (APISystem::instance) APISystem::instance->CallAPI("truck_control_system", "set_brake", Content({true}));
+  if (APISystem::instance) APISystem::instance->CallAPI(TruckControlNames::truck_control_system, TruckControlNames::set_brake, Content({true}));
 }
 
 void SetWheelTorque(AxleInfo& a, float torque) {
@@ -58,7 +60,7 @@ void TruckControler::SetDrive(bool drive) {
 }
 
 void TruckControler::SetMotorAndSteering(float motor, float steering) {
-  Send("PlayerLineSteering", Content({GearSteeringAngle() * steering}));
+  Send(TruckControlNames::PlayerLineSteering, Content({GearSteeringAngle() * steering}));
   for (AxleInfo& a : axle_infos) {
     if (Steers(a)) SetSteering(a, steering);
     if (Drives(a)) SetMotor(a, motor);
@@ -139,7 +141,7 @@ void TruckControler::ApplyLocalPositionToVisuals(engine::WheelCollider* wheel_co
 }
 
 void TruckControler::AdaptingJointLimit(float joint_angle, bool right) {
-  Send("PlayerLineAngle", Content({-joint_angle}));
+  Send(TruckControlNames::PlayerLineAngle, Content({-joint_angle}));
   is_right = right;
   engine::HingeJoint* hinge = hinge_joint.Get();
   if (!is_adapting || !hinge) return;
@@ -205,7 +207,7 @@ void TruckControler::OnGameFinish(const ContentArray&) {
 CommonInfo* TruckControler::Truck() {
   if (CommonInfo* cached = m_truck.Get()) return cached;
   if (!APISystem::instance) return nullptr;
-  const Variant truck = APISystem::instance->CallAPI("truck_system", "get_current_truck", nullptr);
+  const Variant truck = APISystem::instance->CallAPI(TruckSystemNames::truck_system, TruckSystemNames::get_current_truck, nullptr);
   if (auto* g = truck.is_object() ? truck.As<engine::GameObject>() : nullptr) m_truck = g->GetComponent<CommonInfo>();
   return m_truck.Get();
 }
@@ -224,12 +226,12 @@ void TruckControler::Update() {
 
 void TruckControler::OnEnable() {
   if (MsgSystem::instance)
-    MsgSystem::instance->RegistMsgAction("game_finish", MakeCallback(this, &TruckControler::OnGameFinish));
+    MsgSystem::instance->RegistMsgAction(TruckControlNames::game_finish, MakeCallback(this, &TruckControler::OnGameFinish));
 }
 
 void TruckControler::OnDisable() {
   if (MsgSystem::instance)
-    MsgSystem::instance->RemoveMsgAction("game_finish", MakeCallback(this, &TruckControler::OnGameFinish));
+    MsgSystem::instance->RemoveMsgAction(TruckControlNames::game_finish, MakeCallback(this, &TruckControler::OnGameFinish));
 }
 
 engine::ParentFieldsReflected TruckControler::ReflectFields(engine::FieldVisitor& v) {

@@ -13,7 +13,6 @@
 #include "modules/truck_control_ui/TruckControlUI.h"
 #include "modules/truck_control_ui/TruckControlUINames.h"
 
-namespace names = truck_control_ui_names;
 
 engine::Vector2 TruckControlKeys::PointerAt(float wheel_angle) const {
   TruckControlUI* u = ui.Get();
@@ -31,15 +30,15 @@ void TruckControlKeys::Update() {
   const engine::Input* input = engine::Input::Current();
   if (!u || !input) return;
 
-  if (input->GetButtonDown(names::kGearButton)) {
+  if (input->GetButtonDown(TruckControlUINames::gear_button)) {
     engine::Button* shown = u->btn_drive && u->btn_drive->game_object()->active_self() ? u->btn_drive.Get()
                                                                                         : u->btn_back.Get();
     if (shown) shown->Press();
   }
 
-  const float turn = std::clamp(input->GetAxis(names::kSteeringAxis), -1.0f, 1.0f);
+  const float turn = std::clamp(input->GetAxis(TruckControlUINames::steering_axis), -1.0f, 1.0f);
   const bool turning = turn != 0;
-  if (!input->GetButton(names::kDriveButton) && !turning) {
+  if (!input->GetButton(TruckControlUINames::drive_button) && !turning) {
     Lift();
     return;
   }

@@ -19,14 +19,15 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "modules/truck_control_ui/LevelCountdown.h"
+#include "modules/truck_control/TruckControlNames.h"
 #include "modules/truck_control_ui/TruckControlUINames.h"
+#include "modules/truck_system/TruckSystemNames.h"
 #include "presentation/UISystem.h"
 #include "runtime/APISystem.h"
 #include "runtime/CommonInfo.h"
 #include "runtime/ModuleSystem.h"
 #include "runtime/MsgSystem.h"
 
-namespace names = truck_control_ui_names;
 
 namespace {
 void Send(const char* msg, const ContentArray& content = nullptr) {
@@ -37,7 +38,7 @@ Variant Call(const char* system, const char* function, const ContentArray& param
   return APISystem::instance ? APISystem::instance->CallAPI(system, function, param) : Variant();
 }
 
-void Control(const char* function, const ContentArray& param) { Call(names::kTruckControlSystem, function, param); }
+void Control(const char* function, const ContentArray& param) { Call(TruckControlNames::truck_control_system, function, param); }
 
 // The play counters and reports live in the game's singletons; a scene without them (a test course)
 // drives all the same.
@@ -123,11 +124,11 @@ void TruckControlUI::OnLoaded(ModuleItem* module_item) {
   UISystem::instance->RegistUI(this);
 
   if (!MsgSystem::instance) throw std::logic_error(ModuleName(module_item) + ": no MsgSystem to listen to");
-  MsgSystem::instance->RegistMsgAction(names::kResetGame, MakeCallback(this, &TruckControlUI::OnResetStage));
-  MsgSystem::instance->RegistMsgAction(names::kReviveGame, MakeCallback(this, &TruckControlUI::OnResetStage));
-  MsgSystem::instance->RegistMsgAction(names::kGameState, MakeCallback(this, &TruckControlUI::IsGameOver));
-  MsgSystem::instance->RegistMsgAction(names::kUpdateTruckStart, MakeCallback(this, &TruckControlUI::UpdateTruckStart));
-  MsgSystem::instance->RegistMsgAction(names::kUpdateTruckFinish, MakeCallback(this, &TruckControlUI::UpdateTruckFinish));
+  MsgSystem::instance->RegistMsgAction(TruckControlUINames::game_ui_on_reset_game, MakeCallback(this, &TruckControlUI::OnResetStage));
+  MsgSystem::instance->RegistMsgAction(TruckControlUINames::game_ui_on_revive_game, MakeCallback(this, &TruckControlUI::OnResetStage));
+  MsgSystem::instance->RegistMsgAction(TruckControlUINames::game_state, MakeCallback(this, &TruckControlUI::IsGameOver));
+  MsgSystem::instance->RegistMsgAction(TruckControlUINames::unpdate_truck_start, MakeCallback(this, &TruckControlUI::UpdateTruckStart));
+  MsgSystem::instance->RegistMsgAction(TruckControlUINames::unpdate_truck_finish, MakeCallback(this, &TruckControlUI::UpdateTruckFinish));
 }
 
 void TruckControlUI::FixedUpdate() {
@@ -137,7 +138,7 @@ void TruckControlUI::FixedUpdate() {
   timer = std::clamp(timer, 0.0f, max_time);
   const float c = torque_accelerating_curve.Evaluate(timer);
   const float steering = rotate_limit_angle != 0 ? real_steer_angle / rotate_limit_angle : 0.0f;
-  Control(names::kSetMotorSteering, Content({is_driving ? c : -c, steering}));
+  Control(TruckControlNames::set_motor_steering, Content({is_driving ? c : -c, steering}));
 }
 
 void TruckControlUI::Update() {
@@ -156,18 +157,18 @@ void TruckControlUI::Update() {
 
 void TruckControlUI::OnTouchBegin() {
   if (Save()) Save()->operate_length_start = AppTime();
-  Send(names::kPlayerLineDrive, Content({true}));
+  Send(TruckControlUINames::PlayerLineDrive, Content({true}));
   OnStartControl();
-  Call(names::kTruckSystem, names::kOnPlaySmoke);
+  Call(TruckSystemNames::truck_system, TruckSystemNames::on_play_smoke);
   is_accelerated = true;
   SetTruckBodiesDynamic();
-  Control(names::kSetBrake, Content({false}));
-  Send(names::kOnTouchBegin);
-  Send(names::kOnStartControl);
-  Send(names::kHideTeachingSteering);
-  Control(names::kSetControl, Content({true}));
-  Send(names::kPlayEffect, Content({"StopIdlingSound"}));
-  Send(names::kPlayEffect, Content({"DrivingSound", static_cast<engine::Object*>(TruckPoint("truck"))}));
+  Control(TruckControlNames::set_brake, Content({false}));
+  Send(TruckControlUINames::truck_control_ui_on_touch_begin);
+  Send(TruckControlUINames::truck_control_ui_on_start_control);
+  Send(TruckControlUINames::game_ui_on_hide_teaching_steering);
+  Control(TruckControlNames::set_control, Content({true}));
+  Send(TruckControlUINames::PlayEffect, Content({"StopIdlingSound"}));
+  Send(TruckControlUINames::PlayEffect, Content({"DrivingSound", static_cast<engine::Object*>(TruckPoint("truck"))}));
 }
 
 void TruckControlUI::OnTouchFinish() {
@@ -175,16 +176,16 @@ void TruckControlUI::OnTouchFinish() {
     s->operate_num += 1;
     s->operate_length_end = AppTime();
   }
-  Send(names::kPlayerLineDrive, Content({false}));
+  Send(TruckControlUINames::PlayerLineDrive, Content({false}));
   if (DockrunSaveSystem* s = Save()) CountOperation("steering", s->operate_length_end - s->operate_length_start);
   OnStartControl();
   is_accelerated = false;
-  Control(names::kSetBrake, Content({true}));
-  Control(names::kSetControl, Content({false}));
-  Send(names::kOnTouchFinish);
+  Control(TruckControlNames::set_brake, Content({true}));
+  Control(TruckControlNames::set_control, Content({false}));
+  Send(TruckControlUINames::truck_control_ui_on_touch_finish);
   if (Save()) Save()->SaveData();
-  Send(names::kPlayEffect, Content({"StopDrivingSound"}));
-  Send(names::kPlayEffect, Content({"IdlingSound", static_cast<engine::Object*>(TruckPoint("truck"))}));
+  Send(TruckControlUINames::PlayEffect, Content({"StopDrivingSound"}));
+  Send(TruckControlUINames::PlayEffect, Content({"IdlingSound", static_cast<engine::Object*>(TruckPoint("truck"))}));
 }
 
 void TruckControlUI::OnDragBegin(engine::Vector2 pointer) {
@@ -198,13 +199,13 @@ void TruckControlUI::OnDragBegin(engine::Vector2 pointer) {
   }
   init_direction = last_direction = pointer - center_pos;
   is_steering = true;
-  Send(names::kOnDragBegin, Content({pointer}));
-  Send(names::kOnStartControl);
+  Send(TruckControlUINames::truck_control_ui_on_drag_begin, Content({pointer}));
+  Send(TruckControlUINames::truck_control_ui_on_start_control);
   SetTrailsEmitting(false);
 }
 
 void TruckControlUI::OnDrag(engine::Vector2 pointer) {
-  Send(names::kOnDrag);
+  Send(TruckControlUINames::truck_control_ui_on_drag);
   touching_direction = pointer - center_pos;
   const float a = SignedAngle(last_direction, touching_direction);
   steer_angle -= a;
@@ -217,9 +218,9 @@ void TruckControlUI::OnDrag(engine::Vector2 pointer) {
 void TruckControlUI::OnDragFinish(engine::Vector2 pointer) {
   is_accelerated = false;
   is_steering = false;
-  Control(names::kSetMotorSteering, Content({0.0f, 0.0f}));
-  Control(names::kSetBrake, Content({true}));
-  Send(names::kOnDragFinish, Content({pointer}));
+  Control(TruckControlNames::set_motor_steering, Content({0.0f, 0.0f}));
+  Control(TruckControlNames::set_brake, Content({true}));
+  Send(TruckControlUINames::truck_control_ui_on_drag_finish, Content({pointer}));
   SetTrailsEmitting(true);
 }
 
@@ -233,13 +234,13 @@ void TruckControlUI::OnStartControl() {
     }
     StartLevelCountdown();
     if (UISystem::instance)
-      if (UIItem* panel = UISystem::instance->GetUI(names::kGamePanel)) panel->ShowItem();
+      if (UIItem* panel = UISystem::instance->GetUI(TruckControlUINames::game_panel)) panel->ShowItem();
   }
   if (!is_first) {
     if (Report()) Report()->ProgressStart();
     is_first = true;
-    Send(names::kPlayEffect, Content({"StartingSound"}));
-    Send(names::kOnFirstClick);
+    Send(TruckControlUINames::PlayEffect, Content({"StartingSound"}));
+    Send(TruckControlUINames::OnFirstClick);
   }
   is_start = true;
 }
@@ -249,54 +250,54 @@ void TruckControlUI::OnChangeToBack() {
   if (engine::Button* b = btn_drive.Get()) b->game_object()->SetActive(false);
   if (engine::Button* b = btn_back.Get()) b->game_object()->SetActive(true);
   OnStartControl();
-  Send(names::kOnStartControl);
+  Send(TruckControlUINames::truck_control_ui_on_start_control);
   is_driving = false;
-  Call(names::kTruckGameLogic, names::kSetIsMoveTruck);
-  Control(names::kSetDrive, Content({false}));
-  Send(names::kHideTeachingGears);
+  Call(TruckControlUINames::truck_game_logic, TruckControlUINames::set_is_move_truck);
+  Control(TruckControlNames::set_drive, Content({false}));
+  Send(TruckControlUINames::game_ui_on_hide_teaching_gears);
   is_accelerated = false;
-  Control(names::kSetBrake, Content({true}));
-  Control(names::kSetControl, Content({false}));
-  Send(names::kOnTouchFinish);
+  Control(TruckControlNames::set_brake, Content({true}));
+  Control(TruckControlNames::set_control, Content({false}));
+  Send(TruckControlUINames::truck_control_ui_on_touch_finish);
   is_steering = false;
-  Send(names::kPlayEffect, Content({"BackupSound", static_cast<engine::Object*>(TruckPoint("truck"))}));
+  Send(TruckControlUINames::PlayEffect, Content({"BackupSound", static_cast<engine::Object*>(TruckPoint("truck"))}));
 }
 
 void TruckControlUI::OnChangeToDrive() {
   if (!is_game_over) CountGearOperation();
   if (engine::Button* b = btn_drive.Get()) b->game_object()->SetActive(true);
   if (engine::Button* b = btn_back.Get()) b->game_object()->SetActive(false);
-  Control(names::kSetMotorSteering, Content({0.0f, 0.0f}));
+  Control(TruckControlNames::set_motor_steering, Content({0.0f, 0.0f}));
   is_driving = true;
-  Control(names::kSetDrive, Content({true}));
+  Control(TruckControlNames::set_drive, Content({true}));
   is_accelerated = false;
-  Control(names::kSetBrake, Content({true}));
-  Control(names::kSetControl, Content({false}));
-  Send(names::kOnTouchFinish);
-  Send(names::kPlayEffect, Content({"StopBackupSound"}));
+  Control(TruckControlNames::set_brake, Content({true}));
+  Control(TruckControlNames::set_control, Content({false}));
+  Send(TruckControlUINames::truck_control_ui_on_touch_finish);
+  Send(TruckControlUINames::PlayEffect, Content({"StopBackupSound"}));
 }
 
 void TruckControlUI::OnGear() {
   if (!is_first) {
     if (Report()) Report()->ProgressStart();
     is_first = true;
-    Send(names::kOnFirstClick);
+    Send(TruckControlUINames::OnFirstClick);
   }
-  Send(names::kOpenGearShake);
-  Send(names::kPlayEffect, Content({"GearSound"}));
+  Send(TruckControlUINames::OpenGearShake);
+  Send(TruckControlUINames::PlayEffect, Content({"GearSound"}));
 }
 
 void TruckControlUI::UpdateTruckStart(const ContentArray&) {
   is_accelerated = true;
   SetTruckBodiesDynamic();
-  Control(names::kSetBrake, Content({false}));
-  Control(names::kSetControl, Content({true}));
+  Control(TruckControlNames::set_brake, Content({false}));
+  Control(TruckControlNames::set_control, Content({true}));
 }
 
 void TruckControlUI::UpdateTruckFinish(const ContentArray&) {
   is_accelerated = false;
-  Control(names::kSetBrake, Content({true}));
-  Control(names::kSetControl, Content({false}));
+  Control(TruckControlNames::set_brake, Content({true}));
+  Control(TruckControlNames::set_control, Content({false}));
   if (Save()) Save()->SaveData();
 }
 
@@ -337,7 +338,7 @@ void TruckControlUI::SetWheelRotation(float degrees) {
 }
 
 engine::Transform* TruckControlUI::TruckPoint(const char* point_name) const {
-  auto* truck = Call(names::kTruckSystem, names::kGetCurrentTruck).As<engine::GameObject>();
+  auto* truck = Call(TruckSystemNames::truck_system, TruckSystemNames::get_current_truck).As<engine::GameObject>();
   const CommonInfo* info = truck ? truck->GetComponent<CommonInfo>() : nullptr;
   return info ? info->GetPoint(point_name) : nullptr;
 }

@@ -1,50 +1,42 @@
 #pragma once
 
-/// The names the driving controls are known by: the module, the messages they send and hear, the
-/// named functions they call, and the desktop inputs they read.
-namespace truck_control_ui_names {
+/// The driving controls' names on the wire, written once for the module and its listeners: the
+/// module, the messages they send and hear, and the desktop inputs they read. The named functions
+/// they call are their owners' (TruckControlNames, TruckSystemNames).
+struct TruckControlUINames {
+  /// The module (catalogue item, object and panel name).
+  static constexpr const char* truck_control_ui = "truck_control_ui";
 
-inline constexpr const char* kModuleName = "truck_control_ui";
+  // Sent.
+  static constexpr const char* PlayerLineDrive = "PlayerLineDrive";
+  static constexpr const char* truck_control_ui_on_touch_begin = "truck_control_ui_on_touch_begin";
+  static constexpr const char* truck_control_ui_on_touch_finish = "truck_control_ui_on_touch_finish";
+  static constexpr const char* truck_control_ui_on_start_control = "truck_control_ui_on_start_control";
+  static constexpr const char* truck_control_ui_on_drag_begin = "truck_control_ui_on_drag_begin";
+  static constexpr const char* truck_control_ui_on_drag = "truck_control_ui_on_drag";
+  static constexpr const char* truck_control_ui_on_drag_finish = "truck_control_ui_on_drag_finish";
+  static constexpr const char* game_ui_on_hide_teaching_steering = "game_ui_on_hide_teaching_steering";
+  static constexpr const char* game_ui_on_hide_teaching_gears = "game_ui_on_hide_teaching_gears";
+  static constexpr const char* OnFirstClick = "OnFirstClick";
+  static constexpr const char* OpenGearShake = "OpenGearShake";
+  static constexpr const char* PlayEffect = "PlayEffect";
 
-// Sent.
-inline constexpr const char* kPlayerLineDrive = "PlayerLineDrive";
-inline constexpr const char* kOnTouchBegin = "truck_control_ui_on_touch_begin";
-inline constexpr const char* kOnTouchFinish = "truck_control_ui_on_touch_finish";
-inline constexpr const char* kOnStartControl = "truck_control_ui_on_start_control";
-inline constexpr const char* kOnDragBegin = "truck_control_ui_on_drag_begin";
-inline constexpr const char* kOnDrag = "truck_control_ui_on_drag";
-inline constexpr const char* kOnDragFinish = "truck_control_ui_on_drag_finish";
-inline constexpr const char* kHideTeachingSteering = "game_ui_on_hide_teaching_steering";
-inline constexpr const char* kHideTeachingGears = "game_ui_on_hide_teaching_gears";
-inline constexpr const char* kOnFirstClick = "OnFirstClick";
-inline constexpr const char* kOpenGearShake = "OpenGearShake";
-inline constexpr const char* kPlayEffect = "PlayEffect";
+  // Heard.
+  static constexpr const char* game_ui_on_reset_game = "game_ui_on_reset_game";
+  static constexpr const char* game_ui_on_revive_game = "game_ui_on_revive_game";
+  static constexpr const char* game_state = "game_state";
+  static constexpr const char* unpdate_truck_start = "unpdate_truck_start";
+  static constexpr const char* unpdate_truck_finish = "unpdate_truck_finish";
 
-// Heard.
-inline constexpr const char* kResetGame = "game_ui_on_reset_game";
-inline constexpr const char* kReviveGame = "game_ui_on_revive_game";
-inline constexpr const char* kGameState = "game_state";
-inline constexpr const char* kUpdateTruckStart = "unpdate_truck_start";
-inline constexpr const char* kUpdateTruckFinish = "unpdate_truck_finish";
+  // Named function of the gameplay rules, which are not part of the game yet.
+  static constexpr const char* truck_game_logic = "truck_game_logic";
+  static constexpr const char* set_is_move_truck = "set_is_move_truck";
 
-// Named functions called.
-inline constexpr const char* kTruckControlSystem = "truck_control_system";
-inline constexpr const char* kSetMotorSteering = "set_motor_steering";
-inline constexpr const char* kSetDrive = "set_drive";
-inline constexpr const char* kSetBrake = "set_brake";
-inline constexpr const char* kSetControl = "set_control";
-inline constexpr const char* kTruckSystem = "truck_system";
-inline constexpr const char* kOnPlaySmoke = "on_play_smoke";
-inline constexpr const char* kGetCurrentTruck = "get_current_truck";
-inline constexpr const char* kTruckGameLogic = "truck_game_logic";
-inline constexpr const char* kSetIsMoveTruck = "set_is_move_truck";
+  /// The panel shown at the first control of a level.
+  static constexpr const char* game_panel = "game_panel";
 
-// The panel shown at the first control of a level.
-inline constexpr const char* kGamePanel = "game_panel";
-
-// Desktop inputs (engine::Input), fed by the window from the keys and a game controller.
-inline constexpr const char* kSteeringAxis = "Steering";
-inline constexpr const char* kDriveButton = "Drive";
-inline constexpr const char* kGearButton = "Gear";
-
-}  // namespace truck_control_ui_names
+  // Desktop inputs (engine::Input), fed by the window from the keys and a game controller.
+  static constexpr const char* steering_axis = "Steering";
+  static constexpr const char* drive_button = "Drive";
+  static constexpr const char* gear_button = "Gear";
+};

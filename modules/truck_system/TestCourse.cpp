@@ -5,6 +5,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/time/Clock.h"
+#include "modules/truck_control/TruckControlNames.h"
+#include "modules/truck_system/TruckSystemNames.h"
 #include "runtime/APISystem.h"
 #include "runtime/BundleInfoSystem.h"
 #include "runtime/CommonInfo.h"
@@ -19,7 +21,7 @@ void TestCourse::Awake() {
   if (catalogue_system->bundle_items.empty()) catalogue_system->ReadBundleInfo(catalogue);
   if (TruckControlSystem* s = control_system.Get()) s->OnLoaded();
   const std::string name = truck_override.empty() ? truck_name : truck_override;
-  auto item = catalogue_system->GetBundleInfoItem(name, "Truck");
+  auto item = catalogue_system->GetBundleInfoItem(name, TruckSystemNames::truck_item_type);
   if (!item) throw std::runtime_error("test course: no catalogue item '" + name + "' of type \"Truck\"");
   truck_ = BundleInfoSystem::LoadKeyedTemplate(item->data, item->name, transform());
   if (auto* builder = game_object()->GetComponent<TruckBuilder>()) builder->truck_prefab = truck_.Get();
@@ -43,7 +45,7 @@ engine::ParentFieldsReflected TestCourse::ReflectFields(engine::FieldVisitor& v)
 }
 
 Variant TestCourseDriver::Call(const char* function, const ContentArray& param) {
-  return APISystem::instance ? APISystem::instance->CallAPI("truck_control_system", function, param) : Variant();
+  return APISystem::instance ? APISystem::instance->CallAPI(TruckControlNames::truck_control_system, function, param) : Variant();
 }
 
 void TestCourseDriver::FixedUpdate() {
@@ -51,9 +53,9 @@ void TestCourseDriver::FixedUpdate() {
   if (!started_) {
     // What a level does when it starts: the keyboard path off, drive selected, the parts controlled.
     started_ = true;
-    Call("set_pause_control", Content({true}));
-    Call("set_drive", Content({true}));
-    if (!controls) Call("set_control", Content({true}));
+    Call(TruckControlNames::set_pause_control, Content({true}));
+    Call(TruckControlNames::set_drive, Content({true}));
+    if (!controls) Call(TruckControlNames::set_control, Content({true}));
   }
   if (controls) return;
   engine::Input* input = engine::Input::Current();
@@ -62,15 +64,15 @@ void TestCourseDriver::FixedUpdate() {
   const bool held = std::abs(vertical) > dead_zone;
   if (held && (vertical > 0) != is_driving_) {
     is_driving_ = vertical > 0;
-    Call("set_drive", Content({is_driving_}));
+    Call(TruckControlNames::set_drive, Content({is_driving_}));
   }
   // Every step, not only on a change: a trailer brakes the truck before its own first frame.
-  Call("set_brake", Content({!held}));
+  Call(TruckControlNames::set_brake, Content({!held}));
   const auto& keys = torque_accelerating_curve.keys();
   const float max_time = keys.empty() ? 0.0f : keys.back().time;
   timer_ = std::clamp(timer_ + (held ? 1.0f : -1.0f) * engine::Time::delta_time(), 0.0f, max_time);
   const float c = torque_accelerating_curve.Evaluate(timer_);
-  Call("set_motor_steering", Content({is_driving_ ? c : -c, std::clamp(horizontal, -1.0f, 1.0f)}));
+  Call(TruckControlNames::set_motor_steering, Content({is_driving_ ? c : -c, std::clamp(horizontal, -1.0f, 1.0f)}));
 }
 
 void TestCourseDriver::Update() {

@@ -5,38 +5,44 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/graphics/ParticleSystem.h"
+#include "modules/truck_control/TruckControlNames.h"
+#include "modules/truck_control_ui/TruckControlUINames.h"
+#include "modules/truck_system/TruckSystemNames.h"
 #include "runtime/BundleInfoSystem.h"
 #include "runtime/CommonInfo.h"
 #include "runtime/MsgSystem.h"
 
 namespace {
 CommonInfo* TruckInfoOf(engine::GameObject* truck) { return truck ? truck->GetComponent<CommonInfo>() : nullptr; }
+
+// The truck's named points that carry its black smoke.
+constexpr const char* kChimneys[] = {"left_chimney", "right_chimney"};
 }  // namespace
 
 void TruckSystem::OnLoaded() {
-  api_functions.Add("load_truck", [this](const ContentArray& p) {
+  api_functions.Add(TruckSystemNames::load_truck, [this](const ContentArray& p) {
     return Variant(static_cast<engine::Object*>(LoadTruck(At(p, 0).AsString())));
   });
-  api_functions.Add("get_current_truck", [this](const ContentArray&) {
+  api_functions.Add(TruckSystemNames::get_current_truck, [this](const ContentArray&) {
     return Variant(static_cast<engine::Object*>(current_truck.Get()));
   });
-  api_functions.Add("delete_destory_truck", [this](const ContentArray&) {
+  api_functions.Add(TruckSystemNames::delete_destory_truck, [this](const ContentArray&) {
     DestoryCurrentTruck();
     return Variant();
   });
-  api_functions.Add("on_play_smoke", [this](const ContentArray&) {
+  api_functions.Add(TruckSystemNames::on_play_smoke, [this](const ContentArray&) {
     OnPlaySmoke();
     return Variant();
   });
   if (!APISystem::instance) throw std::logic_error("truck_system: no APISystem to register with");
   engine::Handle<TruckSystem> self(this);
-  APISystem::instance->RegistAPI(kSystemName, [self](const std::string& function, const ContentArray& param) {
+  APISystem::instance->RegistAPI(TruckSystemNames::truck_system, [self](const std::string& function, const ContentArray& param) {
     TruckSystem* s = self.Get();
     return s ? s->OnTruckSystemAPIFunction(function, param) : Variant();
   });
   if (MsgSystem::instance) {
-    MsgSystem::instance->RegistMsgAction("truck_control_ui_on_drag_begin", MakeCallback(this, &TruckSystem::OnDragBegin));
-    MsgSystem::instance->RegistMsgAction("truck_control_ui_on_drag_finish", MakeCallback(this, &TruckSystem::OnDragFinish));
+    MsgSystem::instance->RegistMsgAction(TruckControlUINames::truck_control_ui_on_drag_begin, MakeCallback(this, &TruckSystem::OnDragBegin));
+    MsgSystem::instance->RegistMsgAction(TruckControlUINames::truck_control_ui_on_drag_finish, MakeCallback(this, &TruckSystem::OnDragFinish));
   }
 }
 
@@ -46,13 +52,13 @@ Variant TruckSystem::OnTruckSystemAPIFunction(const std::string& function, const
 
 engine::GameObject* TruckSystem::LoadTruck(const std::string& truck_name) {
   if (!BundleInfoSystem::instance) return nullptr;
-  std::shared_ptr<BundleInfoItem> item = BundleInfoSystem::instance->GetBundleInfoItem(truck_name, "Truck");
+  std::shared_ptr<BundleInfoItem> item = BundleInfoSystem::instance->GetBundleInfoItem(truck_name, TruckSystemNames::truck_item_type);
   if (!item) return nullptr;
   BundleInfoSystem::instance->LoadItemAOT(item);
   engine::GameObject* truck = BundleInfoSystem::LoadKeyedTemplate(item->data, item->name, transform());
   current_truck = truck;
   if (APISystem::instance)
-    APISystem::instance->CallAPI("truck_control_system", "build_truck_from_gameobject", Content({truck}));
+    APISystem::instance->CallAPI(TruckControlNames::truck_control_system, TruckControlNames::build_truck_from_gameobject, Content({truck}));
   return current_truck.Get();
 }
 
@@ -64,9 +70,9 @@ void TruckSystem::DestoryCurrentTruck() {
 void TruckSystem::OnPlaySmoke() {
   CommonInfo* info = TruckInfoOf(current_truck.Get());
   if (!info) return;
-  for (const char* chimney : {"left_chimney", "right_chimney"})
+  for (const char* chimney : kChimneys)
     if (engine::Transform* t = info->GetPoint(chimney)) t->game_object()->SetActive(true);
-  for (const char* chimney : {"left_chimney", "right_chimney"})
+  for (const char* chimney : kChimneys)
     if (engine::Transform* t = info->GetPoint(chimney))
       if (auto* p = t->game_object()->GetComponent<engine::ParticleSystem>()) p->Play();
 }
@@ -74,7 +80,7 @@ void TruckSystem::OnPlaySmoke() {
 void TruckSystem::OnDragFinish(const ContentArray&) {
   CommonInfo* info = TruckInfoOf(current_truck.Get());
   if (!info) return;
-  for (const char* chimney : {"left_chimney", "right_chimney"})
+  for (const char* chimney : kChimneys)
     if (engine::Transform* t = info->GetPoint(chimney)) t->game_object()->SetActive(false);
 }
 

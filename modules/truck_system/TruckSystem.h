@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "modules/truck_system/TruckSystemNames.h"
 #include "runtime/APISystem.h"
 #include "runtime/ModuleSystem.h"
 
@@ -11,11 +12,8 @@
 /// built, hands it out as the current truck, destroys it, and switches its black smoke.
 class TruckSystem : public engine::Component {
  public:
-  /// The system name the functions are registered under.
-  static constexpr const char* kSystemName = "truck_system";
-
   engine::Handle<engine::GameObject> current_truck;
-  APIFunctionTable api_functions{kSystemName};
+  APIFunctionTable api_functions{TruckSystemNames::truck_system};
 
   /// Fills the function table, registers the dispatcher under "truck_system" and the drag receivers.
   void OnLoaded();
