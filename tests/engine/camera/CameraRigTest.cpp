@@ -9,6 +9,7 @@
 #include "engine/camera/VirtualCamera.h"
 #include "engine/graphics/Camera.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/VecNear.h"
 
 using namespace engine;
 
@@ -57,9 +58,7 @@ TEST(CameraFollow, DampingLeavesOnePercentAfterItsTimeAtAnyFrameRate) {
     const int steps = static_cast<int>(std::lround(c.damping / c.dt));
     for (int i = 0; i < steps; ++i) rig.brain->ManualUpdate(c.dt);
     const Vector3 gap = Vector3(4, 5, 4) - rig.shown();
-    EXPECT_NEAR(gap.z, 0.1f, 2e-3f);  // 1 % of each axis of the move is left
-    EXPECT_NEAR(gap.x, 0.04f, 2e-3f);
-    EXPECT_NEAR(gap.y, 0.02f, 2e-3f);
+    EXPECT_TRUE(test::VecNear(gap, {0.04f, 0.02f, 0.1f}, 2e-3f));  // 1 % of each axis of the move is left
     // No damping on one axis follows it rigidly; damping is settable at run time.
     follow->SetDamping(0, c.damping, c.damping, 0);
     target->SetPosition({-4, 2, 10});
@@ -102,8 +101,8 @@ TEST(CameraAim, PutsTheTargetAtTheChosenScreenPlace) {
     aim->screen_y = c.screen_y;
     rig.brain->ManualUpdate(0.02f);
     const Vector3 vp = rig.camera->WorldToViewportPoint(target->position(), rig.camera->aspect);
-    EXPECT_NEAR(vp.x, c.screen_x, 0.01f) << c.screen_x << "," << c.screen_y;
-    EXPECT_NEAR(vp.y, 1 - c.screen_y, 0.01f) << c.screen_x << "," << c.screen_y;  // screen y counts from the top
+    // Screen y counts from the top, viewport y from the bottom.
+    EXPECT_TRUE(test::VecNear({vp.x, vp.y}, {c.screen_x, 1 - c.screen_y}, 0.01f)) << c.screen_x << "," << c.screen_y;
   }
 }
 

@@ -2,16 +2,11 @@
 
 #include "engine/core/World.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/VecNear.h"
 
 using namespace engine;
 
 namespace {
-void ExpectNear(const Vector3& a, const Vector3& b, float tol = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, tol);
-  EXPECT_NEAR(a.y, b.y, tol);
-  EXPECT_NEAR(a.z, b.z, tol);
-}
-
 struct EulerCase {
   Vector3 in;
   Vector3 read_back;
@@ -30,7 +25,7 @@ TEST(Transform, EulerAnglesRoundTripInZXYOrderAndReadBackIn0To360) {
   };
   for (const auto& c : cases) {
     const Vector3 e = Quaternion::Euler(c.in).EulerAngles();
-    ExpectNear(e, c.read_back, 2e-3f);
+    EXPECT_TRUE(test::VecNear(e, c.read_back, 2e-3f));
     for (float v : {e.x, e.y, e.z}) {
       EXPECT_GE(v, 0.0f);
       EXPECT_LT(v, 360.0f);
@@ -52,15 +47,15 @@ TEST(Transform, EulerOrderIsZThenXThenY) {
 TEST(Transform, AxesFollowYUpZForwardXRight) {
   test::TestEngine engine;
   Transform* t = engine.world().CreateGameObject("t")->transform();
-  ExpectNear(t->forward(), {0, 0, 1});
+  EXPECT_TRUE(test::VecNear(t->forward(), {0, 0, 1}, 1e-4f));
   t->SetEulerAngles({0, 90, 0});  // positive yaw turns right
-  ExpectNear(t->forward(), {1, 0, 0});
-  ExpectNear(t->right(), {0, 0, -1});
-  ExpectNear(t->up(), {0, 1, 0});
+  EXPECT_TRUE(test::VecNear(t->forward(), {1, 0, 0}, 1e-4f));
+  EXPECT_TRUE(test::VecNear(t->right(), {0, 0, -1}, 1e-4f));
+  EXPECT_TRUE(test::VecNear(t->up(), {0, 1, 0}, 1e-4f));
   EXPECT_NEAR(t->euler_angles().y, 90, 1e-3f);
   t->SetPosition({1, 2, 3});
   t->LookAt({1, 2, 10});
-  ExpectNear(t->forward(), {0, 0, 1});
+  EXPECT_TRUE(test::VecNear(t->forward(), {0, 0, 1}, 1e-4f));
   t->LookAt({1, 12, 3 + 10});
   EXPECT_NEAR(t->euler_angles().x, 315, 1e-2f) << "looking up is negative pitch";
 }
@@ -75,27 +70,27 @@ TEST(Transform, ParentingWithAndWithoutKeepingTheWorldPose) {
   Transform* child = w.CreateGameObject("child", parent)->transform();
   child->SetLocalPosition({0, 0, 1});
   // Local +Z of a parent yawed right is world +X, scaled by 2.
-  ExpectNear(child->position(), {12, 0, 0});
+  EXPECT_TRUE(test::VecNear(child->position(), {12, 0, 0}, 1e-4f));
   EXPECT_NEAR(child->euler_angles().y, 90, 1e-3f);
-  ExpectNear(child->lossy_scale(), {2, 2, 2});
-  ExpectNear(child->InverseTransformPoint(child->position()), {0, 0, 0});
-  ExpectNear(parent->InverseTransformPoint({12, 0, 0}), {0, 0, 1});
+  EXPECT_TRUE(test::VecNear(child->lossy_scale(), {2, 2, 2}, 1e-4f));
+  EXPECT_TRUE(test::VecNear(child->InverseTransformPoint(child->position()), {0, 0, 0}, 1e-4f));
+  EXPECT_TRUE(test::VecNear(parent->InverseTransformPoint({12, 0, 0}), {0, 0, 1}, 1e-4f));
 
   Transform* other = w.CreateGameObject("other")->transform();
   other->SetPosition({0, 5, 0});
   child->SetParent(other, true);
-  ExpectNear(child->position(), {12, 0, 0});
-  ExpectNear(child->local_position(), {12, -5, 0});
+  EXPECT_TRUE(test::VecNear(child->position(), {12, 0, 0}, 1e-4f));
+  EXPECT_TRUE(test::VecNear(child->local_position(), {12, -5, 0}, 1e-4f));
   EXPECT_NEAR(child->euler_angles().y, 90, 1e-3f);
-  ExpectNear(child->lossy_scale(), {2, 2, 2});
+  EXPECT_TRUE(test::VecNear(child->lossy_scale(), {2, 2, 2}, 1e-4f));
 
   child->SetParent(parent, false);
-  ExpectNear(child->local_position(), {12, -5, 0});
-  ExpectNear(child->position(), parent->TransformPoint({12, -5, 0}));
+  EXPECT_TRUE(test::VecNear(child->local_position(), {12, -5, 0}, 1e-4f));
+  EXPECT_TRUE(test::VecNear(child->position(), parent->TransformPoint({12, -5, 0}), 1e-4f));
 
   // Moving a parent moves its children (cached world poses must not go stale).
   parent->SetPosition({0, 0, 0});
-  ExpectNear(child->position(), parent->TransformPoint({12, -5, 0}));
+  EXPECT_TRUE(test::VecNear(child->position(), parent->TransformPoint({12, -5, 0}), 1e-4f));
   EXPECT_EQ(child->GetSiblingIndex(), 0);
   Transform* second = w.CreateGameObject("second", parent)->transform();
   second->SetAsFirstSibling();

@@ -7,6 +7,7 @@
 #include "engine/graphics/ParticleSystem.h"
 #include "engine/graphics/TrailRenderer.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/VecNear.h"
 
 using namespace engine;
 
@@ -54,8 +55,7 @@ TEST(Camera, ProjectsWithXRightYUpAndPicksTheDeepestEnabledCamera) {
   // Turned to look along +X, a point ahead sits in the centre.
   cam->transform()->SetEulerAngles({0, 90, 0});
   const Vector3 vp = cam->WorldToScreenPoint({5, 0, 0}, 100, 200);
-  EXPECT_NEAR(vp.x, 50, 1e-3f);
-  EXPECT_NEAR(vp.y, 100, 1e-3f);
+  EXPECT_TRUE(test::VecNear({vp.x, vp.y}, {50, 100}, 1e-3f));
 
   auto* other = engine.world().CreateGameObject("other")->AddComponent<Camera>();
   EXPECT_EQ(Camera::main(), cam);

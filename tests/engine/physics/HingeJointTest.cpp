@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/VecNear.h"
 
 namespace {
 using namespace engine;
@@ -108,9 +109,7 @@ TEST_F(HingeTest, ConnectedAnchorMovesTheJointPointAtRunTime) {
   h->connected_anchor = {2, 5, 1};
   Steps(100);
   const Vector3 at = arm->transform()->TransformPoint(h->anchor);
-  EXPECT_NEAR(at.x, 2.0f, 0.02f);
-  EXPECT_NEAR(at.y, 5.0f, 0.02f);
-  EXPECT_NEAR(at.z, 1.0f, 0.02f);
+  EXPECT_TRUE(test::VecNear(at, {2, 5, 1}, 0.02f));
 }
 
 TEST_F(HingeTest, BadConfigurationsAreLoggedNamingTheValue) {

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <unistd.h>
 #include <algorithm>
 #include <sstream>
 #include <string>
@@ -18,6 +17,8 @@
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/TwoProcesses.h"
+#include "tests/support/VecNear.h"
 
 namespace {
 using namespace engine;
@@ -484,9 +485,7 @@ TEST_F(PhysicsTest, ClosestPointOnEachShape) {
   };
   for (const auto& c : cases) {
     const Vector3 p = c.c->ClosestPoint(c.in);
-    EXPECT_NEAR(p.x, c.out.x, 1e-4f) << c.c->TypeName();
-    EXPECT_NEAR(p.y, c.out.y, 1e-4f) << c.c->TypeName();
-    EXPECT_NEAR(p.z, c.out.z, 1e-4f) << c.c->TypeName();
+    EXPECT_TRUE(test::VecNear(p, c.out, 1e-4f)) << c.c->TypeName();
   }
 }
 
@@ -569,34 +568,13 @@ std::string RunTumblingScene() {
 }
 
 TEST(PhysicsDeterminism, TumblingScene) {
-  const char* dump = std::getenv("DOCKRUN_PHYSICS_DUMP");
   const std::string poses = RunTumblingScene();
-  if (dump) std::ofstream(dump) << poses;
+  test::WriteStateIfAsked("DOCKRUN_PHYSICS_DUMP", poses);
   EXPECT_EQ(poses, RunTumblingScene()) << "the same process, twice";
 }
 
 TEST(PhysicsDeterminism, TwoProcessesGiveTheSamePoses) {
-  test::TempDir dir;
-  std::string exe(4096, '\0');
-  const ssize_t n = readlink("/proc/self/exe", exe.data(), exe.size());
-  ASSERT_GT(n, 0);
-  exe.resize(size_t(n));
-  std::string files[2];
-  for (int i = 0; i < 2; ++i) {
-    files[i] = dir.File("poses" + std::to_string(i));
-    const std::string cmd = "DOCKRUN_PHYSICS_DUMP='" + files[i] + "' '" + exe +
-                            "' --gtest_filter=PhysicsDeterminism.TumblingScene > /dev/null 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  }
-  auto read = [](const std::string& f) {
-    std::ifstream in(f);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  };
-  const std::string a = read(files[0]);
-  EXPECT_EQ(std::count(a.begin(), a.end(), '\n'), 10);
-  EXPECT_EQ(a, read(files[1]));
+  EXPECT_TRUE(test::SameStateInTwoProcesses("PhysicsDeterminism.TumblingScene", "DOCKRUN_PHYSICS_DUMP", 10));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // Wheel colliders on real Bullet: a light truck's suspension, drive, brakes, steering and holds.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +15,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/TwoProcesses.h"
 
 namespace {
 using namespace engine;
@@ -403,29 +403,12 @@ std::string RunDrivingTruck() {
 
 TEST(WheelDeterminism, DrivingTruck) {
   const std::string poses = RunDrivingTruck();
-  if (const char* dump = std::getenv("DOCKRUN_WHEEL_DUMP")) std::ofstream(dump) << poses;
+  test::WriteStateIfAsked("DOCKRUN_WHEEL_DUMP", poses);
   EXPECT_EQ(poses, RunDrivingTruck()) << "the same process, twice";
 }
 
 TEST(WheelDeterminism, TwoProcessesGiveTheSameDrive) {
-  test::TempDir dir;
-  std::string exe(4096, '\0');
-  const ssize_t n = readlink("/proc/self/exe", exe.data(), exe.size());
-  ASSERT_GT(n, 0);
-  exe.resize(size_t(n));
-  std::string out[2];
-  for (int i = 0; i < 2; ++i) {
-    const std::string file = dir.File("drive" + std::to_string(i));
-    const std::string cmd = "DOCKRUN_WHEEL_DUMP='" + file + "' '" + exe +
-                            "' --gtest_filter=WheelDeterminism.DrivingTruck > /dev/null 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    std::ifstream in(file);
-    std::stringstream s;
-    s << in.rdbuf();
-    out[i] = s.str();
-  }
-  EXPECT_EQ(std::count(out[0].begin(), out[0].end(), '\n'), 5);
-  EXPECT_EQ(out[0], out[1]);
+  EXPECT_TRUE(test::SameStateInTwoProcesses("WheelDeterminism.DrivingTruck", "DOCKRUN_WHEEL_DUMP", 5));
 }
 
 }  // namespace

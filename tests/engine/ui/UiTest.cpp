@@ -15,6 +15,7 @@
 #include "engine/ui/UiDrawList.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/UiBuild.h"
+#include "tests/support/VecNear.h"
 
 using namespace engine;
 using test::MakeCanvas;
@@ -29,11 +30,6 @@ class UiTest : public testing::Test {
   void TearDown() override { Screen::SetSize(1080, 1920); }
   test::TestEngine engine_;
 };
-
-void ExpectNear(Vector2 a, Vector2 b, float tol = 0.01f) {
-  EXPECT_NEAR(a.x, b.x, tol);
-  EXPECT_NEAR(a.y, b.y, tol);
-}
 
 TEST_F(UiTest, CanvasScalesTheReferenceLayoutToTheScreen) {
   struct Case {
@@ -67,8 +63,8 @@ TEST_F(UiTest, CanvasScalesTheReferenceLayoutToTheScreen) {
     EXPECT_NEAR(r.height * c.scale, c.h, 0.01f);
     // The pinned corner keeps its margins in reference units, scaled to pixels.
     const Vector3 p = corner->transform()->position();
-    ExpectNear({p.x, p.y}, {c.w - 20 * c.scale, c.h - 40 * c.scale});
-    ExpectNear(corner->anchored_position(), {-20, -40});
+    EXPECT_TRUE(test::VecNear({p.x, p.y}, {c.w - 20 * c.scale, c.h - 40 * c.scale}, 0.01f));
+    EXPECT_TRUE(test::VecNear(corner->anchored_position(), {-20, -40}, 0.01f));
     // The stretched bar spans the screen less 50 units each side.
     Vector2 k[4];
     stretch->GetWorldCorners(k);
@@ -83,22 +79,22 @@ TEST_F(UiTest, TransformFollowsTheRectangleAndRotationTurnsAboutThePivot) {
   auto* wheel = MakeImage(panel->transform(), "Wheel", {0, 0}, {300, 300});
   // Pivot at the centre: world position is the screen centre of the element.
   const Vector3 p = wheel->transform()->position();
-  ExpectNear({p.x, p.y}, {640, 760});
-  ExpectNear(wheel->rect_transform()->WorldCenter(), {640, 760});
+  EXPECT_TRUE(test::VecNear({p.x, p.y}, {640, 760}, 0.01f));
+  EXPECT_TRUE(test::VecNear(wheel->rect_transform()->WorldCenter(), {640, 760}, 0.01f));
   wheel->transform()->SetLocalEulerAngles({0, 0, 45});
-  ExpectNear(wheel->rect_transform()->WorldCenter(), {640, 760});
+  EXPECT_TRUE(test::VecNear(wheel->rect_transform()->WorldCenter(), {640, 760}, 0.01f));
   // Rotated 45°, the square's corner region is off the shape and the edge midpoint's diagonal is on.
   EXPECT_FALSE(wheel->rect_transform()->ContainsScreenPoint({640 + 145, 760 + 145}));
   EXPECT_TRUE(wheel->rect_transform()->ContainsScreenPoint({640 + 200, 760}));
   // Moving the transform directly is seen as a new anchored position.
   wheel->transform()->SetLocalPosition({10, 20, 0});
-  ExpectNear(wheel->rect_transform()->anchored_position(), {10, 20});
+  EXPECT_TRUE(test::VecNear(wheel->rect_transform()->anchored_position(), {10, 20}, 0.01f));
   // A bottom-left pivot puts the world position at that corner.
   auto* rt = panel->GetComponent<RectTransform>();
   rt->SetPivot({0, 0});
   const Vector3 q = panel->transform()->position();
-  ExpectNear({q.x, q.y}, {640, 760});
-  ExpectNear(rt->WorldCenter(), {840, 960});
+  EXPECT_TRUE(test::VecNear({q.x, q.y}, {640, 760}, 0.01f));
+  EXPECT_TRUE(test::VecNear(rt->WorldCenter(), {840, 960}, 0.01f));
 }
 
 TEST_F(UiTest, RaycastFindsTheTopmostTargetAndCoversBlockWhatLiesUnder) {
@@ -173,15 +169,15 @@ TEST_F(UiTest, FlowLayoutPlacesActiveChildrenInARowOrAColumn) {
   Vector2 ka[4], kb[4];
   a->GetComponent<RectTransform>()->GetWorldCorners(ka);
   b->GetComponent<RectTransform>()->GetWorldCorners(kb);
-  ExpectNear(ka[0], {50, 925});  // centred across: (200 - 20 - 50) / 2 above the bottom
-  ExpectNear(kb[0], {155, 910});
+  EXPECT_TRUE(test::VecNear(ka[0], {50, 925}, 0.01f));  // centred across: (200 - 20 - 50) / 2 above the bottom
+  EXPECT_TRUE(test::VecNear(kb[0], {155, 910}, 0.01f));
   flow->horizontal = false;
   flow->child_alignment = 0;
   flow->Rebuild();
   a->GetComponent<RectTransform>()->GetWorldCorners(ka);
   b->GetComponent<RectTransform>()->GetWorldCorners(kb);
-  ExpectNear(ka[1], {50, 1040});  // top-left under the top padding
-  ExpectNear(kb[1], {50, 985});
+  EXPECT_TRUE(test::VecNear(ka[1], {50, 1040}, 0.01f));  // top-left under the top padding
+  EXPECT_TRUE(test::VecNear(kb[1], {50, 985}, 0.01f));
 }
 
 TEST_F(UiTest, DrawListFollowsCanvasAndHierarchyOrderWithGroupAlphaAndFill) {
@@ -236,7 +232,7 @@ TEST_F(UiTest, ARotatedImageIsDrawnTurnedAboutItsPivot) {
     // The quad's second corner is the image's top left (texture v = 1, u = 0).
     EXPECT_EQ(list.vertices[1].u, 0.0f);
     EXPECT_EQ(list.vertices[1].v, 1.0f);
-    ExpectNear({list.vertices[1].x, list.vertices[1].y}, c.top_left);
+    EXPECT_TRUE(test::VecNear({list.vertices[1].x, list.vertices[1].y}, c.top_left, 0.01f));
   }
 }
 }  // namespace
