@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Clone.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/TwoProcesses.h"
 #include "tests/support/VecNear.h"
@@ -513,27 +514,47 @@ TEST_F(PhysicsTest, StaticMeshHoldsBodiesAndInvalidMeshesAreReported) {
   EXPECT_TRUE(log.Contains("MeshCollider on 'bad': triangles[2] = 7 is outside the 1 vertices", Log::Level::Error));
 }
 
-TEST(PhysicsClasses, RegisteredAndReflected) {
+TEST(PhysicsClasses, RegisteredAndEveryFieldSurvivesACopyThroughReflection) {
   RegisterPhysicsClasses();
   for (const char* name : {"Rigidbody", "BoxCollider", "SphereCollider", "CapsuleCollider", "MeshCollider"})
     EXPECT_NE(ClassRegistry::Find(name), nullptr) << name;
-  // A reflection walk names every data field.
-  struct Names : SkippingVisitor {
-    std::vector<std::string> names;
-    bool Enter(std::string_view n) override {
-      names.emplace_back(n);
-      return false;
-    }
-  };
+  // A copy writes every reflected field and reads it back: a value left out of the reflection
+  // comes back as its default, so every value here differs from its default.
   test::TestEngine engine;
   GameObject* g = engine.world().CreateGameObject("g");
-  Names body_names, capsule_names;
-  g->AddComponent<Rigidbody>()->Reflect(body_names);
-  g->AddComponent<CapsuleCollider>()->Reflect(capsule_names);
-  for (const char* n : {"mass", "drag", "angular_drag", "use_gravity", "is_kinematic", "center_of_mass"})
-    EXPECT_NE(std::find(body_names.names.begin(), body_names.names.end(), n), body_names.names.end()) << n;
-  for (const char* n : {"is_trigger", "center", "friction", "bounciness", "radius", "height", "direction"})
-    EXPECT_NE(std::find(capsule_names.names.begin(), capsule_names.names.end(), n), capsule_names.names.end()) << n;
+  auto* body = g->AddComponent<Rigidbody>();
+  body->mass = 3.5f;
+  body->drag = 0.25f;
+  body->angular_drag = 0.5f;
+  body->use_gravity = false;
+  body->is_kinematic = true;
+  body->center_of_mass = {0.1f, -0.2f, 0.3f};
+  auto* capsule = g->AddComponent<CapsuleCollider>();
+  capsule->is_trigger = true;
+  capsule->center = {1, 2, 3};
+  capsule->friction = 0.2f;
+  capsule->bounciness = 0.7f;
+  capsule->radius = 0.25f;
+  capsule->height = 3.5f;
+  capsule->direction = 2;
+  GameObject* copy = Clone(*g);
+  const auto* b = copy->GetComponent<Rigidbody>();
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->mass, 3.5f);
+  EXPECT_EQ(b->drag, 0.25f);
+  EXPECT_EQ(b->angular_drag, 0.5f);
+  EXPECT_FALSE(b->use_gravity);
+  EXPECT_TRUE(b->is_kinematic);
+  EXPECT_EQ(b->center_of_mass, Vector3(0.1f, -0.2f, 0.3f));
+  const auto* c = copy->GetComponent<CapsuleCollider>();
+  ASSERT_NE(c, nullptr);
+  EXPECT_TRUE(c->is_trigger);
+  EXPECT_EQ(c->center, Vector3(1, 2, 3));
+  EXPECT_EQ(c->friction, 0.2f);
+  EXPECT_EQ(c->bounciness, 0.7f);
+  EXPECT_EQ(c->radius, 0.25f);
+  EXPECT_EQ(c->height, 3.5f);
+  EXPECT_EQ(c->direction, 2);
 }
 
 // ---- determinism across processes ----

@@ -14,6 +14,7 @@
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Clone.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/TwoProcesses.h"
 
@@ -29,9 +30,9 @@ constexpr float kSpring = 200000;  // N/m, as the truck data has it
 constexpr float kDamper = 1000;    // N·s/m
 constexpr float kTarget = 0.5f;
 
-// The truck's mass as the tyres feel it: the body plus the four wheels' spin inertia.
-constexpr float kInertia = 0.5f * kWheelMass * kRadius * kRadius;
-constexpr float kDriveMass = kMass + 4 * kInertia / (kRadius * kRadius);
+// The truck's mass as the tyres feel it, worked out by hand: the body plus each wheel's spin inertia
+// (a 20 kg disc of 0.45 m: 2.025 kg·m²) over r² (0.2025 m²): 1500 + 4 × 10 = 1540 kg.
+constexpr float kDriveMass = 1540;
 
 struct Truck {
   GameObject* root = nullptr;
@@ -50,9 +51,11 @@ struct Truck {
   float Speed() const { return body->velocity().Magnitude(); }
 };
 
-// Where the body rests: the spring holds a quarter of the weight above its rest point.
-float RestCompression() { return kTarget * kTravel + kMass * kG / (4 * kSpring); }
-float RestHeight() { return kRadius + kTravel - RestCompression(); }
+// Where the body rests, worked out by hand: each spring holds a quarter of the weight (3679 N), 18.4 mm
+// beyond its rest point (0.5 of the 0.3 m travel) at 200,000 N/m; the body stands at radius + travel
+// - compression.
+constexpr float kRestCompression = 0.1684f;  // metres
+constexpr float kRestHeight = 0.5816f;       // metres
 
 class WheelTest : public ::testing::Test {
  protected:
@@ -103,12 +106,12 @@ class WheelTest : public ::testing::Test {
 
 TEST_F(WheelTest, StiffSuspensionSettlesAtItsRestCompressionAndPosesTheWheels) {
   Ground();
-  Truck t = MakeTruck({0, RestHeight() + 0.2f, 0});  // dropped from 20 cm
+  Truck t = MakeTruck({0, kRestHeight + 0.2f, 0});  // dropped from 20 cm
   // The truck data's damper is light (a damping ratio near 0.06): the bounce rings down over seconds.
   float early = 0, late = 0;
   for (int i = 0; i < 300; ++i) {
     physics.Step();
-    const float off = std::fabs(t.root->transform()->position().y - RestHeight());
+    const float off = std::fabs(t.root->transform()->position().y - kRestHeight);
     if (i >= 50 && i < 100) early = std::max(early, off);
     if (i >= 250) late = std::max(late, off);
   }
@@ -119,7 +122,7 @@ TEST_F(WheelTest, StiffSuspensionSettlesAtItsRestCompressionAndPosesTheWheels) {
   for (WheelCollider* w : t.wheels) {
     ASSERT_TRUE(w->is_grounded());
     EXPECT_EQ(w->attached_rigidbody(), t.body);
-    EXPECT_NEAR(w->compression(), RestCompression(), 2e-3f);
+    EXPECT_NEAR(w->compression(), kRestCompression, 2e-3f);
     WheelHit hit;
     ASSERT_TRUE(w->GetGroundHit(&hit));
     EXPECT_EQ(hit.collider->game_object()->name, "ground");
@@ -142,7 +145,7 @@ TEST_F(WheelTest, FullTorqueReachesTheSpeedTorqueAndGripPredict) {
   };
   // Below the grip limit the torque sets the acceleration; above it the tyres spin between their
   // sliding and peak grip.
-  const float a = 4 * 700 / kRadius / kDriveMass;
+  const float a = 4.04f;  // m/s²: four wheels of 0.45 m at 700 N·m push 6222 N into 1540 kg
   const Case cases[] = {
       {"traction", 700, 2.0f, 0.97f * a * 2.0f, 1.01f * a * 2.0f},
       {"wheelspin", 4000, 1.0f, 0.5f * kG * 1.0f, 1.0f * kG * 1.0f},
@@ -152,7 +155,7 @@ TEST_F(WheelTest, FullTorqueReachesTheSpeedTorqueAndGripPredict) {
     SCOPED_TRACE(c.what);
     x += 50;  // each case on its own strip
     Ground(x);
-    Truck t = MakeTruck({x, RestHeight(), 0});
+    Truck t = MakeTruck({x, kRestHeight, 0});
     Steps(50);
     t.Motor(c.torque);
     Steps(int(c.seconds / 0.02f + 0.5f));
@@ -181,7 +184,7 @@ TEST_F(WheelTest, BrakesStopWithinTheGripAndTorqueBounds) {
     SCOPED_TRACE(c.what);
     x += 50;
     Ground(x);
-    Truck t = MakeTruck({x, RestHeight(), 0});
+    Truck t = MakeTruck({x, kRestHeight, 0});
     Steps(50);
     t.body->SetVelocity({0, 0, v0});
     Steps(25);  // the tyres spin the wheels up to the ground speed
@@ -205,7 +208,7 @@ TEST_F(WheelTest, BrakesStopWithinTheGripAndTorqueBounds) {
 
 TEST_F(WheelTest, PositiveSteerTurnsRight) {
   Ground();
-  Truck t = MakeTruck({0, RestHeight(), 0});
+  Truck t = MakeTruck({0, kRestHeight, 0});
   Steps(25);
   t.Steer(20);
   t.Motor(300);
@@ -235,7 +238,7 @@ TEST_F(WheelTest, BrakedTruckHoldsStillOnFlatGroundAndOnASlope) {
     const float x = slope * 10;
     Ground(x, slope);
     const Quaternion tilt = Quaternion::Euler(-slope, 0, 0);
-    trucks.push_back(MakeTruck(Vector3{x, 0, 0} + tilt * Vector3{0, RestHeight(), 0}, tilt));
+    trucks.push_back(MakeTruck(Vector3{x, 0, 0} + tilt * Vector3{0, kRestHeight, 0}, tilt));
     trucks.back().Motor(0.001f);  // the game's token torque on parked wheels
     trucks.back().Brake(5000);
   }
@@ -251,7 +254,7 @@ TEST_F(WheelTest, BrakedTruckHoldsStillOnFlatGroundAndOnASlope) {
 
 TEST_F(WheelTest, GoingKinematicAndBackOnRestingSuspensionDoesNotMoveTheTruck) {
   Ground();
-  Truck t = MakeTruck({0, RestHeight(), 0});
+  Truck t = MakeTruck({0, kRestHeight, 0});
   t.Brake(5000);
   Steps(150);
   const Vector3 rest = t.root->transform()->position();
@@ -324,38 +327,72 @@ TEST_F(WheelTest, WheelRaysObeyTheMatrixAndSkipTriggersAndTheirOwnVehicle) {
   }
 }
 
-TEST(WheelClasses, RegisteredWithTheirDataNames) {
+TEST(WheelClasses, RegisteredAndEveryFieldSurvivesACopyThroughReflection) {
   RegisterPhysicsClasses();
   EXPECT_NE(ClassRegistry::Find("WheelCollider"), nullptr);
   EXPECT_NE(ClassRegistry::Find("HingeJoint"), nullptr);
-  // Every member path, records included ("suspension_spring.spring").
-  struct Paths : SkippingVisitor {
-    std::vector<std::string> stack, paths;
-    bool Enter(std::string_view n) override {
-      stack.emplace_back(n);
-      std::string p;
-      for (const auto& s : stack) p += (p.empty() ? "" : ".") + s;
-      paths.push_back(p);
-      return true;
-    }
-    void Leave() override { stack.pop_back(); }
-    bool Has(const std::string& p) const { return std::find(paths.begin(), paths.end(), p) != paths.end(); }
-  };
+  // A copy writes every reflected field, records included, and reads it back; every value here
+  // differs from its default, so one left out of the reflection shows.
   test::TestEngine engine;
   GameObject* g = engine.world().CreateGameObject("g");
-  Paths wheel, hinge;
-  g->AddComponent<WheelCollider>()->Reflect(wheel);
-  g->AddComponent<HingeJoint>()->Reflect(hinge);
-  for (const char* p : {"radius", "mass", "center", "suspension_distance", "suspension_spring.spring",
-                        "suspension_spring.damper", "suspension_spring.target_position", "forward_friction.extremum_slip",
-                        "forward_friction.extremum_value", "forward_friction.asymptote_slip",
-                        "forward_friction.asymptote_value", "forward_friction.stiffness", "sideways_friction.stiffness",
-                        "motor_torque", "brake_torque", "steer_angle"})
-    EXPECT_TRUE(wheel.Has(p)) << p;
-  for (const char* p : {"connected_body", "anchor", "axis", "connected_anchor", "use_spring", "spring.target_position",
-                        "use_motor", "motor.target_velocity", "motor.force", "motor.free_spin", "use_limits", "limits.min",
-                        "limits.max", "limits.bounciness", "limits.contact_distance"})
-    EXPECT_TRUE(hinge.Has(p)) << p;
+  auto* body = g->AddComponent<Rigidbody>();
+  auto* w = g->AddComponent<WheelCollider>();
+  w->radius = 0.45f;
+  w->mass = 35;
+  w->center = {0.9f, -0.2f, 1.5f};
+  w->suspension_distance = 0.25f;
+  w->suspension_spring = {50000, 6000, 0.35f};
+  w->forward_friction = {0.3f, 1.2f, 0.9f, 0.6f, 1.5f};
+  w->sideways_friction = {0.25f, 1.1f, 0.6f, 0.7f, 2.0f};
+  w->motor_torque = 120;
+  w->brake_torque = 50;
+  w->steer_angle = 12;
+  w->wheel_damping_rate = 0.75f;
+  GameObject* arm = engine.world().CreateGameObject("arm");
+  arm->transform()->SetParent(g->transform());
+  arm->AddComponent<Rigidbody>();
+  auto* h = arm->AddComponent<HingeJoint>();
+  h->connected_body = body;
+  h->anchor = {0, 0, 1};
+  h->axis = {0, 1, 0};
+  h->auto_configure_connected_anchor = false;
+  h->connected_anchor = {2, 5, 1};
+  h->enable_collision = true;
+  h->use_spring = true;
+  h->spring = {300, 20, 15};
+  h->use_motor = true;
+  h->motor = {90, 400, true};
+  h->use_limits = true;
+  h->limits = {-30, 45, 0.5f, 0.4f, 0.1f};
+
+  GameObject* copy = Clone(*g);
+  const auto* cw = copy->GetComponent<WheelCollider>();
+  ASSERT_NE(cw, nullptr);
+  EXPECT_EQ(cw->radius, 0.45f);
+  EXPECT_EQ(cw->mass, 35);
+  EXPECT_EQ(cw->center, Vector3(0.9f, -0.2f, 1.5f));
+  EXPECT_EQ(cw->suspension_distance, 0.25f);
+  EXPECT_EQ(cw->suspension_spring, (JointSpring{50000, 6000, 0.35f}));
+  EXPECT_EQ(cw->forward_friction, (WheelFrictionCurve{0.3f, 1.2f, 0.9f, 0.6f, 1.5f}));
+  EXPECT_EQ(cw->sideways_friction, (WheelFrictionCurve{0.25f, 1.1f, 0.6f, 0.7f, 2.0f}));
+  EXPECT_EQ(cw->motor_torque, 120);
+  EXPECT_EQ(cw->brake_torque, 50);
+  EXPECT_EQ(cw->steer_angle, 12);
+  EXPECT_EQ(cw->wheel_damping_rate, 0.75f);
+  const auto* ch = copy->transform()->Find("arm")->game_object()->GetComponent<HingeJoint>();
+  ASSERT_NE(ch, nullptr);
+  EXPECT_EQ(ch->connected_body.Get(), copy->GetComponent<Rigidbody>()) << "a reference inside the copy leads into it";
+  EXPECT_EQ(ch->anchor, Vector3(0, 0, 1));
+  EXPECT_EQ(ch->axis, Vector3(0, 1, 0));
+  EXPECT_FALSE(ch->auto_configure_connected_anchor);
+  EXPECT_EQ(ch->connected_anchor, Vector3(2, 5, 1));
+  EXPECT_TRUE(ch->enable_collision);
+  EXPECT_TRUE(ch->use_spring);
+  EXPECT_EQ(ch->spring, (JointSpring{300, 20, 15}));
+  EXPECT_TRUE(ch->use_motor);
+  EXPECT_EQ(ch->motor, (JointMotor{90, 400, true}));
+  EXPECT_TRUE(ch->use_limits);
+  EXPECT_EQ(ch->limits, (JointLimits{-30, 45, 0.5f, 0.4f, 0.1f}));
 }
 
 // ---- determinism across processes ----

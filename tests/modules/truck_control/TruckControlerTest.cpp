@@ -344,8 +344,9 @@ TEST(TruckControl, ReverseStraighteningByMotorAndTheCorrectionCoefficient) {
   t->rigid_body->SetKinematic(false);
   t->rigid_body->SetVelocity({0, 0, -2.0f});  // 2 m/s
   t->m_steering = -0.5f;
-  const float c = t->steering_curve.Evaluate(0.5f);
-  ASSERT_GT(c, 0.0f) << "the semi's curve must weigh half a turn";
+  // The semi's data: steering curve 0 -> 1 arriving with slope 2, which weighs half a turn 0.25;
+  // hinge motor 30 degrees per second with 5000 N·m; reverse cap 4.5 m/s.
+  ASSERT_FLOAT_EQ(t->steering_curve.Evaluate(0.5f), 0.25f);
 
   course.Call("set_drive", Content({true}));
   h->use_motor = true;
@@ -360,18 +361,18 @@ TEST(TruckControl, ReverseStraighteningByMotorAndTheCorrectionCoefficient) {
     bool right;
     bool motor_on;
     float velocity;
-  } cases[] = {{10, true, true, t->target_velocity}, {-10, false, true, -t->target_velocity}, {0.5f, true, false, 0}};
+  } cases[] = {{10, true, true, 30}, {-10, false, true, -30}, {0.5f, true, false, 0}};
   for (const auto& k : cases) {
     t->AdaptingReverseCorrectionByMotor(k.angle, k.right);
     EXPECT_EQ(h->use_motor, k.motor_on) << k.angle;
     if (!k.motor_on) continue;
     EXPECT_FLOAT_EQ(h->motor.target_velocity, k.velocity) << k.angle;
-    EXPECT_NEAR(h->motor.force, c * t->force * std::min(2.0f / t->max_back_speed, 1.0f), 1e-2f) << k.angle;
+    EXPECT_NEAR(h->motor.force, 555.56f, 1e-2f) << k.angle;  // 0.25 × 5000 N·m × 2 / 4.5 m/s
   }
 
   t->is_right = true;
-  EXPECT_NEAR(t->GetCorrectionCoefficient(), c * 2.0f / t->max_back_speed, 1e-4f);
+  EXPECT_NEAR(t->GetCorrectionCoefficient(), 0.1111f, 1e-4f);  // 0.25 × 2 / 4.5 m/s
   t->is_right = false;
-  EXPECT_NEAR(t->GetCorrectionCoefficient(), -c * 2.0f / t->max_back_speed, 1e-4f);
+  EXPECT_NEAR(t->GetCorrectionCoefficient(), -0.1111f, 1e-4f);
 }
 }  // namespace
