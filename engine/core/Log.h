@@ -1,7 +1,6 @@
 #pragma once
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace engine {
 
@@ -32,25 +31,6 @@ class Log {
   static void SetStderr(bool on);
   static void AddSink(Sink* sink);
   static void RemoveSink(Sink* sink);
-};
-
-/// Collects log lines while it lives (for tests).
-class LogCapture final : public Log::Sink {
- public:
-  struct Line {
-    Log::Level level;
-    std::string text;
-  };
-  LogCapture();
-  ~LogCapture() override;
-  void Write(Log::Level level, std::string_view text) override;
-  /// True if some line of this level contains the text.
-  bool Contains(std::string_view text, Log::Level level) const;
-  /// True if some line of any level contains the text.
-  bool Contains(std::string_view text) const;
-  /// Number of error lines.
-  size_t ErrorCount() const;
-  std::vector<Line> lines;
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "modules/truck_control/TruckControler.h"
 #include "tests/modules/LevelPlay.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ TEST(CollisionSystem, SlowTouchesAreFreeAndADamagingHitOpensAOneSecondWindow) {
 
 TEST(CollisionSystem, DrivingIntoAnObstacleCostsDurabilityOnceAndShowsTheHitWhereItHappened) {
   Touches t;
-  engine::LogCapture log;
+  test::LogCapture log;
   engine::Transform* truck = t.part("truck")->transform();
   engine::GameObject* crate = t.Obstacle("crate", truck->position() + truck->forward() * 4.6f + engine::Vector3{0, 0.6f, 0}, 1);
   t.Call("set_brake", Content({false}));

@@ -6,6 +6,7 @@
 #include "DockrunSDK/DockrunReportSystem.h"
 #include "DockrunSDK/DockrunSaveSystem.h"
 #include "engine/core/Log.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
@@ -17,7 +18,7 @@ struct Reporting {
   test::TestEngine engine;
   DockrunSaveSystem* save;
   DockrunReportSystem* report;
-  engine::LogCapture log;
+  test::LogCapture log;
   Reporting() {
     auto* g = engine.world().CreateGameObject("Dockrun");
     save = g->AddComponent<DockrunSaveSystem>();

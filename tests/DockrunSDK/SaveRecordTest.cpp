@@ -10,6 +10,7 @@
 #include "engine/platform/Files.h"
 #include "runtime/DataSystem.h"
 #include "runtime/SaveSystem.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
@@ -217,7 +218,7 @@ TEST(DockrunSaveSystem, ACorruptRecordStartsTheGameFromDefaultsAndKeepsTheBadFil
   }
   const std::string path = folder.path() + "/Save/dockrun_game_data";
   std::filesystem::resize_file(path, 7);
-  engine::LogCapture log;
+  test::LogCapture log;
   Game again(folder.path());
   again.save->StartUpdateData();
   again.save->UpdateData();
@@ -238,7 +239,7 @@ TEST(DockrunSaveSystem, AnUnreadableRecordPlaysFromDefaultsAndIsNeverWrittenOver
     const std::string path = folder.path() + "/Save/dockrun_game_data";
     std::filesystem::remove(path);
     c.make(path);
-    engine::LogCapture log;
+    test::LogCapture log;
     Game again(folder.path());
     again.save->StartUpdateData();
     again.save->UpdateData();
@@ -262,7 +263,7 @@ TEST(DockrunSaveSystem, TextThatIsNotUtf8LeavesTheSavedRecordAsItWas) {
   g.save->StartUpdateData();
   g.save->UpdateData();
   g.save->SetPurchase(true, "scania_red");
-  engine::LogCapture log;
+  test::LogCapture log;
   g.save->SetPurchase(true, "scania_\xFF");
   EXPECT_TRUE(log.Contains("field 'skin_name': text is not valid UTF-8", engine::Log::Level::Error));
   EXPECT_EQ(SaveSystem::ReadFile("dockrun_update", *DockrunSaveSystem::dockrun_update).skin_name, "scania_red");

@@ -11,6 +11,7 @@
 #include "engine/sdk/AttributionSdk.h"
 #include "engine/sdk/SocialSdk.h"
 #include "tests/ads_behavior/Framework.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 struct Analytics : test::AdsFramework {
@@ -53,7 +54,7 @@ TEST(BehaviorSystemModuleAttribution, TracksByMappedTokenElseByNameAndSurvivesAB
   for (const TableCase& c : cases) {
     SCOPED_TRACE(c.name);
     Analytics f;
-    engine::LogCapture log;
+    test::LogCapture log;
     f.StartAttribution(c.table);
     EXPECT_TRUE(engine::AttributionSdk::Current().started()) << "the service starts whatever the table";
     EXPECT_EQ(engine::AttributionSdk::Current().config().environment, engine::AttributionEnvironment::Production);
@@ -78,7 +79,7 @@ TEST(BehaviorSystemModuleAttribution, EventsBeforeTheStartGoUnderTheirOwnNameAnd
   ASSERT_NE(item, nullptr);
   engine::TextAsset* text = BundleInfoSystem::LoadKeyedText(item->data);
   ASSERT_NE(text, nullptr);
-  engine::LogCapture log;
+  test::LogCapture log;
   f.StartAttribution(text->text);
   EXPECT_EQ(log.ErrorCount(), 0u);
   EXPECT_FALSE(log.Contains("listed twice"));

@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "tests/ads_behavior/Framework.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 std::vector<std::string> g_calls;
@@ -82,7 +83,7 @@ TEST(AdsSystem, TheNamedFunctionOpensTheMediationDebugViewAndIgnoresOthers) {
   item->item_name = mediation_item_name;
   AdsSystem::instance->RegistItem(item);
   g_calls.clear();
-  engine::LogCapture log;
+  test::LogCapture log;
   EXPECT_TRUE(APISystem::instance->CallAPI("ads_system", "show_interstitial", nullptr).is_null());
   EXPECT_TRUE(g_calls.empty());
   EXPECT_TRUE(log.Contains("OnAPIFunction : ads_system show_interstitial"));
@@ -121,7 +122,7 @@ TEST(AdsSystem, CallsToAFacadeThatIsGoneGiveNull) {
     const bool ads = system == std::string(APIString::ads_system);
     f.engine.world().Destroy(ads ? AdsSystem::instance->game_object() : BehaviorSystem::instance->game_object());
     f.engine->StepFrame();
-    engine::LogCapture log;
+    test::LogCapture log;
     EXPECT_TRUE(APISystem::instance->CallAPI(system, ads ? "show_debug" : "behavior_report", Content({"e", nullptr}))
                     .is_null());
     EXPECT_FALSE(log.Contains("OnAPIFunction")) << "nothing of the destroyed facade ran";

@@ -9,6 +9,7 @@
 #include "engine/sdk/AdMediationSdk.h"
 #include "engine/time/Clock.h"
 #include "tests/ads_behavior/Framework.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 using engine::AdKind;
@@ -85,7 +86,7 @@ TEST(AdsSystemModuleMediation, StartsLoadingOnlyOnceBothTheSdkAndTheUnitsAreTher
   {
     SCOPED_TRACE("SDK ready before the module loads: the bulletin reaches it");
     Mediation m;
-    engine::LogCapture log;
+    test::LogCapture log;
     m.StartSdk();
     EXPECT_TRUE(log.Contains("正在初始化"));
     for (const auto& line : log.lines) EXPECT_EQ(line.text.find("key-for-tests"), std::string::npos) << line.text;

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/sdk/AdMediationSdk.h"
 #include "runtime/MsgSystem.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
@@ -23,7 +24,7 @@ struct Booted {
 
 TEST(Boot, TheStartUpSceneSendsItsBulletinsAndLoadsTheStartUpModuleOnItsFrames) {
   Booted b;
-  engine::LogCapture log;
+  test::LogCapture log;
   b.services.scenes.LoadScene(kStartupScene);
   b.engine->StepFrames(5);
   std::vector<std::string> boot;
@@ -44,7 +45,7 @@ TEST(Boot, TheStartUpSceneSendsItsBulletinsAndLoadsTheStartUpModuleOnItsFrames) 
 
 TEST(Boot, WithNoCatalogueTheBootSendsItsBulletinsAndLoadsNothing) {
   Booted b;
-  engine::LogCapture log;
+  test::LogCapture log;
   b.services.scenes.LoadScene(kStartupScene);
   b.engine.world().FindGameObject("Loader")->GetComponent<Kestrel::Loader>()->local_info_paths.clear();
   b.engine->StepFrames(5);
@@ -61,7 +62,7 @@ TEST(Boot, StartUpRunsItsStepsOnePerFrameAndCountsLaunches) {
     test::TestEngine engine(0, {}, folder.path());
     GameServices services{*engine};
     RegisterGameClasses();
-    engine::LogCapture log;
+    test::LogCapture log;
     services.scenes.LoadScene(kStartupScene);
     engine->StepFrames(9);
     EXPECT_FALSE(log.Contains("start-up done")) << "steps 0..7 run in frames 3..10";
@@ -95,7 +96,7 @@ TEST(Boot, AnUnreadableRecordSendsNoFirstInstallEventAndStaysAsItWas) {
   test::TestEngine engine(0, {}, folder.path());
   GameServices services{*engine};
   RegisterGameClasses();
-  engine::LogCapture log;
+  test::LogCapture log;
   services.scenes.LoadScene(kStartupScene);
   engine->StepFrames(10);
   EXPECT_TRUE(log.Contains("start-up done: login 1"));

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 #include "engine/scene/Template.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
@@ -22,7 +23,7 @@ TEST(ShippedData, NoTemplateOrSceneHasAKeyThatNoFieldReads) {
     test::TestEngine engine;
     GameServices services{*engine};
     RegisterGameClasses();
-    engine::LogCapture log;
+    test::LogCapture log;
     if (text.find("\"objects\"") != std::string::npos)
       services.scenes.LoadScene(key);
     else

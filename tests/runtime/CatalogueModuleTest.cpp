@@ -7,6 +7,7 @@
 #include "runtime/ModuleSystem.h"
 #include "runtime/MsgSystem.h"
 #include "runtime/RuntimeClasses.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
@@ -98,7 +99,7 @@ TEST(BundleItemInfo, MissingClassesAndCarriedItemsFollowTheLinkingRules) {
   Runtime r;
   r.catalogue->ReadBundleInfo("catalogue/first.json");
   r.catalogue->ReadBundleInfo("catalogue/modules.json");
-  engine::LogCapture log;
+  test::LogCapture log;
   r.modules->LoadModule("missing_class");
   EXPECT_TRUE(log.Contains("BundleItemInfo : missing_class  NoSuchModule not found !"));
   ASSERT_EQ(r.modules->module_items.size(), 1u);
@@ -167,7 +168,7 @@ TEST(Loader, LoadsTheStartUpModuleFromTheCatalogueOrEndsAtABrokenCatalogueFile) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     Runtime r;
-    engine::LogCapture log;
+    test::LogCapture log;
     r.engine.world().CreateGameObject("MsgSystem")->AddComponent<MsgSystem>();
     auto* loader = r.engine.world().CreateGameObject("Loader")->AddComponent<Kestrel::Loader>();
     loader->local_info_paths = c.files;

@@ -10,6 +10,7 @@
 
 #include "app/CommandLine.h"
 #include "engine/core/Log.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
@@ -93,7 +94,7 @@ TEST(Engine, ServiceHooksRunAtTheirPhaseOncePerFixedStep) {
   EXPECT_EQ(seen, (std::vector<std::string>{"after", "render", "sim", "after", "render"}));
   render.Reset();
   seen.clear();
-  engine::LogCapture log;
+  test::LogCapture log;
   engine::HookToken broken = hooks.Add(engine::FramePhase::EndOfFrame, 1000, [] { throw std::runtime_error("service broke"); });
   engine->StepFrame();
   EXPECT_EQ(seen, (std::vector<std::string>{"sim", "after"}));

@@ -8,6 +8,7 @@
 #include "engine/core/FrameHooks.h"
 #include "engine/core/Log.h"
 #include "engine/core/ServiceTable.h"
+#include "tests/support/LogCapture.h"
 
 using namespace engine;
 
@@ -72,7 +73,7 @@ TEST(FrameHooks, AHookMayAddAndRemoveHooksWhileThePhaseRuns) {
 
 TEST(FrameHooks, AnErrorIsLoggedAndTheNextHookRuns) {
   FrameHooks hooks;
-  LogCapture log;
+  test::LogCapture log;
   bool next_ran = false;
   HookToken broken = hooks.Add(FramePhase::Render, 0, [] { throw std::runtime_error("service broke"); });
   HookToken next = hooks.Add(FramePhase::Render, 1, [&] { next_ran = true; });

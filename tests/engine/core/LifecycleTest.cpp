@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 
 using namespace engine;
@@ -192,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Lifecycle, ErrorInAStepIsLoggedWithItsPlaceAndTheFrameGoesOn) {
   test::TestEngine engine;
-  LogCapture log;
+  test::LogCapture log;
   g_calls.clear();
   GameObject* parent = engine.world().CreateGameObject("lot");
   Recorder* bad = AddRecorder(engine.world().CreateGameObject("bad", parent->transform()));
@@ -244,7 +245,7 @@ TEST(Lifecycle, DestroyingOneComponentLeavesTheObject) {
   EXPECT_FALSE(h);
   EXPECT_EQ(a->GetComponent<Recorder>(), nullptr);
   EXPECT_EQ(g_calls.back(), "a:OnDestroy");
-  LogCapture log;
+  test::LogCapture log;
   engine.world().Destroy(a->transform());
   EXPECT_TRUE(log.Contains("cannot destroy the Transform", Log::Level::Error));
 }

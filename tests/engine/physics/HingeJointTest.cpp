@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/VecNear.h"
 
@@ -114,7 +115,7 @@ TEST_F(HingeTest, ConnectedAnchorMovesTheJointPointAtRunTime) {
 
 TEST_F(HingeTest, BadConfigurationsAreLoggedNamingTheValue) {
   Log::SetStderr(false);
-  LogCapture log;
+  test::LogCapture log;
   GameObject* a = Body("a", {0, 1, 0});
   auto* h = a->AddComponent<HingeJoint>();
   h->axis = {0, 0, 0};

@@ -17,6 +17,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Clone.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/TwoProcesses.h"
 #include "tests/support/VecNear.h"
@@ -257,7 +258,7 @@ TEST_F(PhysicsTest, BodyCrossingATriggerGetsOneEnterAndOneExit) {
 
 TEST_F(PhysicsTest, ReceiversMayDeactivateObjectsAndFailingReceiversAreLogged) {
   Log::SetStderr(false);
-  LogCapture log;
+  test::LogCapture log;
   Ground();
   GameObject* coin = world().CreateGameObject("coin");
   coin->transform()->SetPosition({0, 0.5f, 0});
@@ -492,7 +493,7 @@ TEST_F(PhysicsTest, ClosestPointOnEachShape) {
 
 TEST_F(PhysicsTest, StaticMeshHoldsBodiesAndInvalidMeshesAreReported) {
   Log::SetStderr(false);
-  LogCapture log;
+  test::LogCapture log;
   GameObject* floor = world().CreateGameObject("floor");
   auto* mesh = floor->AddComponent<MeshCollider>();
   mesh->vertices = {{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}};

@@ -11,6 +11,7 @@
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/Renderer.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 
 using namespace engine;
@@ -139,7 +140,7 @@ TEST_F(RenderTest, TexturesLoadByKeyThroughTheAssetStore) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
-    LogCapture log;
+    test::LogCapture log;
     box.texture = c.key;
     Draw();
     Draw();

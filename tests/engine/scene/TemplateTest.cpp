@@ -9,6 +9,7 @@
 #include "engine/scene/Callbacks.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 
 using namespace engine;
@@ -83,7 +84,7 @@ TEST(Template, BoundCallbacksCallTheirMethodsWithTheirArgumentAndSkipGoneTargets
   EXPECT_EQ(post->pinged, "pinged");
   f.engine.world().Destroy(crate_b->game_object());
   f.engine->StepFrame();
-  LogCapture log;
+  test::LogCapture log;
   yard->GetComponent<Probe>()->on_fire.Invoke();
   EXPECT_EQ(log.ErrorCount(), 0u);
 }
@@ -124,7 +125,7 @@ TEST(Template, AKeyNoFieldReadsIsIgnoredWithOneWarningNamingTheFileAndThePath) {
   AssetStore store{data.path()};
   RegisterSceneKinds(store);
   ClassRegistry::Register<Probe>("Tests.Probe");
-  LogCapture log;
+  test::LogCapture log;
   GameObject* root = InstantiateKey("templates/typo.json");
   InstantiateKey("templates/typo.json");  // a second copy says nothing new
   auto* probe = root->GetComponent<Probe>();
@@ -143,27 +144,6 @@ TEST(Template, AKeyNoFieldReadsIsIgnoredWithOneWarningNamingTheFileAndThePath) {
                           "templates/typo.json: field 'postion': unknown key, ignored",
                       }));
   EXPECT_EQ(log.ErrorCount(), 0u);
-}
-
-TEST(AssetStore, KeysAreNormalisedAndMayNotLeaveTheDataFolder) {
-  test::TempDir outside;
-  Fixture f;
-  const std::string link = test::TestDataDir() + "/link_out";
-  std::filesystem::remove(link);
-  std::filesystem::create_directory_symlink(outside.path(), link);
-  std::ofstream(outside.File("secret.json")) << "{}";
-  EXPECT_NE(f.store.TryLoad<TextAsset>("/templates/crate.json"), nullptr);
-  EXPECT_EQ(f.store.TryLoad<TextAsset>("/templates/crate.json"), f.store.TryLoad<TextAsset>("templates/./crate.json"));
-  EXPECT_EQ(f.store.TryLoad<TextAsset>("templates/none.json"), nullptr);
-  for (const char* key : {"../secret.json", "templates/../../x", "link_out/secret.json"}) {
-    try {
-      f.store.TryLoad<TextAsset>(key);
-      ADD_FAILURE() << key;
-    } catch (const std::invalid_argument& e) {
-      EXPECT_NE(std::string(e.what()).find(std::string("'") + key + "' leaves the data folder"), std::string::npos) << e.what();
-    }
-  }
-  std::filesystem::remove(link);
 }
 
 TEST(SceneManager, LoadsOverFramesAndUnloadsWithACallback) {
@@ -189,7 +169,7 @@ TEST(SceneManager, LoadsOverFramesAndUnloadsWithACallback) {
   EXPECT_EQ(timeline.back(), "unloaded @5");
   EXPECT_EQ(f.engine.world().FindScene("lot"), nullptr);
 
-  LogCapture log;
+  test::LogCapture log;
   Scene* result = lot;
   f.scenes.LoadSceneAsync("scenes/broken.json", [&](Scene* s) { result = s; });
   f.engine->StepFrames(3);

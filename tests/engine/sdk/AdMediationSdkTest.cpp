@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/sdk/AdMediationSdk.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
@@ -132,7 +133,7 @@ TEST(AdMediationSdk, HandlersThatLoadOrFailDoNotReenterAndDoNotStopOtherHandlers
   f.sdk.Subscribe(AdKind::Rewarded, reloader);
   f.sdk.Script(AdKind::Rewarded, AdScript{.latency = 0});
   f.sdk.Load(AdKind::Rewarded, "rw");
-  engine::LogCapture log;
+  test::LogCapture log;
   f.engine->StepFrame();
   EXPECT_EQ(loads_seen, 1);
   EXPECT_EQ(f.rec.Take(), std::vector<std::string>{"rewarded:loaded"}) << "the other subscriber still heard it";
@@ -183,7 +184,7 @@ TEST(AdMediationSdk, WithAnOverlayTheAdStaysUntilClosedAndRewardsOnlyWhenWatched
 
 TEST(AdMediationSdk, DebuggerViewGoesToTheOverlayAndKeysNeverReachTheLog) {
   test::TestEngine engine;
-  engine::LogCapture log;
+  test::LogCapture log;
   AdMediationSdk& sdk = AdMediationSdk::Current();
   Overlay overlay;
   sdk.SetOverlay(&overlay);

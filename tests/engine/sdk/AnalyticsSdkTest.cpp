@@ -9,6 +9,7 @@
 #include "engine/platform/Files.h"
 #include "engine/sdk/AttributionSdk.h"
 #include "engine/sdk/SocialSdk.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
@@ -21,7 +22,7 @@ std::vector<nlohmann::ordered_json> Lines(const std::string& path) {
 
 TEST(AttributionSdk, RecordsTheStartAndAppendsEachEventAsOneJsonLineWithoutTheAppToken) {
   test::TestEngine engine;
-  engine::LogCapture log;
+  test::LogCapture log;
   engine::AttributionSdk& sdk = engine::AttributionSdk::Current();
   EXPECT_EQ(sdk.events_file(), engine->paths().persistent_data + "/analytics/attribution_events.jsonl");
   sdk.TrackEvent(engine::AttributionEvent("early"));

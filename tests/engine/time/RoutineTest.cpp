@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/time/Clock.h"
 #include "engine/time/RoutineScheduler.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 
 using namespace engine;
@@ -130,7 +131,7 @@ TEST(Routine, StopsWhenTheObjectGoesInactiveButNotWhenTheComponentIsDisabled) {
   EXPECT_EQ(f.engine->routines().active_count(), 0u);
 
   // Starting on an inactive object is refused with a log line.
-  LogCapture log;
+  test::LogCapture log;
   f.host->game_object()->SetActive(false);
   EXPECT_TRUE(f.host->StartRoutine(f.host->Frames(1)).done());
   EXPECT_TRUE(log.Contains("not started: the object is inactive", Log::Level::Error));
@@ -147,7 +148,7 @@ TEST(Routine, StopsWhenItsComponentIsDestroyed) {
 
 TEST(Routine, OneThatRaisesEndsAndIsLoggedWhileTheOthersGoOn) {
   Fixture f;
-  LogCapture log;
+  test::LogCapture log;
   f.host->StartRoutine(f.host->Throws());
   f.host->StartRoutine(f.host->Frames(3));
   f.engine->StepFrames(3);
@@ -161,7 +162,7 @@ TEST(Routine, AParentWaitingForAChildThatRaisesEndsWithItLoggedOnce) {
     for (const int depth : {1, 3}) {
       SCOPED_TRACE("raises after " + std::to_string(frames) + " frames under " + std::to_string(depth) + " parents");
       Fixture f;
-      LogCapture log;
+      test::LogCapture log;
       f.host->StartRoutine(f.host->Nested(depth, frames));
       f.engine->StepFrames(4);
       std::vector<std::string> begun;
@@ -174,7 +175,7 @@ TEST(Routine, AParentWaitingForAChildThatRaisesEndsWithItLoggedOnce) {
   }
   // A parent may catch its child's failure and go on.
   Fixture f;
-  LogCapture log;
+  test::LogCapture log;
   f.host->StartRoutine(f.host->CatchesItsChild());
   f.engine->StepFrames(2);
   EXPECT_EQ(g_events, std::vector<std::string>{"caught child failed@1"});

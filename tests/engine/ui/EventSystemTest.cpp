@@ -15,6 +15,7 @@
 #include "engine/ui/Screen.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiClasses.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/UiBuild.h"
 #include "tests/support/UiDriver.h"
@@ -97,7 +98,7 @@ TEST_F(EventSystemTest, BoundCallbacksRunAfterListenersAndErrorsDoNotStopTheRest
   button_->on_click_calls.calls.push_back(call);
   button_->on_click.AddListener([]() { throw std::runtime_error("boom"); });
   button_->on_click.AddListener([this] { log_.push_back("after"); });
-  LogCapture logs;
+  test::LogCapture logs;
   Log::SetStderr(false);
   ui_.Press("Menu", "Play");
   Log::SetStderr(true);
