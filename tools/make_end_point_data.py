@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Writes the finish-area data: the required share per level and the controller template with its
 fixed table of 200 jitter offsets (each coordinate uniform in [-0.5, 0.5], drawn once here so every
-run of the game samples a truck's footprint the same way)."""
+run of the game samples a truck's footprint the same way).
+
+Usage: tools/make_end_point_data.py [data folder]
+"""
 import json
 import random
 import sys
