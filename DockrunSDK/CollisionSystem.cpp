@@ -3,6 +3,7 @@
 #include "DockrunSDK/AiCarComponent.h"
 #include "engine/core/Transform.h"
 #include "engine/time/Clock.h"
+#include "modules/level_system/LevelSystemNames.h"
 #include "runtime/APISystem.h"
 
 CollisionSystem* CollisionSystem::instance = nullptr;
@@ -27,7 +28,7 @@ void CollisionSystem::Update() {
 
 void CollisionSystem::Hurt(int32_t damage_num) {
   if (!is_behurt) return;
-  if (APISystem::instance) APISystem::instance->CallAPI("level_system", "get_hurt", Content({damage_num}));
+  if (APISystem::instance) APISystem::instance->CallAPI(LevelSystemNames::level_system, LevelSystemNames::get_hurt, Content({damage_num}));
   is_behurt = false;
 }
 
@@ -37,7 +38,7 @@ void CollisionSystem::RemoveLastGameOBJ() {
   // After a defeat by time the truck stands wherever it was; the last thing it touched may be a
   // car that merely brushed it long ago and is part of the level's show. Only a wreck clears it.
   if (APISystem::instance) {
-    const Variant by_time = APISystem::instance->CallAPI("level_system", "get_defeat_type", nullptr);
+    const Variant by_time = APISystem::instance->CallAPI(LevelSystemNames::level_system, LevelSystemNames::get_defeat_type, nullptr);
     if (by_time.is_bool() && by_time.AsBool()) return;
   }
   if (auto* car = last->GetComponent<AiCarComponent>())

@@ -18,7 +18,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Graphic.h"
+#include "modules/level_system/LevelSystemNames.h"
 #include "modules/truck_control/TruckControler.h"
+#include "modules/truck_system/TruckSystemNames.h"
 #include "presentation/UIItem.h"
 #include "presentation/UIItemInfo.h"
 #include "presentation/UISystem.h"
@@ -36,7 +38,7 @@ std::string PlainDecimal(float value) {
 
 CommonInfo* CurrentTruck() {
   if (!APISystem::instance) return nullptr;
-  const Variant truck = APISystem::instance->CallAPI("truck_system", "get_current_truck", nullptr);
+  const Variant truck = APISystem::instance->CallAPI(TruckSystemNames::truck_system, TruckSystemNames::get_current_truck, nullptr);
   auto* g = truck.is_object() ? truck.As<engine::GameObject>() : nullptr;
   return g ? g->GetComponent<CommonInfo>() : nullptr;
 }
@@ -108,7 +110,7 @@ void TruckCollisibleComponent::OnAiCarComponent(const engine::Collision& contact
   if (!car) return;
   OnHit(contact, car->damage_num);
   if (APISystem::instance) {
-    const Variant elements = APISystem::instance->CallAPI("level_system", "get_current_elements", nullptr);
+    const Variant elements = APISystem::instance->CallAPI(LevelSystemNames::level_system, LevelSystemNames::get_current_elements, nullptr);
     auto* g = elements.is_object() ? elements.As<engine::GameObject>() : nullptr;
     CommonInfo* info = g ? g->GetComponent<CommonInfo>() : nullptr;
     if (engine::Transform* light = info ? info->GetPoint("signal_light") : nullptr) LevelServiceLinks::StopSignalLight(light);

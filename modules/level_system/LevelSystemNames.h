@@ -8,4 +8,8 @@ struct LevelSystemNames {
   // Named functions of "level_system".
   static constexpr const char* build_config = "build_config";
   static constexpr const char* get_player_health = "get_player_health";
+  static constexpr const char* get_hurt = "get_hurt";
+  static constexpr const char* get_defeat_type = "get_defeat_type";
+  static constexpr const char* get_current_elements = "get_current_elements";
+  static constexpr const char* get_timeline = "get_timeline";
 };

@@ -12,6 +12,8 @@
 #include "engine/graphics/ParticleSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "modules/level_system/LevelSystemNames.h"
+#include "modules/truck_system/TruckSystemNames.h"
 #include "presentation/UIItem.h"
 #include "presentation/UISystem.h"
 #include "runtime/MsgSystem.h"
@@ -123,7 +125,7 @@ void TruckGameLogic::StopFinishSequence() {
 
 void TruckGameLogic::StartGameLogic() {
   StopFinishSequence();
-  const Variant truck = Call("truck_system", "get_current_truck");
+  const Variant truck = Call(TruckSystemNames::truck_system, TruckSystemNames::get_current_truck);
   if (EndPointProgressController::Instance) {
     const int32_t level = DockrunSaveSystem::instance ? DockrunSaveSystem::instance->level_id : 1;
     currentProgress = EndPointProgressController::Instance->GetProgress(level);
@@ -198,8 +200,8 @@ float TruckGameLogic::GetInFinishAreaPercent() const {
 }
 
 void TruckGameLogic::CheckIsGameFinish() {
-  const Variant timeline = Call("level_system", "get_timeline");
-  current_elements_commoninfo = InfoOf(Call("level_system", "get_current_elements"));
+  const Variant timeline = Call(LevelSystemNames::level_system, LevelSystemNames::get_timeline);
+  current_elements_commoninfo = InfoOf(Call(LevelSystemNames::level_system, LevelSystemNames::get_current_elements));
   if (is_finsh) return;
   const float percent = GetInFinishAreaPercent();
   if (EndPointProgressUIController::Instance) EndPointProgressUIController::Instance->GetProgress(percent);
@@ -248,7 +250,7 @@ void TruckGameLogic::FireWorks() {
 
 void TruckGameLogic::GameFinish() {
   LevelServiceLinks::PauseLevelTimer();
-  CommonInfo* truck = InfoOf(Call("truck_system", "get_current_truck"));
+  CommonInfo* truck = InfoOf(Call(TruckSystemNames::truck_system, TruckSystemNames::get_current_truck));
   for (const char* part : {"truck", "trailer"})
     if (engine::GameObject* g = PointObject(truck, part))
       if (auto* body = g->GetComponent<engine::Rigidbody>()) body->SetKinematic(true);
@@ -276,7 +278,7 @@ void TruckGameLogic::GameDefeat(const ContentArray&) {
   is_finsh = true;
   Send(Names::game_state, Content({true}));
   Send(Names::game_finish, EmptyContent());
-  CommonInfo* truck = InfoOf(Call("truck_system", "get_current_truck"));
+  CommonInfo* truck = InfoOf(Call(TruckSystemNames::truck_system, TruckSystemNames::get_current_truck));
   StopParticles(truck, {"left_chimney", "right_chimney"});
   for (const char* light : kReverseLights) StopParticles(truck, {light});
   ShowPanel("defeat_panel", true);
