@@ -9,6 +9,7 @@
 #include "engine/app/Engine.h"
 #include "engine/camera/CameraClasses.h"
 #include "engine/graphics/GraphicsClasses.h"
+#include "engine/timeline/TimelineClasses.h"
 #include "engine/graphics/MaterialAsset.h"
 #include "engine/tween/TweenClasses.h"
 #include "engine/ui/UiClasses.h"
@@ -27,6 +28,7 @@ GameServices::GameServices(engine::Engine& engine)
 void RegisterGameClasses() {
   engine::RegisterGraphicsClasses();
   engine::RegisterCameraClasses();
+  engine::RegisterTimelineClasses();
   engine::RegisterUiClasses();
   engine::RegisterTweenClasses();
   RegisterDockrunClasses();

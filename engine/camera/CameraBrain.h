@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+#include <vector>
+
 #include "engine/camera/CameraState.h"
 #include "engine/core/Component.h"
 
@@ -25,6 +28,16 @@ class CameraBrain : public Component {
   /// Evaluates the rig now with this step in seconds (the late step calls it with the frame time).
   void ManualUpdate(float delta_time);
 
+  /// Shows what a sequence asks for over the brain's own choice until released: a blend from `from`
+  /// (null: the brain's own view) to `to` (null: the brain's own view) by weight 0..1, already eased.
+  /// owner tells sequences apart; the owner that began overriding last is shown, the others wait
+  /// behind it until it releases. Cameras shown this way need not be enabled.
+  void SetOverride(uint64_t owner, VirtualCamera* from, VirtualCamera* to, float weight);
+  /// Drops an owner's override; the brain's own choice shows again at the next step.
+  void ReleaseOverride(uint64_t owner);
+  /// True while some sequence overrides the view.
+  bool has_override() const { return !overrides_.empty(); }
+
  protected:
   ParentFieldsReflected ReflectFields(FieldVisitor& v) override;
   void LateUpdate() override;
@@ -37,6 +50,13 @@ class CameraBrain : public Component {
   Handle<VirtualCamera> blend_from_;
   CameraState blend_from_state_;  // used when the source is gone or was itself mid-blend
   CameraState output_;
+  struct Override {
+    uint64_t owner = 0;
+    Handle<VirtualCamera> from, to;
+    float weight = 1;
+  };
+  std::vector<Override> overrides_;
+  std::vector<Handle<VirtualCamera>> override_shown_;  // cameras an override showed at the last step
 };
 
 }  // namespace engine
