@@ -2,6 +2,8 @@
 
 #include "engine/core/ClassRegistry.h"
 #include "presentation/AdOverlayPanel.h"
+#include "presentation/CameraItem.h"
+#include "presentation/CameraSystem.h"
 #include "presentation/UIItemInfo.h"
 #include "presentation/UISystem.h"
 
@@ -12,4 +14,6 @@ void RegisterPresentationClasses() {
   ClassRegistry::Register<UIItemInfo>("UIItemInfo");
   ClassRegistry::Register<CommonUIInfo>("CommonUIInfo");
   ClassRegistry::Register<AdOverlayPanel>("AdOverlayPanel");
+  ClassRegistry::Register<CameraSystem>("CameraSystem");
+  ClassRegistry::Register<CameraItem>("CameraItem");
 }

@@ -3,11 +3,10 @@
 #include <vector>
 
 #include "engine/camera/CameraState.h"
+#include "engine/camera/VirtualCamera.h"
 #include "engine/core/Component.h"
 
 namespace engine {
-
-class VirtualCamera;
 
 /// Sits on the object of the real Camera and, in the late step, drives it from the live virtual
 /// camera: it updates every enabled virtual camera, and when the winner changes it cuts or blends.

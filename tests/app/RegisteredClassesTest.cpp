@@ -23,7 +23,7 @@ class RegisteredClassesTest : public testing::Test {
 
 TEST_F(RegisteredClassesTest, EveryRegisteredClassKeepsItsDisabledSwitchThroughACloneAndATemplate) {
   // One class of each registration list, so that none drops out of the table unseen.
-  for (const char* name : {"Rigidbody", "Camera", "VirtualCamera", "SequencePlayer", "Button", "FlyEffect", "MsgSystem", "UISystem",
+  for (const char* name : {"Rigidbody", "Camera", "VirtualCamera", "SequencePlayer", "Button", "FlyEffect", "MsgSystem", "UISystem", "CameraSystem",
                            "DockrunSaveSystem", "AdsSystem", "EndPointProgressController", "Loader",
                            "CorvidDemoLoadModules", "TruckControler", "TestCourse", "TruckControlUI"})
     EXPECT_NE(engine::ClassRegistry::Find(name), nullptr) << name;
