@@ -9,10 +9,11 @@
 #include "engine/app/Engine.h"
 #include "engine/camera/CameraClasses.h"
 #include "engine/graphics/GraphicsClasses.h"
-#include "engine/timeline/TimelineClasses.h"
 #include "engine/graphics/MaterialAsset.h"
+#include "engine/timeline/TimelineClasses.h"
 #include "engine/tween/TweenClasses.h"
 #include "engine/ui/UiClasses.h"
+#include "modules/camera_control_system/CameraControlClasses.h"
 #include "modules/load_modules/CorvidDemoLoadModules.h"
 #include "modules/truck_control_ui/TruckControlUIModule.h"
 #include "modules/truck_game_logic/TruckGameLogicClasses.h"
@@ -41,6 +42,7 @@ void RegisterGameClasses() {
   RegisterTruckClasses();
   RegisterTruckControlUIClasses();
   RegisterTruckGameLogicClasses();
+  RegisterCameraControlClasses();
 }
 
 void StartScene(engine::Engine& engine, GameServices& services, const std::string& scene) {

@@ -1,0 +1,3 @@
+#pragma once
+/// Registers the gameplay camera's classes with the class registry (idempotent).
+void RegisterCameraControlClasses();
