@@ -5,10 +5,14 @@
 #include "DockrunSDK/CollisionSystem.h"
 #include "DockrunSDK/DockrunReportSystem.h"
 #include "DockrunSDK/DockrunSaveSystem.h"
+#include "DockrunSDK/DockrunSignalLight.h"
+#include "DockrunSDK/DockrunTimeLineGroup.h"
 #include "DockrunSDK/ItemComponent.h"
 #include "DockrunSDK/ObstacleComponent.h"
+#include "DockrunSDK/TimeLineTruckStraightenTheSteeringWheel.h"
 #include "DockrunSDK/TruckCollisibleComponent.h"
 #include "engine/core/ClassRegistry.h"
+#include "engine/timeline/TimelineClasses.h"
 
 void RegisterDockrunClasses() {
   engine::ClassRegistry::Register<DockrunSaveSystem>("DockrunSaveSystem");
@@ -22,4 +26,10 @@ void RegisterDockrunClasses() {
   engine::ClassRegistry::Register<ObstacleComponent>("ObstacleComponent");
   engine::ClassRegistry::Register<CollectBase>("CollectBase");
   engine::ClassRegistry::Register<ItemComponent>("ItemComponent");
+  // Level shows and the signal light.
+  engine::RegisterTimelineClasses();
+  engine::ClassRegistry::Register<DockrunTimeLineGroup>("DockrunTimeLineGroup");
+  engine::ClassRegistry::Register<TimelineReciver>("TimelineReciver");
+  engine::ClassRegistry::Register<TimeLineTruckStraightenTheSteeringWheel>("TimeLineTruckStraightenTheSteeringWheel");
+  engine::ClassRegistry::Register<DockrunSignalLight>("DockrunSignalLight");
 }

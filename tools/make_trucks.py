@@ -11,6 +11,7 @@ dropped on flat ground at y = 0 starts at rest.
 Usage: tools/make_trucks.py [data folder]
 """
 import json
+import math
 import sys
 from pathlib import Path
 
@@ -290,6 +291,50 @@ def trailer_part(tr, box_skin):
     return {"axle_colliders": axle_colliders, "shapes": shapes, "arts": arts, "front": front, "back": back, "mid": mid}
 
 
+def look_rotation(eye, target):
+    """Euler angles (degrees, Z-X-Y) that turn +Z from eye towards target, with no roll."""
+    dx, dy, dz = (target[i] - eye[i] for i in range(3))
+    yaw = math.degrees(math.atan2(dx, dz))
+    pitch = math.degrees(math.atan2(-dy, math.hypot(dx, dz)))
+    return [r(pitch), r(yaw), 0]
+
+
+SHOWS = ["default"]
+
+
+def timeline_group(t, tr):
+    """The show styles: one receiver per style, inactive until the level chooses it. The feature
+    camera of the opening rides rigidly beside the tractor's front and looks at the truck."""
+    feature_offset = [7.0, 2.4, 10.0] if tr else [5.5, 2.0, 8.0]
+    tractor, car_point = {"ref": "root_truck/truck"}, {"ref": "root_truck/truck/car_point"}
+    recivers = []
+    for style in SHOWS:
+        base = f"timeline_group/timeline_{style}"
+        recivers.append(obj(f"timeline_{style}", components=[
+            {"$type": "TimelineReciver",
+             "strat_timeline_director": {"ref": base + "/opening", "component": "SequencePlayer"},
+             "end_timeline_director": {"ref": base + "/ending", "component": "SequencePlayer"},
+             "camera_feature": {"ref": base + "/cm_feature", "component": "VirtualCamera"}},
+            {"$type": "TimeLineTruckStraightenTheSteeringWheel"},
+        ], children=[
+            obj("opening", components=[
+                {"$type": "SequencePlayer", "sequence": f"shows/opening_{style}.json"},
+                {"$type": "SignalReceiver", "reactions": [{"signal": "LevelReady", "reaction": {"calls": [
+                    {"target": {"ref": base}, "component": "TimelineReciver", "method": "LevelReady"}]}}]}]),
+            obj("ending", components=[{"$type": "SequencePlayer", "sequence": f"shows/ending_{style}.json",
+                                       "wrap_mode": 1}]),
+            obj("cm_feature", feature_offset, [
+                {"$type": "CameraFollow", "follow_offset": feature_offset, "x_damping": 0, "y_damping": 0,
+                 "z_damping": 0, "yaw_damping": 0},
+                {"$type": "CameraAim", "screen_x": 0.5, "screen_y": 0.55},
+                {"$type": "VirtualCamera", "priority": 0, "follow": tractor, "look_at": car_point, "field_of_view": 45}]),
+        ], active=False))
+    return obj("timeline_group", components=[
+        {"$type": "DockrunTimeLineGroup", "timelineRecivers": [
+            {"ref": f"timeline_group/timeline_{style}", "component": "TimelineReciver"} for style in SHOWS]}],
+        children=recivers)
+
+
 def write_truck(desc):
     name = desc["name"]
     t = dict(desc["tractor"])
@@ -339,9 +384,15 @@ def write_truck(desc):
     hw = t["width"] / 2
     rear_lights = [light("back_left_trail_light", (-hw + 0.2, 1.0, last_rear - 0.1), LIGHT_WHITE, False),
                    light("back_right_trail_light", (hw - 0.2, 1.0, last_rear - 0.1), LIGHT_WHITE, False)]
+    follow_offset = [8.0, 10.0, -19.0] if tr else [5.0, 6.0, -11.0]
+    # The ending shot's camera turns with this pivot on the tractor: a slow orbit about the truck.
+    rotate_pivot = obj("rotate_pivot", (0, 0, 0), children=[
+        obj("cm_end", follow_offset, [{"$type": "VirtualCamera", "priority": 0, "field_of_view": 50}],
+            rotation=look_rotation(follow_offset, [0, 1.0, 0]))])
     tractor_obj = obj("truck", (0, 0, 0), tractor_comps,
                       tractor_children + [corners(t), obj("effects", children=tp["effects"]),
-                                          obj("car_point", (0, 1.0, 0)), obj("follow_to_follow", (0, 1.0, 0))]
+                                          obj("car_point", (0, 1.0, 0)), obj("follow_to_follow", (0, 1.0, 0)),
+                                          rotate_pivot]
                       + ([] if tr else [obj("rear_lights", children=rear_lights)]),
                       layer=LAYER_TRUCK)
     root_truck_children = [tractor_obj]
@@ -362,6 +413,7 @@ def write_truck(desc):
         ("fornt_right_trail_light", eff + "fornt_right_trail_light"), ("fornt_left_trail_light", eff + "fornt_left_trail_light"),
         ("left_wheeltrail", eff + "left_wheeltrail"), ("right_wheeltrail", eff + "right_wheeltrail"),
         ("hit_vfx", "hit_vfx"),
+        ("cm_end", "root_truck/truck/rotate_pivot/cm_end"), ("rotate_pivot", "root_truck/truck/rotate_pivot"),
     ]
     skins = [(f"skin_{i + 1:02d}", f"trucks/skins/{name}_{s}.json") for i, (s, _) in enumerate(desc["skins"])]
     skins += [(f"box_skin_{i + 1:02d}", f"trucks/skins/{name}_box_{s}.json") for i, (s, _) in enumerate(desc["box_skins"])]
@@ -375,7 +427,6 @@ def write_truck(desc):
             {"time": 1, "value": 1, "in_tangent": 2, "out_tangent": 0}]}}],
         "configs": [{"config_name": "truck_info", "config_file": f"trucks/{name}_info.json"}],
     }
-    follow_offset = [8.0, 10.0, -19.0] if tr else [5.0, 6.0, -11.0]
     template = {
         "name": name,
         "components": [common],
@@ -389,7 +440,7 @@ def write_truck(desc):
                 {"$type": "CameraAim", "screen_x": 0.5, "screen_y": 0.45},
                 {"$type": "VirtualCamera", "priority": 20, "follow": {"ref": "follow_to"}, "look_at": {"ref": "look_at"},
                  "field_of_view": 50}]),
-            obj("timeline_group"),
+            timeline_group(t, tr),
             particles("hit_vfx", (0, 1.0, 0), [1.0, 0.85, 0.3, 1.0], 0, play=False, active=False, looping=False,
                       duration=0.5, start_lifetime=0.4, start_speed=4.0, start_size=0.15, shape=1,
                       bursts=[{"time": 0, "count": 24}]),
