@@ -305,7 +305,7 @@ SHOWS = ["default"]
 def timeline_group(t, tr):
     """The show styles: one receiver per style, inactive until the level chooses it. The feature
     camera of the opening rides rigidly beside the tractor's front and looks at the truck."""
-    feature_offset = [7.0, 2.4, 10.0] if tr else [5.5, 2.0, 8.0]
+    feature_offset = [10.0, 3.5, 14.0] if tr else [7.0, 3.0, 10.0]
     tractor, car_point = {"ref": "root_truck/truck"}, {"ref": "root_truck/truck/car_point"}
     recivers = []
     for style in SHOWS:
@@ -327,7 +327,7 @@ def timeline_group(t, tr):
                 {"$type": "CameraFollow", "follow_offset": feature_offset, "x_damping": 0, "y_damping": 0,
                  "z_damping": 0, "yaw_damping": 0},
                 {"$type": "CameraAim", "screen_x": 0.5, "screen_y": 0.55},
-                {"$type": "VirtualCamera", "priority": 0, "follow": tractor, "look_at": car_point, "field_of_view": 45}]),
+                {"$type": "VirtualCamera", "priority": 0, "follow": tractor, "look_at": car_point, "field_of_view": 55}]),
         ], active=False))
     return obj("timeline_group", components=[
         {"$type": "DockrunTimeLineGroup", "timelineRecivers": [

@@ -36,11 +36,11 @@ void SequenceReference::Reflect(FieldVisitor& v) {
 void SequencePlayer::Load() {
   if (data_ && loaded_key_ == sequence.key) return;
   Release();
-  const Sequence* asset = sequence.Get();
+  const SequenceAsset* asset = sequence.Get();
   if (!asset)
     throw std::runtime_error("sequence player on '" + game_object()->Path() + "': sequence '" + sequence.key +
                              "' not found");
-  data_ = std::make_unique<Sequence>(*asset);
+  data_ = std::make_unique<SequenceAsset>(*asset);
   loaded_key_ = sequence.key;
   tracks_.clear();
   for (const SequenceTrack& track : data_->tracks) {
@@ -191,7 +191,7 @@ void SequencePlayer::Evaluate() {
         if (!brain) break;
         std::vector<SequenceClip> clips;
         for (const Clip& c : state.clips) clips.push_back(c.data);
-        const ShotBlend shot = Sequence::EvaluateShots(clips, t);
+        const ShotBlend shot = SequenceAsset::EvaluateShots(clips, t);
         if (!shot.active) {
           brain->ReleaseOverride(owner_id_);
           break;
@@ -202,7 +202,7 @@ void SequencePlayer::Evaluate() {
         break;
       }
       case SequenceTrack::Kind::Animation: {
-        const SequencePose pose = Sequence::SampleKeys(state.track->keys, t);
+        const SequencePose pose = SequenceAsset::SampleKeys(state.track->keys, t);
         if (pose.position) target->transform()->SetLocalPosition(*pose.position);
         if (pose.rotation) target->transform()->SetLocalRotation(Quaternion::Euler(*pose.rotation));
         break;
@@ -214,7 +214,7 @@ void SequencePlayer::Evaluate() {
         }
         std::vector<SequenceClip> clips;
         for (const Clip& c : state.clips) clips.push_back(c.data);
-        const bool inside = Sequence::InsideClip(clips, t);
+        const bool inside = SequenceAsset::InsideClip(clips, t);
         if (target->active_self() != inside) target->SetActive(inside);
         break;
       }

@@ -8,7 +8,7 @@
 #include "engine/assets/AssetRef.h"
 #include "engine/core/Component.h"
 #include "engine/scene/Callbacks.h"
-#include "engine/timeline/Sequence.h"
+#include "engine/timeline/SequenceAsset.h"
 
 namespace engine {
 
@@ -49,7 +49,7 @@ class SequencePlayer : public Component {
   };
   std::string_view TypeName() const override { return "SequencePlayer"; }
 
-  AssetRef<Sequence> sequence;
+  AssetRef<SequenceAsset> sequence;
   bool play_on_awake = false;
   WrapMode wrap_mode = WrapMode::None;
   std::vector<SequenceBinding> bindings;
@@ -116,7 +116,7 @@ class SequencePlayer : public Component {
   void Finish();
 
   std::string loaded_key_;
-  std::unique_ptr<Sequence> data_;  // a copy: the store may go before this player
+  std::unique_ptr<SequenceAsset> data_;  // a copy: the store may go before this player
   std::vector<TrackState> tracks_;
   State state_ = State::Stopped;
   double time_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "DockrunSDK/DockrunTimeLineGroup.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/time/Clock.h"
@@ -25,6 +26,15 @@ void TestCourse::Awake() {
   if (!item) throw std::runtime_error("test course: no catalogue item '" + name + "' of type \"Truck\"");
   truck_ = BundleInfoSystem::LoadKeyedTemplate(item->data, item->name, transform());
   if (auto* builder = game_object()->GetComponent<TruckBuilder>()) builder->truck_prefab = truck_.Get();
+  if (TruckSystem* trucks = truck_system.Get()) {
+    trucks->OnLoaded();
+    trucks->current_truck = truck_;
+  }
+  CommonInfo* info = truck_->GetComponent<CommonInfo>();
+  engine::Transform* group_point = info && !timeline_name.empty() ? info->GetPoint("timeline_group") : nullptr;
+  auto* group = group_point ? group_point->game_object()->GetComponent<DockrunTimeLineGroup>() : nullptr;
+  if (TimelineReciver* reciver = group ? group->GetTimelineReciver(timeline_name) : nullptr)
+    reciver->game_object()->SetActive(true);
   const std::string controls = controls_override.empty() ? controls_module : controls_override;
   if (!controls.empty()) {
     if (!ModuleSystem::instance) throw std::logic_error("test course: no ModuleSystem to load '" + controls + "' with");
@@ -41,6 +51,8 @@ engine::ParentFieldsReflected TestCourse::ReflectFields(engine::FieldVisitor& v)
   DOCKRUN_FIELD(v, catalogue);
   DOCKRUN_FIELD(v, control_system);
   DOCKRUN_FIELD(v, controls_module);
+  DOCKRUN_FIELD(v, truck_system);
+  DOCKRUN_FIELD(v, timeline_name);
   return parents;
 }
 

@@ -6,10 +6,12 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Curve.h"
 #include "modules/truck_control/TruckControlSystem.h"
+#include "modules/truck_system/TruckSystem.h"
 
 /// The test course's set-up, on the object that carries the course's TruckBuilder: reads the
 /// catalogue, loads the control system, and places the chosen truck under its own object (so at its
-/// pose) as the builder's truck, all before the builder builds it.
+/// pose) as the builder's truck, all before the builder builds it. With a truck system it makes the
+/// truck current there, and with a show style it activates that style's receiver, as a level does.
 class TestCourse : public engine::Component {
  public:
   /// When set (dockrun --truck NAME), the truck every course builds instead of truck_name.
@@ -26,6 +28,9 @@ class TestCourse : public engine::Component {
   /// Catalogue item (type "Module") that drives the truck, such as the on-screen controls
   /// "truck_control_ui"; empty for the course's own key driver.
   std::string controls_module;
+  engine::Handle<TruckSystem> truck_system;
+  /// The show style (a receiver of the truck's "timeline_group") to play; "" plays none.
+  std::string timeline_name;
 
   /// The module that drives the truck, or empty when the course's key driver does.
   const std::string& driving_module() const { return driving_module_; }

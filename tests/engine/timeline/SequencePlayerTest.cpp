@@ -216,12 +216,12 @@ TEST(SequenceParse, MalformedSequencesNameTheFileTrackAndValue) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
     try {
-      Sequence::Parse("shows/bad.json", c.json);
+      SequenceAsset::Parse("shows/bad.json", c.json);
       ADD_FAILURE() << "no error";
     } catch (const std::runtime_error& e) {
       EXPECT_NE(std::string(e.what()).find("shows/bad.json"), std::string::npos) << e.what();
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
   }
-  EXPECT_FLOAT_EQ(Sequence::Parse("k", R"({"duration": 5, "tracks": []})")->duration, 5.0f);
+  EXPECT_FLOAT_EQ(SequenceAsset::Parse("k", R"({"duration": 5, "tracks": []})")->duration, 5.0f);
 }

@@ -65,14 +65,14 @@ struct SequencePose {
 };
 
 /// A sequence of tracks over time, authored as a JSON asset (see docs/timeline.md).
-class Sequence final : public Asset {
+class SequenceAsset final : public Asset {
  public:
   /// Seconds; when the data gives none (or 0), the end of the last clip, key or marker.
   float duration = 0;
   std::vector<SequenceTrack> tracks;
 
   /// Reads and checks a sequence file; errors name the key, the track and the value at fault.
-  static std::unique_ptr<Sequence> Parse(const std::string& key, const std::string& bytes);
+  static std::unique_ptr<SequenceAsset> Parse(const std::string& key, const std::string& bytes);
   /// Checks the data read into this sequence and derives kinds and the duration; errors name the file.
   void Validate(const std::string& file);
   void Reflect(FieldVisitor& v);

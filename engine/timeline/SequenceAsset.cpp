@@ -1,4 +1,4 @@
-#include "engine/timeline/Sequence.h"
+#include "engine/timeline/SequenceAsset.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -35,13 +35,13 @@ void SequenceTrack::Reflect(FieldVisitor& v) {
   DOCKRUN_FIELD(v, markers);
 }
 
-void Sequence::Reflect(FieldVisitor& v) {
+void SequenceAsset::Reflect(FieldVisitor& v) {
   DOCKRUN_FIELD(v, duration);
   DOCKRUN_FIELD(v, tracks);
 }
 
-std::unique_ptr<Sequence> Sequence::Parse(const std::string& key, const std::string& bytes) {
-  auto sequence = std::make_unique<Sequence>();
+std::unique_ptr<SequenceAsset> SequenceAsset::Parse(const std::string& key, const std::string& bytes) {
+  auto sequence = std::make_unique<SequenceAsset>();
   ReadJson(bytes, *sequence, key);
   sequence->Validate(key);
   return sequence;
@@ -56,7 +56,7 @@ std::string Number(float x) {
 }
 }  // namespace
 
-void Sequence::Validate(const std::string& file) {
+void SequenceAsset::Validate(const std::string& file) {
   if (duration < 0) throw std::runtime_error(file + ": duration " + Number(duration) + " is negative");
   float content_end = 0;
   for (size_t i = 0; i < tracks.size(); ++i) {
@@ -108,7 +108,7 @@ void Sequence::Validate(const std::string& file) {
   if (duration == 0) duration = content_end;
 }
 
-ShotBlend Sequence::EvaluateShots(const std::vector<SequenceClip>& clips, float t) {
+ShotBlend SequenceAsset::EvaluateShots(const std::vector<SequenceClip>& clips, float t) {
   ShotBlend out;
   int first = -1, second = -1;
   for (int i = 0; i < static_cast<int>(clips.size()); ++i)
@@ -134,7 +134,7 @@ ShotBlend Sequence::EvaluateShots(const std::vector<SequenceClip>& clips, float 
   return out;
 }
 
-bool Sequence::InsideClip(const std::vector<SequenceClip>& clips, float t) {
+bool SequenceAsset::InsideClip(const std::vector<SequenceClip>& clips, float t) {
   return std::any_of(clips.begin(), clips.end(), [t](const SequenceClip& c) { return t >= c.start && t < c.end(); });
 }
 
@@ -157,7 +157,7 @@ std::optional<Vector3> SampleChannel(const std::vector<SequenceKey>& keys, float
 }
 }  // namespace
 
-SequencePose Sequence::SampleKeys(const std::vector<SequenceKey>& keys, float t) {
+SequencePose SequenceAsset::SampleKeys(const std::vector<SequenceKey>& keys, float t) {
   return {SampleChannel(keys, t, [](const SequenceKey& k) -> const std::optional<Vector3>& { return k.position; }),
           SampleChannel(keys, t, [](const SequenceKey& k) -> const std::optional<Vector3>& { return k.rotation; })};
 }
