@@ -10,6 +10,7 @@
 #include "boot/Loader.h"
 #include "engine/core/Log.h"
 #include "engine/sdk/AdMediationSdk.h"
+#include "presentation/CameraSystem.h"
 #include "runtime/MsgSystem.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
@@ -82,6 +83,7 @@ TEST(Boot, StartUpRunsItsStepsOnePerFrameAndCountsLaunches) {
     EXPECT_NE(engine.world().FindGameObject("truck_control"), nullptr) << "step 3 loads the driving modules";
     EXPECT_NE(engine.world().FindGameObject("truck_game_logic"), nullptr);
     EXPECT_NE(engine.world().FindGameObject("ads_behavior"), nullptr);
+    EXPECT_NE(engine.world().FindGameObject("camera_control_system"), nullptr);
     engine->StepFrames(5);
   }
   EXPECT_TRUE(std::filesystem::exists(folder.File("analytics/attribution_events.jsonl")));
@@ -116,6 +118,8 @@ TEST(Boot, TheStartUpSceneHoldsTheSingletonsWithTheInstallationsArchiveKey) {
   EXPECT_EQ(EndPointProgressController::Instance->randomPointList.size(), 200u) << "the finish measurement's jitter";
   DockrunSaveSystem::instance->SaveData();  // the key is set: the record can be written
   EXPECT_TRUE(std::filesystem::exists(b.engine.save_dir().File("Save/dockrun_game_data")));
+  ASSERT_NE(CameraSystem::instance, nullptr);
+  EXPECT_NE(CameraSystem::instance->GetMainCameraBrain(), nullptr) << "the main camera carries the rig's brain";
 }
 }  // namespace
 
