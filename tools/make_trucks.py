@@ -305,7 +305,7 @@ SHOWS = ["default"]
 def timeline_group(t, tr):
     """The show styles: one receiver per style, inactive until the level chooses it. The feature
     camera of the opening rides rigidly beside the tractor's front and looks at the truck."""
-    feature_offset = [10.0, 3.5, 14.0] if tr else [7.0, 3.0, 10.0]
+    feature_offset = [10.0, 3.5, 14.0] if tr else [8.0, 3.2, 13.0]
     tractor, car_point = {"ref": "root_truck/truck"}, {"ref": "root_truck/truck/car_point"}
     recivers = []
     for style in SHOWS:
