@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "engine/json/Json.h"
+#include "engine/core/Log.h"
+#include "engine/json/JsonAdapter.h"
 #include "engine/math/Mathf.h"
 
 namespace engine {
@@ -42,7 +43,13 @@ void SequenceAsset::Reflect(FieldVisitor& v) {
 
 std::unique_ptr<SequenceAsset> SequenceAsset::Parse(const std::string& key, const std::string& bytes) {
   auto sequence = std::make_unique<SequenceAsset>();
-  ReadJson(bytes, *sequence, key);
+  const nlohmann::json root = ParseJsonText(bytes, key);
+  JsonReader reader(root, key);
+  reader.TrackKeys();
+  VisitValue(reader, *sequence);
+  // As in templates: a misspelt key is ignored, but its author hears of it.
+  for (const std::string& path : reader.UnknownKeys({}))
+    Log::Warning(key + ": field '" + path + "': unknown key, ignored");
   sequence->Validate(key);
   return sequence;
 }

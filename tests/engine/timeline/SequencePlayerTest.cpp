@@ -6,6 +6,7 @@
 
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/VirtualCamera.h"
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/graphics/Camera.h"
 #include "engine/time/Clock.h"
@@ -224,4 +225,17 @@ TEST(SequenceParse, MalformedSequencesNameTheFileTrackAndValue) {
     }
   }
   EXPECT_FLOAT_EQ(SequenceAsset::Parse("k", R"({"duration": 5, "tracks": []})")->duration, 5.0f);
+  LogCapture log;
+  SequenceAsset::Parse("shows/typo.json", R"({"tracks": [{"name": "a", "type": "signal", "markrs": []}]})");
+  EXPECT_TRUE(log.Contains("shows/typo.json: field 'tracks[0].markrs': unknown key, ignored", Log::Level::Warning));
+}
+
+TEST(SequenceParse, TheShippedShowsReadWithoutAWarning) {
+  LogCapture log;
+  AssetStore store(test::GameDataDir());
+  for (const char* key : {"shows/opening_default.json", "shows/ending_default.json"}) {
+    SCOPED_TRACE(key);
+    EXPECT_GT(store.Load<SequenceAsset>(key)->duration, 2.0f);
+  }
+  for (const auto& line : log.lines) ADD_FAILURE() << line.text;
 }
