@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/json/JsonAdapter.h"
+#include "engine/json/NumberText.h"
 #include "engine/math/Mathf.h"
 
 namespace engine {
@@ -54,17 +55,8 @@ std::unique_ptr<SequenceAsset> SequenceAsset::Parse(const std::string& key, cons
   return sequence;
 }
 
-namespace {
-std::string Number(float x) {
-  std::string s = std::to_string(x);
-  s.erase(s.find_last_not_of('0') + 1);
-  if (!s.empty() && s.back() == '.') s.pop_back();
-  return s;
-}
-}  // namespace
-
 void SequenceAsset::Validate(const std::string& file) {
-  if (duration < 0) throw std::runtime_error(file + ": duration " + Number(duration) + " is negative");
+  if (duration < 0) throw std::runtime_error(file + ": duration " + FloatToShortestText(duration) + " is negative");
   float content_end = 0;
   for (size_t i = 0; i < tracks.size(); ++i) {
     SequenceTrack& track = tracks[i];
@@ -79,12 +71,12 @@ void SequenceAsset::Validate(const std::string& file) {
     for (size_t c = 0; c < track.clips.size(); ++c) {
       const SequenceClip& clip = track.clips[c];
       const std::string at = where + ": clip " + std::to_string(c);
-      if (clip.start < 0) throw std::runtime_error(at + ": start " + Number(clip.start) + " is negative");
-      if (clip.duration <= 0) throw std::runtime_error(at + ": duration " + Number(clip.duration) + " is not positive");
+      if (clip.start < 0) throw std::runtime_error(at + ": start " + FloatToShortestText(clip.start) + " is negative");
+      if (clip.duration <= 0) throw std::runtime_error(at + ": duration " + FloatToShortestText(clip.duration) + " is not positive");
       if (clip.ease_in < 0 || clip.ease_out < 0 || clip.ease_in + clip.ease_out > clip.duration)
         throw std::runtime_error(at + ": ease_in and ease_out must be positive and fit in the clip");
       if (c > 0 && clip.start < track.clips[c - 1].start)
-        throw std::runtime_error(at + ": starts at " + Number(clip.start) + ", before the clip ahead of it");
+        throw std::runtime_error(at + ": starts at " + FloatToShortestText(clip.start) + ", before the clip ahead of it");
       // A shot may overlap the one before it (a blend), never the one before that.
       if (c > 1 && clip.start < track.clips[c - 2].end())
         throw std::runtime_error(at + ": overlaps two clips at once");
@@ -92,7 +84,7 @@ void SequenceAsset::Validate(const std::string& file) {
     }
     for (size_t k = 0; k < track.keys.size(); ++k) {
       if (track.keys[k].time < 0 || (k > 0 && track.keys[k].time < track.keys[k - 1].time))
-        throw std::runtime_error(where + ": key " + std::to_string(k) + " at " + Number(track.keys[k].time) +
+        throw std::runtime_error(where + ": key " + std::to_string(k) + " at " + FloatToShortestText(track.keys[k].time) +
                                  " is out of time order");
       content_end = std::max(content_end, track.keys[k].time);
     }

@@ -205,14 +205,14 @@ TEST(SequenceParse, MalformedSequencesNameTheFileTrackAndValue) {
   } cases[] = {
       {R"({"tracks": [{"name": "a", "type": "sound"}]})", "track 'a': unknown type 'sound'"},
       {R"({"tracks": [{"name": "a", "type": "camera", "clips": [{"start": 0, "duration": 0}]}]})",
-       "clip 0: duration 0 is not positive"},
+       "clip 0: duration 0.0 is not positive"},
       {R"({"tracks": [{"name": "a", "type": "camera", "clips": [{"start": 0, "duration": 3}, {"start": 1, "duration": 3},
            {"start": 2, "duration": 3}]}]})", "clip 2: overlaps two clips at once"},
       {R"({"tracks": [{"name": "a", "type": "animation", "keys": [{"time": 2}, {"time": 1}]}]})",
-       "key 1 at 1 is out of time order"},
+       "key 1 at 1.0 is out of time order"},
       {R"({"tracks": [{"type": "signal"}]})", "track '[0]': has no name"},
       {R"({"tracks": [{"name": "a", "type": "signal", "markers": [{"time": 1}]}]})", "marker 0 has no signal"},
-      {R"({"duration": -1})", "duration -1 is negative"},
+      {R"({"duration": -1})", "duration -1.0 is negative"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
