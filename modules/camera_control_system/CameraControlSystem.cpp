@@ -9,9 +9,11 @@
 #include "engine/core/Transform.h"
 #include "engine/json/NumberText.h"
 #include "engine/math/Mathf.h"
-#include "modules/camera_control_system/CameraControlNames.h"
+#include "modules/camera_control_system/CameraControlSystemNames.h"
 #include "runtime/CommonInfo.h"
 #include "runtime/MsgSystem.h"
+
+namespace names = camera_control_system_names;
 
 namespace {
 CommonInfo* InfoOf(const Variant& v) {
@@ -25,7 +27,7 @@ CommonInfo* InfoOf(const Variant& v) {
 // info point "finish_point".)
 engine::Transform* StageFinishPoint() {
   if (!APISystem::instance) return nullptr;
-  CommonInfo* elements = InfoOf(APISystem::instance->CallAPI("level_system", "get_current_elements", nullptr));
+  CommonInfo* elements = InfoOf(APISystem::instance->CallAPI(names::kLevelSystem, names::kGetCurrentElements, nullptr));
   return elements ? elements->GetPoint("finish_point") : nullptr;
 }
 }  // namespace
@@ -56,24 +58,24 @@ void CameraControlSystem::ReadSettings() {
 void CameraControlSystem::OnLoaded() {
   is_pause = true;
   ReadSettings();
-  api_functions.Add(CameraControlNames::build_camera_control_system, [this](const ContentArray&) {
+  api_functions.Add(names::kBuildCameraControlSystem, [this](const ContentArray&) {
     BuildCameraControlSystem();
     return Variant();
   });
-  api_functions.Add(CameraControlNames::set_pause, [this](const ContentArray& p) {
+  api_functions.Add(names::kSetPause, [this](const ContentArray& p) {
     is_pause = At(p, 0).AsBool();
     return Variant(is_pause);
   });
   if (!APISystem::instance) throw std::logic_error("camera_control_system: no APISystem to register with");
   engine::Handle<CameraControlSystem> self(this);
-  APISystem::instance->RegistAPI(CameraControlNames::system, [self](const std::string& f, const ContentArray& p) {
+  APISystem::instance->RegistAPI(names::kSystemName, [self](const std::string& f, const ContentArray& p) {
     CameraControlSystem* s = self.Get();
     return s ? s->OnCameraControlSystemAPI(f, p) : Variant();
   });
   if (MsgSystem::instance) {
-    MsgSystem::instance->RegistMsgAction(CameraControlNames::truck_control_ui_on_drag_begin,
+    MsgSystem::instance->RegistMsgAction(names::kOnDragBegin,
                                          MakeCallback(this, &CameraControlSystem::OnStartMotoring));
-    MsgSystem::instance->RegistMsgAction(CameraControlNames::truck_control_ui_on_drag_finish,
+    MsgSystem::instance->RegistMsgAction(names::kOnDragFinish,
                                          MakeCallback(this, &CameraControlSystem::OnStopMotoring));
   }
 }
@@ -84,7 +86,7 @@ Variant CameraControlSystem::OnCameraControlSystemAPI(const std::string& functio
 
 void CameraControlSystem::BuildCameraControlSystem() {
   CommonInfo* truck =
-      APISystem::instance ? InfoOf(APISystem::instance->CallAPI("truck_system", "get_current_truck", nullptr)) : nullptr;
+      APISystem::instance ? InfoOf(APISystem::instance->CallAPI(names::kTruckSystem, names::kGetCurrentTruck, nullptr)) : nullptr;
   engine::Transform* rig = truck ? truck->GetPoint("camera_01") : nullptr;
   camera_truck = rig ? rig->game_object()->GetComponent<engine::VirtualCamera>() : nullptr;
   camera_truck_composer = rig ? rig->game_object()->GetComponent<engine::CameraAim>() : nullptr;

@@ -5,12 +5,14 @@
 #include "engine/camera/CameraFollow.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Transform.h"
-#include "modules/camera_control_system/CameraControlNames.h"
+#include "modules/camera_control_system/CameraControlSystemNames.h"
 #include "modules/camera_control_system/CameraControlSystem.h"
 #include "modules/truck_system/TruckSystem.h"
 #include "runtime/ModuleSystem.h"
 #include "runtime/MsgSystem.h"
 #include "tests/modules/TruckCourse.h"
+
+namespace names = camera_control_system_names;
 
 namespace {
 struct Camera : test::TruckCourse {
@@ -31,11 +33,11 @@ struct Camera : test::TruckCourse {
       return f == "get_current_elements" ? Variant(static_cast<engine::Object*>(e.Get())) : Variant();
     });
     auto* modules = engine.world().CreateGameObject("ModuleSystem")->AddComponent<ModuleSystem>();
-    modules->LoadModule(CameraControlNames::system);
+    modules->LoadModule(names::kSystemName);
     cam = engine.world().FindGameObject("camera_control_system")->GetComponent<CameraControlSystem>();
   }
   Variant Call(const char* function, const ContentArray& param = nullptr) {
-    return APISystem::instance->CallAPI(CameraControlNames::system, function, param);
+    return APISystem::instance->CallAPI(names::kSystemName, function, param);
   }
   engine::Vector3 car() { return truck->GetPoint("car_point")->position(); }
   engine::Transform* look_at() { return truck->GetPoint("look_at"); }
@@ -54,19 +56,19 @@ TEST(CameraControlSystem, LoadsItsSettingsFromTheModuleTemplateAndStartsPaused) 
   EXPECT_EQ(c.cam->curve_screen_y.keys().size(), 2u);
   EXPECT_TRUE(c.Call("no_such_function").is_null());
   // Paused (as after loading), nothing moves even once built.
-  c.Call(CameraControlNames::build_camera_control_system, Content({false}));
+  c.Call(names::kBuildCameraControlSystem, Content({false}));
   const engine::Vector3 before = c.look_at()->position();
   c.finish->SetPosition(c.car() + engine::Vector3(0, 0, 10));
   c.engine->StepFrame();
   EXPECT_EQ(c.look_at()->position(), before);
-  EXPECT_EQ(c.Call(CameraControlNames::set_pause, Content({false})), Variant(false));
+  EXPECT_EQ(c.Call(names::kSetPause, Content({false})), Variant(false));
   c.engine->StepFrame();
   EXPECT_NE(c.look_at()->position(), before);
 }
 
 TEST(CameraControlSystem, FramesTheMidpointNearTheGoalAndAPointOnTheLineFarFromIt) {
   Camera c;
-  c.Call(CameraControlNames::build_camera_control_system, Content({false}));
+  c.Call(names::kBuildCameraControlSystem, Content({false}));
   ASSERT_NE(c.cam->camera_truck.Get(), nullptr);
   ASSERT_EQ(c.cam->target_point.Get(), c.finish);
   const engine::Curve& curve = c.cam->curve_screen_y;
@@ -103,23 +105,23 @@ TEST(CameraControlSystem, FramesTheMidpointNearTheGoalAndAPointOnTheLineFarFromI
 
 TEST(CameraControlSystem, SteeringUsesTheTrucksDampingAndLettingGoTheConfiguredOne) {
   Camera c;
-  c.Call(CameraControlNames::build_camera_control_system, Content({false}));
+  c.Call(names::kBuildCameraControlSystem, Content({false}));
   engine::CameraFollow* follow = c.cam->camera_truck_transposer.Get();
   ASSERT_NE(follow, nullptr);
   const engine::Vector4 authored{follow->x_damping, follow->y_damping, follow->z_damping, follow->yaw_damping};
   EXPECT_EQ(c.cam->camera_truck_default_transposer, authored);
-  MsgSystem::instance->SendMsg(CameraControlNames::truck_control_ui_on_drag_finish, nullptr);
+  MsgSystem::instance->SendMsg(names::kOnDragFinish, nullptr);
   EXPECT_EQ(engine::Vector4(follow->x_damping, follow->y_damping, follow->z_damping, follow->yaw_damping),
             (engine::Vector4{0, 0, 2, 0}));
-  MsgSystem::instance->SendMsg(CameraControlNames::truck_control_ui_on_drag_begin, nullptr);
+  MsgSystem::instance->SendMsg(names::kOnDragBegin, nullptr);
   EXPECT_EQ(engine::Vector4(follow->x_damping, follow->y_damping, follow->z_damping, follow->yaw_damping), authored);
 }
 
 TEST(CameraControlSystem, WithoutATruckUpdatesDoNothingAndABadSettingStopsTheLoad) {
   Camera c;
   APISystem::instance->RemoveAPI("truck_system");
-  c.Call(CameraControlNames::build_camera_control_system, Content({false}));
-  c.Call(CameraControlNames::set_pause, Content({false}));
+  c.Call(names::kBuildCameraControlSystem, Content({false}));
+  c.Call(names::kSetPause, Content({false}));
   c.engine->StepFrames(3);  // no rig: nothing to do, nothing raised
   EXPECT_EQ(c.cam->camera_truck.Get(), nullptr);
 
