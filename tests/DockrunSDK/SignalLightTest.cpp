@@ -16,7 +16,6 @@
 namespace {
 struct Light {
   test::TestEngine engine;
-  engine::PhysicsWorld physics{*engine};
   DockrunSignalLight* light;
   engine::Text* text;
   engine::GameObject *red, *green, *car;

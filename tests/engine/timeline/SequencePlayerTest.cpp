@@ -80,8 +80,7 @@ class SequencePlayerTest : public testing::Test {
   }
 
   test::TempDir dir;
-  test::TestEngine engine;
-  AssetStore store{dir.path()};
+  test::TestEngine engine{0, dir.path()};  // the sequence files are written into the data root
   CameraBrain* brain = nullptr;
   VirtualCamera *own = nullptr, *wide = nullptr, *close = nullptr;
   GameObject *pivot = nullptr, *lamp = nullptr;
