@@ -16,7 +16,7 @@ struct FinishWaits {
 /// The few calls that the end of a level makes into services merged from other branches (stage
 /// controller, level timer, fireworks, cue receiver, audio service, signal light). MERGE: each body
 /// in LevelServiceLinks.cpp says the direct call it stands for; until then a call does nothing and
-/// the waits are the defaults above.
+/// the waits are the defaults above. The cue receiver's and the signal light's calls are made.
 struct LevelServiceLinks {
   /// The finishing show's pauses from the stage controller.
   static FinishWaits StageFinishWaits();
