@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
-#include "engine/json/JsonAdapter.h"
+#include "engine/json/JsonReader.h"
 #include "engine/json/NumberText.h"
 #include "engine/math/Mathf.h"
 

@@ -10,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "presentation/CameraSystem.h"
 #include "tests/modules/TruckCourse.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 struct Show : test::TruckCourse {
@@ -22,7 +23,7 @@ struct Show : test::TruckCourse {
   size_t ReadyLines() const {
     return std::count_if(log.lines.begin(), log.lines.end(), [](const auto& l) { return l.text == "level_ready"; });
   }
-  engine::LogCapture log;
+  test::LogCapture log;
 };
 float Near(const engine::Vector3& a, const engine::Vector3& b) { return engine::Vector3::Distance(a, b); }
 }  // namespace

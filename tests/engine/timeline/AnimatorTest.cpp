@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/timeline/Animator.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 
 using namespace engine;
@@ -17,7 +18,7 @@ TEST(Animator, ParametersByNameStartAtTheirDefaultsAndUnknownOnesAreWarnedAbout)
   EXPECT_FLOAT_EQ(animator->GetFloat("blend"), 0.8f);
   EXPECT_FALSE(animator->GetBool("visible"));
 
-  LogCapture log;
+  test::LogCapture log;
   animator->SetFloat("visible", 1);  // a bool, not a float
   EXPECT_FALSE(animator->GetBool("visible"));
   EXPECT_TRUE(log.Contains("parameter 'visible' is a bool, not a float", Log::Level::Warning));

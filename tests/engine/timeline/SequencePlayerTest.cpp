@@ -12,6 +12,7 @@
 #include "engine/time/Clock.h"
 #include "engine/timeline/SequencePlayer.h"
 #include "engine/timeline/SignalReceiver.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 
 using namespace engine;
@@ -224,13 +225,13 @@ TEST(SequenceParse, MalformedSequencesNameTheFileTrackAndValue) {
     }
   }
   EXPECT_FLOAT_EQ(SequenceAsset::Parse("k", R"({"duration": 5, "tracks": []})")->duration, 5.0f);
-  LogCapture log;
+  test::LogCapture log;
   SequenceAsset::Parse("shows/typo.json", R"({"tracks": [{"name": "a", "type": "signal", "markrs": []}]})");
   EXPECT_TRUE(log.Contains("shows/typo.json: field 'tracks[0].markrs': unknown key, ignored", Log::Level::Warning));
 }
 
 TEST(SequenceParse, TheShippedShowsReadWithoutAWarning) {
-  LogCapture log;
+  test::LogCapture log;
   AssetStore store(test::GameDataDir());
   for (const char* key : {"shows/opening_default.json", "shows/ending_default.json"}) {
     SCOPED_TRACE(key);
