@@ -3,14 +3,18 @@
 #include "DockrunSDK/AiCarComponent.h"
 #include "DockrunSDK/AirWallComponent.h"
 #include "DockrunSDK/CollisionSystem.h"
+#include "DockrunSDK/DockrunFireWorks.h"
+#include "DockrunSDK/DockrunLoadCanvasSystem.h"
 #include "DockrunSDK/DockrunReportSystem.h"
 #include "DockrunSDK/DockrunSaveSystem.h"
 #include "DockrunSDK/DockrunSignalLight.h"
 #include "DockrunSDK/DockrunTimeLineGroup.h"
+#include "DockrunSDK/DockrunStageSystem.h"
 #include "DockrunSDK/ItemComponent.h"
 #include "DockrunSDK/ObstacleComponent.h"
 #include "DockrunSDK/TimeLineTruckStraightenTheSteeringWheel.h"
 #include "DockrunSDK/TruckCollisibleComponent.h"
+#include "DockrunSDK/TimeSystem.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/timeline/TimelineClasses.h"
 
@@ -32,4 +36,9 @@ void RegisterDockrunClasses() {
   engine::ClassRegistry::Register<TimelineReciver>("TimelineReciver");
   engine::ClassRegistry::Register<TimeLineTruckStraightenTheSteeringWheel>("TimeLineTruckStraightenTheSteeringWheel");
   engine::ClassRegistry::Register<DockrunSignalLight>("DockrunSignalLight");
+  // The level loop's singletons and effects.
+  engine::ClassRegistry::Register<DockrunStageSystem>("DockrunStageSystem");
+  engine::ClassRegistry::Register<TimeSystem>("TimeSystem");
+  engine::ClassRegistry::Register<DockrunLoadCanvasSystem>("DockrunLoadCanvasSystem");
+  engine::ClassRegistry::Register<DockrunFireWorks>("DockrunFireWorks");
 }

@@ -60,6 +60,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       cl.truck = value();
     else if (a == "--controls")
       cl.controls = true;
+    else if (a == "--level")
+      cl.level = ParseNumber<int32_t>(a, value(), 1);
     else if (a == "--seed")
       cl.seed = ParseNumber<uint64_t>(a, value(), 0);
     else
@@ -81,6 +83,7 @@ std::string CommandLineHelp() {
          "  --scene KEY       start this scene file, or render_test or ui_test, instead of the normal boot\n"
          "  --truck NAME      the truck (a catalogue \"Truck\" item) the test course builds\n"
          "  --controls        the test course drives through the on-screen wheel and gear buttons\n"
+         "  --level N         start at level N (saved as the player's level before it is built)\n"
          "  --digest          print a digest of the game state when the run ends\n"
          "  --help            show this text\n";
 }

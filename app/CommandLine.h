@@ -27,6 +27,8 @@ struct CommandLine {
   std::string truck;
   /// The test course drives through the on-screen controls (--controls) instead of its key driver.
   bool controls = false;
+  /// Level number to start at (--level N, saved before the start-up builds it); 0 for the saved one.
+  int32_t level = 0;
 };
 
 /// Parses dockrun's arguments (without the program name); throws std::invalid_argument naming the

@@ -7,6 +7,7 @@
 #include "app/UiTestScene.h"
 #include "boot/BootClasses.h"
 #include "engine/app/Engine.h"
+#include "engine/assets/SpriteAsset.h"
 #include "engine/camera/CameraClasses.h"
 #include "engine/graphics/GraphicsClasses.h"
 #include "engine/graphics/MaterialAsset.h"
@@ -14,6 +15,8 @@
 #include "engine/tween/TweenClasses.h"
 #include "engine/ui/UiClasses.h"
 #include "modules/camera_control_system/CameraControlClasses.h"
+#include "modules/effect_control/EffectController.h"
+#include "modules/level_system/LevelSystemClasses.h"
 #include "modules/load_modules/CorvidDemoLoadModules.h"
 #include "modules/truck_control_ui/TruckControlUIModule.h"
 #include "modules/truck_game_logic/TruckGameLogicClasses.h"
@@ -24,6 +27,7 @@
 GameServices::GameServices(engine::Engine& engine)
     : store(engine.assets()), scenes(engine.scenes()), tweens(engine.tweens()), physics(engine.physics()) {
   engine::RegisterGraphicsKinds(store);
+  engine::RegisterSpriteKind(store);
 }
 
 void RegisterGameClasses() {
@@ -43,6 +47,8 @@ void RegisterGameClasses() {
   RegisterTruckControlUIClasses();
   RegisterTruckGameLogicClasses();
   RegisterCameraControlClasses();
+  RegisterLevelSystemClasses();
+  RegisterEffectControlClasses();
 }
 
 void StartScene(engine::Engine& engine, GameServices& services, const std::string& scene) {

@@ -8,6 +8,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameStart.h"
+#include "DockrunSDK/DockrunStageSystem.h"
 #include "engine/app/Engine.h"
 #include "engine/app/WindowApp.h"
 #include "engine/core/Log.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
     GameServices services(engine);
     TestCourse::truck_override = cl.truck;
     if (cl.controls) TestCourse::controls_override = TruckControlUINames::truck_control_ui;
+    DockrunStageSystem::start_level_override = cl.level;
     StartScene(engine, services, cl.scene);
     if (!cl.screenshot.empty()) {
       engine::RenderScreenshot(engine, cl.screenshot, cl.width, cl.height, cl.frames.value_or(1));

@@ -4,6 +4,12 @@
 #include "presentation/AdOverlayPanel.h"
 #include "presentation/CameraItem.h"
 #include "presentation/CameraSystem.h"
+#include "presentation/ColorSystem.h"
+#include "presentation/LayerSystem.h"
+#include "presentation/SpriteSystem.h"
+#include "presentation/StageItem.h"
+#include "presentation/StageItemInfo.h"
+#include "presentation/StageSystem.h"
 #include "presentation/UIItemInfo.h"
 #include "presentation/UISystem.h"
 
@@ -16,4 +22,10 @@ void RegisterPresentationClasses() {
   ClassRegistry::Register<AdOverlayPanel>("AdOverlayPanel");
   ClassRegistry::Register<CameraSystem>("CameraSystem");
   ClassRegistry::Register<CameraItem>("CameraItem");
+  ClassRegistry::Register<StageSystem>("StageSystem");
+  ClassRegistry::Register<StageItem>("StageItem");
+  ClassRegistry::Register<StageItemInfo>("StageItemInfo");
+  ClassRegistry::Register<ColorSystem>("ColorSystem");
+  ClassRegistry::Register<SpriteSystem>("SpriteSystem");
+  ClassRegistry::Register<LayerSystem>("LayerSystem");
 }

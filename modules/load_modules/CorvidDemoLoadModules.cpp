@@ -2,6 +2,7 @@
 
 #include "DockrunSDK/DockrunReportSystem.h"
 #include "DockrunSDK/DockrunSaveSystem.h"
+#include "DockrunSDK/DockrunStageSystem.h"
 #include "ads_behavior/AdsBehaviorNames.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Log.h"
@@ -82,8 +83,13 @@ engine::Routine CorvidDemoLoadModules::LoadModules() {
 
   // 7: count the login, save, build the saved level and report the login.
   save.total_logintimes += 1;
+  if (DockrunStageSystem::start_level_override > 0) {
+    // dockrun --level N: the level is saved first, so the build (which reads the file) starts there.
+    save.level_id = DockrunStageSystem::start_level_override;
+    DockrunStageSystem::start_level_override = 0;
+  }
   save.SaveData();
-  // The saved level is built here by the level stage controller, which is not part of the game yet.
+  if (DockrunStageSystem::instance) DockrunStageSystem::instance->BuildLevel();
   engine::Log::Info("start-up done: login " + std::to_string(save.total_logintimes) + ", level " +
                     std::to_string(save.level_id));
   DockrunReportSystem::Instance->ProgressLogin();

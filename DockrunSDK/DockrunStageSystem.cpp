@@ -1,0 +1,210 @@
+#include "DockrunSDK/DockrunStageSystem.h"
+
+#include <memory>
+
+#include "DockrunSDK/DockrunSaveSystem.h"
+#include "DockrunSDK/LevelFlowNames.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/time/Clock.h"
+#include "modules/level_system/LevelSystemNames.h"
+#include "presentation/StageSystem.h"
+#include "presentation/UIItem.h"
+#include "presentation/UISystem.h"
+#include "runtime/APISystem.h"
+#include "runtime/MsgSystem.h"
+
+DockrunStageSystem* DockrunStageSystem::instance = nullptr;
+int32_t DockrunStageSystem::start_level_override = 0;
+
+namespace {
+using N = LevelFlowNames;
+using L = LevelSystemNames;
+
+Variant Call(const char* system, const char* function, const ContentArray& param = nullptr) {
+  return APISystem::instance ? APISystem::instance->CallAPI(system, function, param) : Variant();
+}
+void Send(const char* msg) {
+  if (MsgSystem::instance) MsgSystem::instance->SendMsg(msg, nullptr);
+}
+void ShowPanel(const char* panel, bool show) {
+  if (!UISystem::instance) return;
+  if (UIItem* item = UISystem::instance->GetUI(panel)) {
+    if (show)
+      item->ShowItem();
+    else
+      item->HideItem();
+  }
+}
+bool HasReceivers(const char* msg) {
+  if (!MsgSystem::instance) return false;
+  auto it = MsgSystem::instance->msg_recievers.find(msg);
+  return it != MsgSystem::instance->msg_recievers.end() && !it->second.empty();
+}
+// The level list's length, or -1 when there is no level system to ask.
+int32_t LevelCount() {
+  Variant count = Call(L::system, L::get_level_list_count);
+  return count.is_int() ? count.AsInt() : -1;
+}
+}  // namespace
+
+void DockrunStageSystem::Awake() { instance = this; }
+void DockrunStageSystem::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+std::string DockrunStageSystem::LevelName(int32_t level_id) {
+  std::string digits = std::to_string(level_id);
+  if (level_id >= 0 && digits.size() < 2) digits.insert(0, 2 - digits.size(), '0');
+  return "level_" + digits;
+}
+
+void DockrunStageSystem::BuildLevel() {
+  is_leaving_ = false;
+  DockrunSaveSystem& save = *DockrunSaveSystem::instance;
+  save.progress_levelloading_load_time_start = engine::Time::realtime_since_startup();
+  const int32_t id = save.ReadData().level_id;
+  AddLevel(id);
+  Call(L::system, L::build_level, Content({LevelName(id)}));
+}
+
+void DockrunStageSystem::AddLevel(int32_t level_id) {
+  // Each pass must grow the list: a list the level system cannot extend (or no level system)
+  // ends the loop instead of spinning for ever.
+  for (int32_t count = LevelCount(); count >= 0 && level_id >= count - 5;) {
+    Call(L::system, L::add_random_level_config);
+    const int32_t grown = LevelCount();
+    if (grown <= count) {
+      engine::Log::Warning("the level list cannot grow past " + std::to_string(count) + " levels (level " +
+                           std::to_string(level_id) + " asked for)");
+      return;
+    }
+    count = grown;
+  }
+}
+
+void DockrunStageSystem::LoadNextLevel() {
+  DockrunSaveSystem& save = *DockrunSaveSystem::instance;
+  save.count_level += 1;
+  save.SaveData();
+  const int32_t id = save.ReadData().level_id;
+  if (id >= LevelCount()) AddLevel(id);
+  save.level_id = id + 1;
+  save.SaveData();
+  Call(N::truck_game_logic, N::set_is_finsh_false);
+  BuildLevel();
+}
+
+void DockrunStageSystem::ResetCurrentLevel() {
+  DockrunSaveSystem& save = *DockrunSaveSystem::instance;
+  save.level_id = save.ReadData().level_id;
+  save.SaveData();
+  Call(N::truck_game_logic, N::set_is_finsh_false);
+  BuildLevel();
+}
+
+void DockrunStageSystem::ShopLoadNextLevel(bool is_next) {
+  if (is_next)
+    LoadNextLevel();
+  else
+    ResetCurrentLevel();
+}
+
+void DockrunStageSystem::UnLoadStage(const std::string& scene_name, bool is_next) {
+  StartRoutine(UnLoadStageRoutine(scene_name, is_next));
+}
+
+engine::Routine DockrunStageSystem::UnLoadStageRoutine(std::string scene_name, bool is_next) {
+  // A second request while a level is being left would build two levels.
+  if (is_leaving_) {
+    engine::Log::Info("already leaving the level: " + scene_name + " is left once");
+    co_return;
+  }
+  is_leaving_ = true;
+  engine::World& world = *engine::World::Current();
+  engine::Scene* scene = world.FindScene(scene_name);
+  // Without the scene the level is still left, so the game never stays under the loading cover.
+  if (!scene) engine::Log::Info("Scene is not loaded : " + scene_name);
+
+  Send(N::build_before);
+  Call(N::truck_control_system, N::chear_truck_control_list);
+  Call(N::camera_control_system, N::set_pause, Content({true}));
+  Call(N::truck_system, N::delete_destory_truck);
+
+  if (StageSystem::IsStageScene(scene)) {
+    auto unloaded = std::make_shared<bool>(false);
+    engine::SceneManager::Current()->UnloadSceneAsync(scene, [unloaded] { *unloaded = true; });
+    co_await engine::WaitUntil([unloaded] { return *unloaded; });
+  } else {
+    // A template stage lives in the start-up scene, which must stay: the stage and the level's
+    // elements go by themselves.
+    if (engine::Object* elements = Call(L::system, L::get_current_elements).AsObject()) world.Destroy(elements);
+    if (StageSystem* stages = StageSystem::instance)
+      if (StageItem* stage = stages->current_stage.Get();
+          stage && stage->transform()->parent() == stages->transform())
+        world.Destroy(stage->game_object());
+    co_await engine::WaitFrame();
+  }
+
+  ShowPanel(N::victory_panel, false);
+  ShowPanel(N::home_panel, true);
+  ShowPanel(N::game_panel, true);
+  ShowPanel(N::truck_control_ui, false);
+
+  // The vehicle mall answers "open_truck_unlock" with ShopLoadNextLevel; without a mall the loop
+  // goes on directly.
+  if (HasReceivers(N::open_truck_unlock))
+    MsgSystem::instance->SendMsg(N::open_truck_unlock, Content({is_next}));
+  else
+    ShopLoadNextLevel(is_next);
+}
+
+void DockrunStageSystem::CheckLevelType(const std::string& level_type) {
+  current_level_type = level_type;
+  DockrunSaveSystem& save = *DockrunSaveSystem::instance;
+  const bool teach_12 = level_type == "teach_01" || level_type == "teach_02";
+  const bool middle_time = level_type == "teach_03" || level_type == "normal" || level_type == "reward";
+  if (teach_12 || middle_time) {
+    engine::Log::Info("当前关卡类型为" + level_type);
+    ShowPanel(N::teaching_panel, false);
+    Send(N::game_ui_hide_all_panels);
+    if (middle_time) Send(N::game_ui_set_time_to_middle);
+    save.level_status = level_type == "reward" ? "reward" : "normal";
+  }
+  if (!save.next_level_status.empty()) {
+    save.level_status = save.next_level_status;
+    save.next_level_status.clear();
+  }
+}
+
+void DockrunStageSystem::LevelReady() {
+  const std::string& type = current_level_type;
+  if (type != "teach_01" && type != "teach_02" && type != "teach_03" && type != "normal" && type != "reward") return;
+  engine::Log::Info("当前关卡类型为" + type);
+  if (type == "teach_01" || type == "teach_02") {
+    Send(N::game_ui_show_all_panels);
+    Send(N::game_ui_after_animation_end);
+    ShowPanel(N::teaching_panel, true);
+    Send(type == "teach_01" ? N::game_ui_on_show_teaching_steering : N::game_ui_on_show_teaching_gears);
+  } else if (type == "teach_03") {
+    ShowPanel(N::teaching_panel, true);
+    Send(N::game_ui_move_box_time);
+  } else if (type == "normal") {
+    ShowPanel(N::teaching_panel, true);
+    Send(N::game_ui_move_box_time_without_teaching);
+  } else {
+    ShowPanel(N::bonus_panel, true);
+    Send(N::game_ui_on_show_bonus_panel);
+    Send(N::game_ui_move_box_time_without_teaching);
+  }
+}
+
+void DockrunStageSystem::Reflect(engine::FieldVisitor& v) {
+  Component::Reflect(v);
+  DOCKRUN_FIELD(v, wait_time_play_ground_vfx);
+  DOCKRUN_FIELD(v, wait_time_play_sprik_vfx);
+  DOCKRUN_FIELD(v, wait_time_play_endTimeline);
+  DOCKRUN_FIELD(v, wait_time_play_panel);
+  DOCKRUN_FIELD(v, current_level_type);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+/// Names of the systems, functions, messages and panels that the level flow (the stage controller,
+/// the timer and the effects) reaches beyond the level system.
+struct LevelFlowNames {
+  // Systems and their functions.
+  static constexpr const char* truck_system = "truck_system";
+  static constexpr const char* load_truck = "load_truck";
+  static constexpr const char* get_current_truck = "get_current_truck";
+  static constexpr const char* delete_destory_truck = "delete_destory_truck";
+  static constexpr const char* truck_control_system = "truck_control_system";
+  static constexpr const char* set_pause_control = "set_pause_control";
+  static constexpr const char* set_drive = "set_drive";
+  static constexpr const char* set_brake = "set_brake";
+  static constexpr const char* chear_truck_control_list = "chear_truck_control_list";
+  static constexpr const char* camera_control_system = "camera_control_system";
+  static constexpr const char* build_camera_control_system = "build_camera_control_system";
+  static constexpr const char* set_pause = "set_pause";
+  static constexpr const char* truck_game_logic = "truck_game_logic";
+  static constexpr const char* start_game_logic = "start_game_logic";
+  static constexpr const char* set_is_finsh_false = "set_is_finsh_false";
+
+  // Messages.
+  static constexpr const char* build_before = "build_before";
+  static constexpr const char* open_truck_unlock = "open_truck_unlock";
+  static constexpr const char* game_ui_update_time_text = "game_ui_update_time_text";
+  static constexpr const char* game_ui_hide_all_panels = "game_ui_hide_all_panels";
+  static constexpr const char* game_ui_show_all_panels = "game_ui_show_all_panels";
+  static constexpr const char* game_ui_set_time_to_middle = "game_ui_set_time_to_middle";
+  static constexpr const char* game_ui_after_animation_end = "game_ui_after_animation_end";
+  static constexpr const char* game_ui_on_show_teaching_steering = "game_ui_on_show_teaching_steering";
+  static constexpr const char* game_ui_on_show_teaching_gears = "game_ui_on_show_teaching_gears";
+  static constexpr const char* game_ui_move_box_time = "game_ui_move_box_time";
+  static constexpr const char* game_ui_move_box_time_without_teaching = "game_ui_move_box_time_without_teaching";
+  static constexpr const char* game_ui_on_show_bonus_panel = "game_ui_on_show_bonus_panel";
+  static constexpr const char* add_camera_fx = "add_camera_fx";
+  static constexpr const char* add_camera_fx_switch = "add_camera_fx_switch";
+
+  // Panels.
+  static constexpr const char* victory_panel = "victory_panel";
+  static constexpr const char* home_panel = "home_panel";
+  static constexpr const char* game_panel = "game_panel";
+  static constexpr const char* truck_control_ui = "truck_control_ui";
+  static constexpr const char* teaching_panel = "teaching_panel";
+  static constexpr const char* bonus_panel = "bonus_panel";
+
+  // Named points.
+  static constexpr const char* camera_01 = "camera_01";
+  static constexpr const char* cm_end = "cm_end";
+};

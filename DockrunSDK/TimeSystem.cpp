@@ -1,0 +1,48 @@
+#include "DockrunSDK/TimeSystem.h"
+
+#include "DockrunSDK/LevelFlowNames.h"
+#include "engine/core/Log.h"
+#include "engine/time/Clock.h"
+#include "modules/level_system/LevelSystemNames.h"
+#include "runtime/APISystem.h"
+#include "runtime/MsgSystem.h"
+
+TimeSystem* TimeSystem::instance = nullptr;
+
+void TimeSystem::Awake() { instance = this; }
+void TimeSystem::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void TimeSystem::SetTimer(float timer) {
+  current_timer = timer;
+  SyncToUI();
+}
+
+std::string TimeSystem::TimerText(float timer) {
+  if (timer == -1.0f) return "∞";
+  return std::to_string(static_cast<int64_t>(timer)) + "s";
+}
+
+void TimeSystem::SyncToUI() {
+  if (MsgSystem::instance) MsgSystem::instance->SendMsg(LevelFlowNames::game_ui_update_time_text, Content({TimerText(current_timer)}));
+}
+
+void TimeSystem::Update() {
+  if (is_Parse || !is_start_countdown) return;
+  if (current_timer == -1.0f) return;
+  current_timer -= engine::Time::delta_time();
+  if (current_timer <= 0) CountDownEnd();
+  SyncToUI();
+}
+
+void TimeSystem::CountDownEnd() {
+  current_timer = 0;
+  is_start_countdown = false;
+  engine::Log::Info("执行失败逻辑");
+  if (APISystem::instance)
+    APISystem::instance->CallAPI(LevelSystemNames::system, LevelSystemNames::set_defeat_type, Content({true}));
+  if (MsgSystem::instance) MsgSystem::instance->SendMsg(LevelSystemNames::game_defeat, nullptr);
+}
+
+void TimeSystem::Reflect(engine::FieldVisitor& v) { Component::Reflect(v); }

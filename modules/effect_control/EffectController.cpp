@@ -1,0 +1,59 @@
+#include "modules/effect_control/EffectController.h"
+
+#include "DockrunSDK/LevelFlowNames.h"
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/Transform.h"
+#include "engine/scene/Clone.h"
+#include "runtime/APISystem.h"
+#include "runtime/CommonInfo.h"
+#include "runtime/MsgSystem.h"
+
+EffectController* EffectController::instance = nullptr;
+
+namespace {
+using N = LevelFlowNames;
+engine::Transform* TruckPoint(const char* name) {
+  if (!APISystem::instance) return nullptr;
+  auto* truck = APISystem::instance->CallAPI(N::truck_system, N::get_current_truck, nullptr).As<engine::GameObject>();
+  CommonInfo* info = truck ? truck->GetComponent<CommonInfo>() : nullptr;
+  return info ? info->GetPoint(name) : nullptr;
+}
+}  // namespace
+
+void EffectController::OnLoaded() {
+  instance = this;
+  if (auto* info = dynamic_cast<ModuleItemInfo*>(item_info.Get())) camera_fx = info->GetPoint("camera_fx");
+  if (MsgSystem::instance) {
+    MsgSystem::instance->RegistMsgAction(N::add_camera_fx, MakeCallback(this, &EffectController::AddCameraFx), "", 0);
+    MsgSystem::instance->RegistMsgAction(N::add_camera_fx_switch,
+                                         MakeCallback(this, &EffectController::AddCameraFxSwitch), "", 0);
+  }
+}
+
+void EffectController::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void EffectController::AddCameraFx(const ContentArray&) {
+  engine::Transform* fx_template = camera_fx.Get();
+  engine::Transform* camera = TruckPoint(N::camera_01);
+  if (!fx_template || !camera) return;
+  engine::GameObject* copy = engine::Clone(*fx_template->game_object(), camera);
+  copy->transform()->SetLocalPosition(engine::Vector3::Zero());
+  copy->transform()->SetLocalRotation(engine::Quaternion::Identity());
+  copy->SetActive(true);
+  fx = copy;
+}
+
+void EffectController::AddCameraFxSwitch(const ContentArray&) {
+  engine::GameObject* live = fx.Get();
+  engine::Transform* end = TruckPoint(N::cm_end);
+  if (live && end) live->transform()->SetParent(end, true);
+}
+
+void EffectController::Reflect(engine::FieldVisitor& v) {
+  ModuleItem::Reflect(v);
+  DOCKRUN_FIELD(v, camera_fx);
+}
+
+void RegisterEffectControlClasses() { engine::ClassRegistry::Register<EffectController>("EffectController"); }

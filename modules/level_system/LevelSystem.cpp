@@ -1,0 +1,375 @@
+#include "modules/level_system/LevelSystem.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "DockrunSDK/DockrunLoadCanvasSystem.h"
+#include "DockrunSDK/DockrunReportSystem.h"
+#include "DockrunSDK/DockrunSaveSystem.h"
+#include "DockrunSDK/DockrunStageSystem.h"
+#include "DockrunSDK/LevelFlowNames.h"
+#include "DockrunSDK/TimeSystem.h"
+#include "ads_behavior/AdsSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/json/NumberText.h"
+#include "engine/time/Clock.h"
+#include "engine/time/Random.h"
+#include "engine/ui/Graphic.h"
+#include "modules/level_system/LevelSystemNames.h"
+#include "presentation/StageItemInfo.h"
+#include "presentation/StageSystem.h"
+#include "presentation/UIItemInfo.h"
+#include "presentation/UISystem.h"
+#include "runtime/BundleInfoSystem.h"
+#include "runtime/CommonInfo.h"
+#include "runtime/ConfigSystem.h"
+#include "runtime/MsgSystem.h"
+
+LevelSystem* LevelSystem::instance = nullptr;
+
+namespace {
+using L = LevelSystemNames;
+using N = LevelFlowNames;
+
+// Levels come in pools of five after the first five levels.
+constexpr int32_t kPoolSize = 5;
+constexpr int32_t kFirstPoolStart = 5;
+// The cue receiver's class, found by name: the level shows that carry it are optional.
+constexpr std::string_view kCueReceiverClass = "TimelineReciver";
+
+Variant Call(const char* system, const char* function, const ContentArray& param = nullptr) {
+  return APISystem::instance ? APISystem::instance->CallAPI(system, function, param) : Variant();
+}
+void Send(const char* msg, const ContentArray& content) {
+  if (MsgSystem::instance) MsgSystem::instance->SendMsg(msg, content);
+}
+engine::Transform* PointOf(engine::GameObject* owner, const std::string& name) {
+  CommonInfo* info = owner ? owner->GetComponent<CommonInfo>() : nullptr;
+  return info ? info->GetPoint(name) : nullptr;
+}
+engine::Object* MeshOf(engine::GameObject* truck, const char* point) {
+  engine::Transform* t = PointOf(truck, point);
+  return t ? t->game_object()->GetComponent<engine::MeshRenderer>() : nullptr;
+}
+// A shown cover is never left over the game when a level cannot be built.
+void UncoverAfterFailedBuild(const std::string& why) {
+  engine::Log::Warning(why);
+  if (DockrunLoadCanvasSystem::instance) DockrunLoadCanvasSystem::instance->FadeIn();
+}
+engine::Component* FindCueReceiver(engine::Transform* group, const std::string& name) {
+  if (!group || name.empty()) return nullptr;
+  engine::Component* found = nullptr;
+  group->game_object()->VisitTree(true, [&](const engine::GameObject& o) {
+    if (o.name != name) return false;
+    for (const auto& c : o.components())
+      if (c->TypeName() == kCueReceiverClass) found = c.get();
+    return found != nullptr;
+  });
+  return found;
+}
+}  // namespace
+
+void LevelSystem::OnLoaded() {
+  instance = this;
+  auto none = [](auto f) {
+    return [f](const ContentArray& p) {
+      f(p);
+      return Variant();
+    };
+  };
+  api_functions.Add(L::build_config, none([this](const ContentArray&) { BuildConfig(); }));
+  api_functions.Add(L::build_level, none([this](const ContentArray& p) { BuildLevel(At(p, 0).AsString()); }));
+  api_functions.Add(L::into_next_level, none([this](const ContentArray&) { IntoNextLevel(); }));
+  api_functions.Add(L::reset_level, none([this](const ContentArray&) { ResetLevel(); }));
+  api_functions.Add(L::continue_level, none([this](const ContentArray&) { ContinueLevel(); }));
+  api_functions.Add(L::set_current_stage_name, none([this](const ContentArray& p) {
+    const Variant& name = At(p, 0);
+    scene_name = name.is_null() ? std::string() : name.AsString();
+  }));
+  api_functions.Add(L::get_hurt, none([this](const ContentArray& p) { GetHurt(At(p, 0).AsInt()); }));
+  api_functions.Add(L::hurt_up, none([this](const ContentArray& p) { player_health += At(p, 0).AsInt(); }));
+  api_functions.Add(L::get_current_elements, [this](const ContentArray&) {
+    return Variant(static_cast<engine::Object*>(current_elements_prefab.Get()));
+  });
+  api_functions.Add(L::get_level_info_timer, [this](const ContentArray&) {
+    return level_config ? Variant(level_config->level_time) : Variant();
+  });
+  api_functions.Add(L::get_level_info_hp, [this](const ContentArray&) {
+    return level_config ? Variant(level_config->player_health) : Variant();
+  });
+  api_functions.Add(L::get_level_info, [this](const ContentArray&) {
+    return level_config ? Variant::Box(level_config) : Variant();
+  });
+  api_functions.Add(L::get_defeat_type, [this](const ContentArray&) { return Variant(is_die_by_time); });
+  api_functions.Add(L::set_defeat_type, none([this](const ContentArray& p) { is_die_by_time = At(p, 0).AsBool(); }));
+  api_functions.Add(L::get_player_health, [this](const ContentArray&) { return Variant(player_health); });
+  api_functions.Add(L::get_timeline, [this](const ContentArray&) {
+    return Variant(static_cast<engine::Object*>(timelineReciver.Get()));
+  });
+  api_functions.Add(L::add_random_level_config, none([this](const ContentArray&) { AddRandomLevelConfig(); }));
+  api_functions.Add(L::get_level_list_count, [this](const ContentArray&) {
+    return Variant(static_cast<int32_t>(level_list.size()));
+  });
+
+  if (MsgSystem::instance) {
+    MsgSystem::instance->RegistMsgAction(L::stage_ready, MakeCallback(this, &LevelSystem::OnStageReady));
+    MsgSystem::instance->RegistMsgAction(L::game_ui_on_revive_game, MakeCallback(this, &LevelSystem::LevelTimeSet));
+  }
+  if (!APISystem::instance) throw std::logic_error("level_system: no APISystem to register with");
+  engine::Handle<LevelSystem> self(this);
+  APISystem::instance->RegistAPI(L::system, [self](const std::string& function, const ContentArray& param) {
+    LevelSystem* s = self.Get();
+    return s ? s->OnLevelSystemAPIFunction(function, param) : Variant();
+  });
+}
+
+void LevelSystem::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+Variant LevelSystem::OnLevelSystemAPIFunction(const std::string& function, const ContentArray& param) {
+  return api_functions.Dispatch(function, param);
+}
+
+void LevelSystem::OnStageReady(const ContentArray&) {}
+
+void LevelSystem::LevelTimeSet(const ContentArray&) {
+  if (TimeSystem::instance) TimeSystem::instance->SetTimer(-1);
+}
+
+void LevelSystem::BuildConfig() {
+  for (const LevelConfigList& file : ConfigSystem::instance->BuildConfig<LevelConfigList>(L::level_config))
+    for (const LevelConfig& level : file.levels) level_list.push_back(std::make_shared<LevelConfig>(level));
+}
+
+std::shared_ptr<LevelConfig> LevelSystem::GetLevelConfig(const std::string& level_name) const {
+  for (const auto& level : level_list)
+    if (level->level_name == level_name) return level;
+  return nullptr;
+}
+
+std::shared_ptr<LevelConfig> LevelSystem::GetLevelConfig(size_t index) const {
+  return index < level_list.size() ? level_list[index] : nullptr;
+}
+
+std::shared_ptr<LevelConfig> LevelSystem::DeepCopyJson(const LevelConfig& record) {
+  return std::make_shared<LevelConfig>(record);
+}
+
+void LevelSystem::BuildLevel(const std::string& level_name) {
+  level_config = GetLevelConfig(level_name);
+  if (!level_config) {
+    UncoverAfterFailedBuild("level_system: no level \"" + level_name + "\" among " +
+                            std::to_string(level_list.size()) + " levels");
+    return;
+  }
+  std::shared_ptr<LevelConfig> config = level_config;
+  LevelNumbers::Of(*config);  // a record that cannot be built is refused before anything loads
+  if (DockrunStageSystem::instance) DockrunStageSystem::instance->CheckLevelType(config->level_type);
+  if (!BundleInfoSystem::instance || !BundleInfoSystem::instance->GetBundleInfoItem(config->stage_name, "Stage")) {
+    // The stage service would wait for ever for a stage the catalogue does not have.
+    UncoverAfterFailedBuild("level_system: level \"" + level_name + "\" names the stage \"" + config->stage_name +
+                            "\", which the catalogue does not list");
+    return;
+  }
+  engine::Handle<LevelSystem> self(this);
+  StageSystem::instance->LoadStage(config->stage_name, [self, config] {
+    if (LevelSystem* s = self.Get()) s->OnStageLoaded(config);
+  });
+}
+
+void LevelSystem::OnStageLoaded(std::shared_ptr<LevelConfig> config) {
+  const LevelNumbers numbers = LevelNumbers::Of(*config);
+  // 1-2: the level's elements, and their start and finish as the stage's.
+  engine::GameObject* elements = nullptr;
+  if (auto item = BundleInfoSystem::instance->GetBundleInfoItem(config->elements_prefabs, "Prefab")) {
+    BundleInfoSystem::instance->LoadItemAOT(item);
+    elements = BundleInfoSystem::LoadKeyedTemplate(item->data, config->elements_prefabs, nullptr);
+  } else {
+    engine::Log::Warning("level_system: level \"" + config->level_name + "\" names the elements \"" +
+                         config->elements_prefabs + "\", which the catalogue does not list");
+  }
+  current_elements_prefab = elements;
+  StageItem* stage = StageSystem::instance ? StageSystem::instance->current_stage.Get() : nullptr;
+  StageItemInfo* stage_info = stage ? stage->stage_info() : nullptr;
+  if (stage_info) {
+    stage_info->SetPoint("start_point", PointOf(elements, "start_point"));
+    stage_info->SetPoint("finish_point", PointOf(elements, "finish_point"));
+  }
+
+  // 3-7: the truck, turned as the level says, its cue receiver and its skin.
+  auto* truck = Call(N::truck_system, N::load_truck, Content({config->truck_name})).As<engine::GameObject>();
+  if (engine::Transform* root = PointOf(truck, "root_truck"))
+    root->SetRotation(engine::Quaternion::Euler(0, static_cast<float>(numbers.truck_rotate_y), 0));
+  if (engine::Transform* follow = PointOf(truck, "follow_to"))
+    follow->SetLocalEulerAngles({0, numbers.follow_rotate_y, 0});
+  timelineReciver = FindCueReceiver(PointOf(truck, "timeline_group"), config->timeline_name);
+  if (engine::Component* cue = timelineReciver.Get()) cue->game_object()->SetActive(true);
+  Send(L::on_set_skin, Content({MeshOf(truck, "van_skin"), MeshOf(truck, "van_skin_box")}));
+
+  // 8-10: durability, time, money.
+  player_health = numbers.player_health;
+  if (TimeSystem::instance) TimeSystem::instance->SetTimer(static_cast<float>(numbers.level_time));
+  if (UISystem::instance)
+    if (UIItem* victory = UISystem::instance->GetUI(N::victory_panel))
+      if (auto* info = dynamic_cast<UIItemInfo*>(victory->item_info.Get()))
+        if (engine::Text* money = info->GetText("text_home_money"))
+          money->text = "$" + std::to_string(DockrunSaveSystem::instance->gold);
+  Send(L::hp_update, Content({player_health}));
+
+  // 11: the truck on the start point (the stage's, else the elements' own).
+  engine::Transform* start = stage_info ? stage_info->GetPoint("start_point") : nullptr;
+  if (!start) start = PointOf(elements, "start_point");
+  if (truck && start) truck->transform()->SetPositionAndRotation(start->position(), start->rotation());
+
+  // 12-13: controls, camera and rules; the clock waits for the first touch.
+  Call(N::truck_control_system, N::set_pause_control, Content({true}));
+  Call(N::truck_control_system, N::set_drive, Content({true}));
+  Call(N::camera_control_system, N::build_camera_control_system, Content({true}));
+  Call(N::camera_control_system, N::set_pause, Content({false}));
+  Call(N::truck_game_logic, N::start_game_logic, EmptyContent());
+  if (TimeSystem::instance) {
+    TimeSystem::instance->ParseTimer(false);
+    TimeSystem::instance->SetStartCountDown(false);
+  }
+
+  // 14-18: uncover, report, settle, music.
+  if (DockrunLoadCanvasSystem::instance) DockrunLoadCanvasSystem::instance->FadeIn();
+  Send(L::update_top_level_ui, nullptr);
+  DockrunSaveSystem::instance->LevelReportReset();
+  if (DockrunReportSystem::Instance) DockrunReportSystem::Instance->ProgressLevelLoading();
+  StartRoutine(UpdateTruckIE());
+  Send(L::play_effect, Content({"BGM"}));
+
+  // Without a cue receiver no opening show will say when play can begin, so it begins now.
+  if (!timelineReciver.Get() && DockrunStageSystem::instance) DockrunStageSystem::instance->LevelReady();
+}
+
+engine::Routine LevelSystem::UpdateTruckIE() {
+  co_await engine::WaitFrame();
+  Send(L::unpdate_truck_start, EmptyContent());
+  co_await engine::WaitFrame();
+  Send(L::unpdate_truck_finish, EmptyContent());
+  co_await engine::WaitFrame();
+  Send(L::set_truck_rig, nullptr);
+}
+
+void LevelSystem::GetHurt(int32_t damage) {
+  player_health -= damage;
+  engine::Log::Info("受到伤害");
+  if (player_health <= 0) {
+    player_health = 0;
+    is_die_by_time = false;
+    Send(L::game_defeat, nullptr);
+  }
+  Send(L::hp_update, Content({player_health}));
+}
+
+void LevelSystem::ContinueLevel() {
+  engine::Log::Info("继续关卡");
+  if (level_config) {
+    const LevelNumbers numbers = LevelNumbers::Of(*level_config);
+    player_health = numbers.player_health;
+    if (TimeSystem::instance) TimeSystem::instance->SetTimer(static_cast<float>(numbers.level_time));
+  }
+  Send(L::game_ui_on_revive_game, nullptr);
+  Call(N::truck_control_system, N::set_drive, Content({true}));
+  Call(N::truck_control_system, N::set_brake, Content({true}));
+  Send(L::hp_update, Content({player_health}));
+}
+
+void LevelSystem::IntoNextLevel() { Leave(true); }
+void LevelSystem::ResetLevel() { Leave(false); }
+
+void LevelSystem::Leave(bool is_next) {
+  engine::Scene* active = engine::World::Current()->active_scene();
+  scene_name = active ? active->name : std::string();
+  if (scene_name.empty()) return;
+  if (is_next) DockrunSaveSystem::instance->game_num = 0;
+  StartRoutine(LeaveAfterFade(scene_name, is_next));
+}
+
+engine::Routine LevelSystem::LeaveAfterFade(std::string stage_scene, bool is_next) {
+  if (DockrunLoadCanvasSystem::instance) DockrunLoadCanvasSystem::instance->FadeOut();
+  co_await engine::WaitSeconds(DockrunLoadCanvasSystem::kFadeSeconds);
+  if (DockrunStageSystem::instance) DockrunStageSystem::instance->UnLoadStage(stage_scene, is_next);
+}
+
+int32_t LevelSystem::RandomNumber(int32_t index) const {
+  if (max_level_pond < 2) return 0;
+  engine::Random* random = engine::Random::Current();
+  if (!random) throw std::logic_error("level_system: no random numbers to draw a pool with");
+  if (index < 0 || index >= max_level_pond) return random->Range(0, max_level_pond);
+  // A draw among the other pools, so it needs no retries.
+  int32_t r = random->Range(0, max_level_pond - 1);
+  if (r >= index) ++r;
+  return r;
+}
+
+void LevelSystem::AddRandomLevelConfig() {
+  const int32_t n = static_cast<int32_t>(level_list.size());
+  if (n == 0) return;  // nothing to copy from
+  max_level_pond = n / kPoolSize - 1;
+  auto append = [this](const LevelConfig& content, const LevelConfig& stage) {
+    std::shared_ptr<LevelConfig> copy = DeepCopyJson(content);
+    copy->level_name = DockrunStageSystem::LevelName(static_cast<int32_t>(level_list.size()) + 1);
+    copy->stage_name = stage.stage_name;
+    level_list.push_back(std::move(copy));
+  };
+  if (max_level_pond < 1) {
+    // Shorter than one whole pool: the last (up to) five levels are repeated in order.
+    const int32_t m = std::min(n, kPoolSize);
+    for (int32_t j = 0; j < kPoolSize; ++j) {
+      const LevelConfig& source = *level_list[static_cast<size_t>(n - m + j % m)];
+      append(source, source);
+    }
+    return;
+  }
+  // Stage pool: another than last time when there is a choice.
+  pond_stage = RandomNumber(pond_stage);
+  pond_level = RandomNumber(pond_stage);
+  for (int32_t k = kFirstPoolStart; k < kFirstPoolStart + kPoolSize; ++k) {
+    const LevelConfig content = *level_list[static_cast<size_t>(k + kPoolSize * pond_level)];
+    const LevelConfig stage = *level_list[static_cast<size_t>(k + kPoolSize * pond_stage)];
+    append(content, stage);
+  }
+}
+
+void LevelSystem::ShowInterstitialAd(bool is_interval) {
+  const float now = engine::Time::realtime_since_startup();
+  std::string placement = "retry";
+  if (is_interval) {
+    const float since = now - m_adv_time;
+    if (!(since > kInterstitialPause)) {
+      engine::Log::Info("当前广告CD：" + engine::FloatToShortestText(since));
+      return;
+    }
+    placement = "win";
+  }
+  DockrunSaveSystem::instance->inter_times += 1;
+  if (DockrunReportSystem::Instance) DockrunReportSystem::Instance->AD_Inter(placement);
+  if (!AdsSystem::instance) return;
+  engine::Handle<LevelSystem> self(this);
+  AdsSystem::instance->ShowInterstitialAd(AdsAction::Of([] {}), AdsAction::Of([] {}), AdsAction::Of([self] {
+                                            if (LevelSystem* s = self.Get())
+                                              s->m_adv_time = engine::Time::realtime_since_startup();
+                                          }),
+                                          mediation_item_name);
+}
+
+void LevelSystem::Reflect(engine::FieldVisitor& v) {
+  Component::Reflect(v);
+  DOCKRUN_FIELD(v, player_health);
+  DOCKRUN_FIELD(v, current_elements_prefab);
+  DOCKRUN_FIELD(v, max_level_pond);
+  DOCKRUN_FIELD(v, pond_level);
+  DOCKRUN_FIELD(v, pond_stage);
+  DOCKRUN_FIELD(v, m_adv_time);
+  DOCKRUN_FIELD(v, scene_name);
+  DOCKRUN_FIELD(v, is_die_by_time);
+}
+
+void LevelSystemModule::OnLoaded() { game_object()->AddComponent<LevelSystem>()->OnLoaded(); }

@@ -1,0 +1,4 @@
+#pragma once
+
+/// Registers the level system's classes.
+void RegisterLevelSystemClasses();
