@@ -124,26 +124,33 @@ engine::Routine DockrunStageSystem::UnLoadStageRoutine(std::string scene_name, b
   is_leaving_ = true;
   engine::World& world = *engine::World::Current();
   engine::Scene* scene = world.FindScene(scene_name);
-  // Without the scene the level is still left, so the game never stays under the loading cover.
   if (!scene) engine::Log::Info("Scene is not loaded : " + scene_name);
+  // Only a scene loaded as a stage is unloaded (a template stage's level names the start-up scene,
+  // which must stay); a name that finds none falls back on the stage service's own scene stage, and
+  // the level is left either way, so the game never stays under the loading cover.
+  StageSystem* stages = StageSystem::instance;
+  engine::Scene* stage_scene = StageSystem::IsStageScene(scene) ? scene : stages ? stages->CurrentStageScene() : nullptr;
 
   Send(N::build_before);
   Call(N::truck_control_system, N::chear_truck_control_list);
   Call(N::camera_control_system, N::set_pause, Content({true}));
   Call(N::truck_system, N::delete_destory_truck);
 
-  if (StageSystem::IsStageScene(scene)) {
+  // What the scene does not take with it goes by itself: a template stage and the level's elements.
+  auto outside_stage_scene = [stage_scene](engine::GameObject* g) {
+    return g && !g->destroying() && (!stage_scene || g->scene() != stage_scene);
+  };
+  auto* elements = Call(L::system, L::get_current_elements).As<engine::GameObject>();
+  if (outside_stage_scene(elements)) world.Destroy(elements);
+  if (StageItem* stage = stages ? stages->current_stage.Get() : nullptr;
+      stage && stage->transform()->parent() == stages->transform() && outside_stage_scene(stage->game_object()))
+    world.Destroy(stage->game_object());
+
+  if (stage_scene) {
     auto unloaded = std::make_shared<bool>(false);
-    engine::SceneManager::Current()->UnloadSceneAsync(scene, [unloaded] { *unloaded = true; });
+    engine::SceneManager::Current()->UnloadSceneAsync(stage_scene, [unloaded] { *unloaded = true; });
     co_await engine::WaitUntil([unloaded] { return *unloaded; });
   } else {
-    // A template stage lives in the start-up scene, which must stay: the stage and the level's
-    // elements go by themselves.
-    if (engine::Object* elements = Call(L::system, L::get_current_elements).AsObject()) world.Destroy(elements);
-    if (StageSystem* stages = StageSystem::instance)
-      if (StageItem* stage = stages->current_stage.Get();
-          stage && stage->transform()->parent() == stages->transform())
-        world.Destroy(stage->game_object());
     co_await engine::WaitFrame();
   }
 

@@ -64,11 +64,15 @@ engine::Routine StageSystem::LoadStageFromScene(std::string key, LoadFinish on_l
   if (on_load_finish) on_load_finish();
 }
 
+engine::Scene* StageSystem::CurrentStageScene() const {
+  if (current_scene_handle.empty()) return nullptr;
+  for (const auto& s : engine::World::Current()->scenes())
+    if (s->is_loaded && s->key == current_scene_handle) return s.get();
+  return nullptr;
+}
+
 void StageSystem::UnCurrentLoadStage(const LoadFinish& on_load_finish) {
-  engine::Scene* scene = nullptr;
-  if (!current_scene_handle.empty())
-    for (const auto& s : engine::World::Current()->scenes())
-      if (s->is_loaded && s->key == current_scene_handle) scene = s.get();
+  engine::Scene* scene = CurrentStageScene();
   current_scene_handle.clear();
   engine::SceneManager* scenes = engine::SceneManager::Current();
   if (!scene || !scenes) {

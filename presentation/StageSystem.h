@@ -40,6 +40,8 @@ class StageSystem : public engine::Component {
   /// Unloads the last scene stage loaded here, then calls back (at once when there is none).
   void UnCurrentLoadStage(const LoadFinish& on_load_finish);
 
+  /// The loaded scene of the last scene stage loaded here, or null.
+  engine::Scene* CurrentStageScene() const;
   /// True for a scene loaded as a stage (its key ends with ".scene"): only such scenes are unloaded
   /// when a level is left.
   static bool IsStageScene(const engine::Scene* scene);

@@ -26,7 +26,7 @@ GameBoot::GameBoot(const std::string& overlay, uint64_t seed, const std::string&
 GameBoot::~GameBoot() = default;
 
 void GameBoot::Start(const std::vector<std::string>& recorded) {
-  services_->scenes.LoadScene(kStartupScene);
+  StartScene(*engine_, *services_, "");
   std::vector<std::string> names = recorded;
   names.push_back("set_truck_rig");
   for (const std::string& name : names) {
@@ -56,6 +56,12 @@ bool GameBoot::StepUntilLevelSettled(int max_frames) {
 engine::GameObject* GameBoot::truck() {
   if (!APISystem::instance) return nullptr;
   return APISystem::instance->CallAPI("truck_system", "get_current_truck", nullptr).As<engine::GameObject>();
+}
+
+engine::Transform* GameBoot::TruckPoint(const std::string& name) {
+  engine::GameObject* t = truck();
+  CommonInfo* info = t ? t->GetComponent<CommonInfo>() : nullptr;
+  return info ? info->GetPoint(name) : nullptr;
 }
 
 engine::Transform* GameBoot::ElementsPoint(const std::string& name) {

@@ -49,6 +49,8 @@ class GameBoot {
   int CountSent(const std::string& name) const;
   /// The current truck, or null.
   engine::GameObject* truck();
+  /// The named point of the current truck, or null ("truck" is the tractor's body).
+  engine::Transform* TruckPoint(const std::string& name);
   /// The named point of the level's elements object, or null.
   engine::Transform* ElementsPoint(const std::string& name);
 
