@@ -149,7 +149,8 @@ engine::Routine DockrunStageSystem::UnLoadStageRoutine(std::string scene_name, b
   if (stage_scene) {
     auto unloaded = std::make_shared<bool>(false);
     engine::SceneManager::Current()->UnloadSceneAsync(stage_scene, [unloaded] { *unloaded = true; });
-    co_await engine::WaitUntil([unloaded] { return *unloaded; });
+    const bool* done = unloaded.get();  // plain in the wait, see StageSystem::LoadStageFromScene
+    co_await engine::WaitUntil([done] { return *done; });
   } else {
     co_await engine::WaitFrame();
   }

@@ -57,7 +57,10 @@ engine::Routine StageSystem::LoadStageFromScene(std::string key, LoadFinish on_l
   engine::AssetStore* store = engine::AssetStore::Current();
   current_scene_handle = store ? store->NormaliseKey(key) : key;
   auto op = scenes->LoadSceneAsync(key);
-  co_await engine::WaitUntil([op] { return op->done; });
+  // The wait holds a plain pointer (op lives in this frame): a shared_ptr captured by a lambda in a
+  // co_await operand loses a reference under this compiler.
+  const engine::SceneManager::Operation* pending = op.get();
+  co_await engine::WaitUntil([pending] { return pending->done; });
   if (!op->scene) throw std::runtime_error("stage scene '" + key + "' could not be loaded");
   engine::World::Current()->SetActiveScene(op->scene);
   co_await engine::WaitFrame();

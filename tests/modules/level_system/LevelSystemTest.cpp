@@ -117,6 +117,21 @@ TEST(LevelSystem, NextLevelCountsAndMovesOnAndResetRebuildsTheSameLevelAtItsStar
   EXPECT_LT(l.DistanceFromStart(), 2.0f);
 }
 
+TEST(LevelSystem, FromLevelSevenOfTwelveTheNextIsEightWithTheListGrownAndARetryReportsItself) {
+  Level l(7);
+  ASSERT_EQ(l.LevelName(), "level_07");
+  l.Call("into_next_level");
+  ASSERT_TRUE(l.StepUntilLevelSettled());
+  EXPECT_EQ(l.LevelName(), "level_08");
+  EXPECT_GE(l.levels().level_list.size(), 14u);
+  EXPECT_EQ(l.save().level_status, "normal");
+  l.save().next_level_status = "retry";  // what the defeat panel's retry leaves
+  l.Call("reset_level");
+  ASSERT_TRUE(l.StepUntilLevelSettled());
+  EXPECT_EQ(l.save().level_status, "retry");
+  EXPECT_EQ(l.save().next_level_status, "");
+}
+
 TEST(LevelSystem, DamageToZeroLosesOnceAndAReviveRestoresDurabilityWithoutATimeLimit) {
   Level l(6);  // durability 2, 60 s
   l.hp.clear();
