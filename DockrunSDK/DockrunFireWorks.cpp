@@ -71,8 +71,9 @@ void DockrunFireWorks::Update() {
 
 void DockrunFireWorks::OnDisable() { is_show_spriks = false; }
 
-void DockrunFireWorks::Reflect(engine::FieldVisitor& v) {
-  Component::Reflect(v);
+engine::ParentFieldsReflected DockrunFireWorks::ReflectFields(engine::FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
   DOCKRUN_FIELD(v, spriks_vfx);
   DOCKRUN_FIELD(v, interval_time);
+  return parents;
 }

@@ -19,9 +19,8 @@ class DockrunFireWorks : public engine::Component {
   void ShowSpriks();
   bool is_showing() const { return is_show_spriks; }
 
-  void Reflect(engine::FieldVisitor& v) override;
-
  protected:
+  engine::ParentFieldsReflected ReflectFields(engine::FieldVisitor& v) override;
   void Awake() override;
   void Update() override;
   void OnDisable() override;

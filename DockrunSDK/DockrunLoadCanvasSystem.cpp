@@ -34,7 +34,8 @@ float DockrunLoadCanvasSystem::alpha() const {
   return group ? group->alpha : 0.0f;
 }
 
-void DockrunLoadCanvasSystem::Reflect(engine::FieldVisitor& v) {
-  Component::Reflect(v);
+engine::ParentFieldsReflected DockrunLoadCanvasSystem::ReflectFields(engine::FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
   DOCKRUN_FIELD(v, canvas_group);
+  return parents;
 }

@@ -21,9 +21,8 @@ class DockrunLoadCanvasSystem : public engine::Component {
   /// The cover's alpha now, 0..1 (0 without a canvas group).
   float alpha() const;
 
-  void Reflect(engine::FieldVisitor& v) override;
-
  protected:
+  engine::ParentFieldsReflected ReflectFields(engine::FieldVisitor& v) override;
   void Awake() override;
   void OnDestroy() override;
 };

@@ -208,11 +208,12 @@ void DockrunStageSystem::LevelReady() {
   }
 }
 
-void DockrunStageSystem::Reflect(engine::FieldVisitor& v) {
-  Component::Reflect(v);
+engine::ParentFieldsReflected DockrunStageSystem::ReflectFields(engine::FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
   DOCKRUN_FIELD(v, wait_time_play_ground_vfx);
   DOCKRUN_FIELD(v, wait_time_play_sprik_vfx);
   DOCKRUN_FIELD(v, wait_time_play_endTimeline);
   DOCKRUN_FIELD(v, wait_time_play_panel);
   DOCKRUN_FIELD(v, current_level_type);
+  return parents;
 }

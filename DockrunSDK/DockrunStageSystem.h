@@ -44,9 +44,8 @@ class DockrunStageSystem : public engine::Component {
   /// True from UnLoadStage until the next level is built.
   bool is_leaving() const { return is_leaving_; }
 
-  void Reflect(engine::FieldVisitor& v) override;
-
  protected:
+  engine::ParentFieldsReflected ReflectFields(engine::FieldVisitor& v) override;
   void Awake() override;
   void OnDestroy() override;
 

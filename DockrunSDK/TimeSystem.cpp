@@ -44,5 +44,3 @@ void TimeSystem::CountDownEnd() {
     APISystem::instance->CallAPI(LevelSystemNames::system, LevelSystemNames::set_defeat_type, Content({true}));
   if (MsgSystem::instance) MsgSystem::instance->SendMsg(LevelSystemNames::game_defeat, nullptr);
 }
-
-void TimeSystem::Reflect(engine::FieldVisitor& v) { Component::Reflect(v); }

@@ -27,8 +27,6 @@ class TimeSystem : public engine::Component {
   bool is_paused() const { return is_Parse; }
   bool is_counting_down() const { return is_start_countdown; }
 
-  void Reflect(engine::FieldVisitor& v) override;
-
  protected:
   void Awake() override;
   void Update() override;

@@ -7,7 +7,6 @@
 #include "app/UiTestScene.h"
 #include "boot/BootClasses.h"
 #include "engine/app/Engine.h"
-#include "engine/assets/SpriteAsset.h"
 #include "engine/camera/CameraClasses.h"
 #include "engine/graphics/GraphicsClasses.h"
 #include "engine/graphics/MaterialAsset.h"
@@ -27,7 +26,6 @@
 GameServices::GameServices(engine::Engine& engine)
     : store(engine.assets()), scenes(engine.scenes()), tweens(engine.tweens()), physics(engine.physics()) {
   engine::RegisterGraphicsKinds(store);
-  engine::RegisterSpriteKind(store);
 }
 
 void RegisterGameClasses() {

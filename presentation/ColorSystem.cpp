@@ -43,7 +43,8 @@ void ColorSystem::SetColor(ColorType& color_type, const std::string& color_name,
   color_type.colors.push_back(ColorItem{color_name, color});
 }
 
-void ColorSystem::Reflect(engine::FieldVisitor& v) {
-  Component::Reflect(v);
+engine::ParentFieldsReflected ColorSystem::ReflectFields(engine::FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
   DOCKRUN_FIELD(v, colors);
+  return parents;
 }

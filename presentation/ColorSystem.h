@@ -34,9 +34,8 @@ class ColorSystem : public engine::Component {
   /// Overwrites the first item of that name in the record, or appends one.
   static void SetColor(ColorType& color_type, const std::string& color_name, const engine::Color& color);
 
-  void Reflect(engine::FieldVisitor& v) override;
-
  protected:
+  engine::ParentFieldsReflected ReflectFields(engine::FieldVisitor& v) override;
   void Awake() override;
   void OnDestroy() override;
 };

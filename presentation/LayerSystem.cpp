@@ -34,8 +34,9 @@ uint32_t LayerSystem::GetLayer(const std::string& layer_name) const {
   return static_cast<uint32_t>(layer_default);
 }
 
-void LayerSystem::Reflect(engine::FieldVisitor& v) {
-  Component::Reflect(v);
+engine::ParentFieldsReflected LayerSystem::ReflectFields(engine::FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
   DOCKRUN_FIELD(v, layer_default);
   DOCKRUN_FIELD(v, layers);
+  return parents;
 }

@@ -26,9 +26,8 @@ class LayerSystem : public engine::Component {
   /// The mask of the first entry with that name (exact), else layer_default.
   uint32_t GetLayer(const std::string& layer_name) const;
 
-  void Reflect(engine::FieldVisitor& v) override;
-
  protected:
+  engine::ParentFieldsReflected ReflectFields(engine::FieldVisitor& v) override;
   void Awake() override;
   void OnDestroy() override;
 };

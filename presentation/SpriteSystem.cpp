@@ -94,7 +94,8 @@ void SpriteSystem::SetSprite(SpriteType& sprite_type, const std::string& sprite_
   sprite_type.sprites.push_back(SpriteItem{sprite_name, {key}});
 }
 
-void SpriteSystem::Reflect(engine::FieldVisitor& v) {
-  Component::Reflect(v);
+engine::ParentFieldsReflected SpriteSystem::ReflectFields(engine::FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
   DOCKRUN_FIELD(v, sprites);
+  return parents;
 }

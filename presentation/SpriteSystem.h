@@ -59,9 +59,8 @@ class SpriteSystem : public engine::Component {
   /// Overwrites the first item of that name in the record, or appends one.
   static void SetSprite(SpriteType& sprite_type, const std::string& sprite_name, engine::SpriteAsset* sprite);
 
-  void Reflect(engine::FieldVisitor& v) override;
-
  protected:
+  engine::ParentFieldsReflected ReflectFields(engine::FieldVisitor& v) override;
   void Awake() override;
   void Start() override;
   void OnDestroy() override;

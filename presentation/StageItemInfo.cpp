@@ -27,9 +27,10 @@ engine::SpriteAsset* StageItemInfo::GetTexture2D(const std::string& point_name) 
 
 void StageItemInfo::Awake() { OnLoaded(); }
 
-void StageItemInfo::Reflect(engine::FieldVisitor& v) {
-  BundleItemInfo::Reflect(v);
+engine::ParentFieldsReflected StageItemInfo::ReflectFields(engine::FieldVisitor& v) {
+  const auto parents = BundleItemInfo::ReflectFields(v);
   DOCKRUN_FIELD(v, stage_camera);
   DOCKRUN_FIELD(v, stage_particles);
   DOCKRUN_FIELD(v, stage_textures);
+  return parents;
 }

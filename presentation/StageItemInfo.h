@@ -40,8 +40,7 @@ class StageItemInfo : public BundleItemInfo {
   /// The image of the first entry with that name (exact), or null.
   engine::SpriteAsset* GetTexture2D(const std::string& point_name) const;
 
-  void Reflect(engine::FieldVisitor& v) override;
-
  protected:
+  engine::ParentFieldsReflected ReflectFields(engine::FieldVisitor& v) override;
   void Awake() override;
 };

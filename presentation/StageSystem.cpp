@@ -89,7 +89,8 @@ void StageSystem::UnCurrentLoadStage(const LoadFinish& on_load_finish) {
 
 bool StageSystem::IsStageScene(const engine::Scene* scene) { return scene && EndsWith(scene->key, kSceneEnding); }
 
-void StageSystem::Reflect(engine::FieldVisitor& v) {
-  Component::Reflect(v);
+engine::ParentFieldsReflected StageSystem::ReflectFields(engine::FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
   DOCKRUN_FIELD(v, current_stage);
+  return parents;
 }

@@ -46,9 +46,8 @@ class StageSystem : public engine::Component {
   /// when a level is left.
   static bool IsStageScene(const engine::Scene* scene);
 
-  void Reflect(engine::FieldVisitor& v) override;
-
  protected:
+  engine::ParentFieldsReflected ReflectFields(engine::FieldVisitor& v) override;
   void Awake() override;
   void OnDestroy() override;
 };

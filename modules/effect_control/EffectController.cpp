@@ -51,9 +51,10 @@ void EffectController::AddCameraFxSwitch(const ContentArray&) {
   if (live && end) live->transform()->SetParent(end, true);
 }
 
-void EffectController::Reflect(engine::FieldVisitor& v) {
-  ModuleItem::Reflect(v);
+engine::ParentFieldsReflected EffectController::ReflectFields(engine::FieldVisitor& v) {
+  const auto parents = ModuleItem::ReflectFields(v);
   DOCKRUN_FIELD(v, camera_fx);
+  return parents;
 }
 
 void RegisterEffectControlClasses() { engine::ClassRegistry::Register<EffectController>("EffectController"); }

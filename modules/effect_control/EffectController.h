@@ -22,9 +22,8 @@ class EffectController : public ModuleItem {
   /// The live copy, or null.
   engine::GameObject* fx_object() const { return fx.Get(); }
 
-  void Reflect(engine::FieldVisitor& v) override;
-
  protected:
+  engine::ParentFieldsReflected ReflectFields(engine::FieldVisitor& v) override;
   void OnDestroy() override;
 
  private:

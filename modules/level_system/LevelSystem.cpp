@@ -360,8 +360,8 @@ void LevelSystem::ShowInterstitialAd(bool is_interval) {
                                           mediation_item_name);
 }
 
-void LevelSystem::Reflect(engine::FieldVisitor& v) {
-  Component::Reflect(v);
+engine::ParentFieldsReflected LevelSystem::ReflectFields(engine::FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
   DOCKRUN_FIELD(v, player_health);
   DOCKRUN_FIELD(v, current_elements_prefab);
   DOCKRUN_FIELD(v, max_level_pond);
@@ -370,6 +370,7 @@ void LevelSystem::Reflect(engine::FieldVisitor& v) {
   DOCKRUN_FIELD(v, m_adv_time);
   DOCKRUN_FIELD(v, scene_name);
   DOCKRUN_FIELD(v, is_die_by_time);
+  return parents;
 }
 
 void LevelSystemModule::OnLoaded() { game_object()->AddComponent<LevelSystem>()->OnLoaded(); }

@@ -73,9 +73,8 @@ class LevelSystem : public engine::Component {
   /// A copy of the record that shares nothing with it.
   static std::shared_ptr<LevelConfig> DeepCopyJson(const LevelConfig& record);
 
-  void Reflect(engine::FieldVisitor& v) override;
-
  protected:
+  engine::ParentFieldsReflected ReflectFields(engine::FieldVisitor& v) override;
   void OnDestroy() override;
 
  private:

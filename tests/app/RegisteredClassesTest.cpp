@@ -25,7 +25,8 @@ TEST_F(RegisteredClassesTest, EveryRegisteredClassKeepsItsDisabledSwitchThroughA
   // One class of each registration list, so that none drops out of the table unseen.
   for (const char* name : {"Rigidbody", "Camera", "VirtualCamera", "SequencePlayer", "Button", "FlyEffect", "MsgSystem", "UISystem", "CameraSystem",
                            "DockrunSaveSystem", "AdsSystem", "EndPointProgressController", "Loader",
-                           "CorvidDemoLoadModules", "TruckControler", "TestCourse", "TruckControlUI", "CameraControlSystem"})
+                           "CorvidDemoLoadModules", "TruckControler", "TestCourse", "TruckControlUI", "CameraControlSystem",
+                           "StageSystem", "DockrunStageSystem", "LevelSystem", "EffectController"})
     EXPECT_NE(engine::ClassRegistry::Find(name), nullptr) << name;
   for (const engine::ClassInfo& info : engine::ClassRegistry::All()) {
     SCOPED_TRACE(info.full_name);

@@ -56,12 +56,13 @@ TEST(SpriteSystem, BeforeTheConfigurationNoIconIsFoundAndNothingIsCached) {
   EXPECT_EQ(i.sprites->GetIconFilePath("common", "coin"), "sprites/icons/coin.png");
   engine::SpriteAsset* coin = i.sprites->GetSprite("common", "coin");
   ASSERT_NE(coin, nullptr);
-  EXPECT_EQ(coin->width, 128);
-  EXPECT_EQ(coin->rgba.size(), 128u * 128u * 4u);
+  EXPECT_EQ(coin->width(), 128);
+  EXPECT_EQ(coin->texture, engine::AssetStore::Current()->Load<engine::TextureAsset>("sprites/icons/coin.png"))
+      << "the sprite sits on the texture of its key, decoded once";
   EXPECT_EQ(coin->rect.width, 128.0f);
   EXPECT_EQ(coin->pivot.x, 0.5f);
-  EXPECT_EQ(coin->rgba[(64 * 128 + 64) * 4 + 3], 255) << "the coin's centre is opaque";
-  EXPECT_EQ(coin->rgba[3], 0) << "its corner is clear";
+  EXPECT_EQ(coin->texture->PixelAt(64, 64)[3], 255) << "the coin's centre is opaque";
+  EXPECT_EQ(coin->texture->PixelAt(0, 0)[3], 0) << "its corner is clear";
   EXPECT_EQ(i.sprites->GetSprite("common", "coin"), coin) << "cached";
 }
 
@@ -78,7 +79,7 @@ TEST(SpriteSystem, AnIconWhoseFileIsMissingIsAnErrorNamingItsKeyAndIsCachedAsNon
   EXPECT_EQ(log.ErrorCount(), 1u);
 }
 
-TEST(SpriteAsset, RefusesBytesThatAreNotAPngNamingTheKey) {
+TEST(SpriteAsset, RefusesBytesThatAreNoImageAndMissingFilesNamingTheKey) {
   try {
     engine::SpriteAsset::Parse("sprites/broken.png", "GIF89a....");
     FAIL() << "no error";
@@ -88,6 +89,15 @@ TEST(SpriteAsset, RefusesBytesThatAreNotAPngNamingTheKey) {
   std::string truncated = "\x89PNG\r\n\x1a\n";
   truncated += "rest";
   EXPECT_THROW(engine::SpriteAsset::Parse("sprites/cut.png", truncated), std::runtime_error);
+  test::TestEngine engine;
+  GameServices services{*engine};
+  EXPECT_EQ(engine::AssetStore::Current()->TryLoad<engine::SpriteAsset>("sprites/icons/none.png"), nullptr);
+  try {
+    engine::AssetStore::Current()->Load<engine::SpriteAsset>("sprites/icons/none.png");
+    FAIL() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("sprites/icons/none.png"), std::string::npos) << e.what();
+  }
 }
 
 TEST(LayerSystem, NamesTheLayersOfTheLayerTableAndFallsBackToTheDefault) {
