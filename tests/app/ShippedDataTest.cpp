@@ -16,7 +16,9 @@ TEST(ShippedData, NoTemplateOrSceneHasAKeyThatNoFieldReads) {
   const std::filesystem::path root = test::GameDataDir();
   size_t checked = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+    // Stages are scenes and templates under their own endings.
+    const std::string ending = entry.path().extension().string();
+    if (!entry.is_regular_file() || (ending != ".json" && ending != ".scene" && ending != ".template")) continue;
     const std::string text = engine::Files::ReadAll(entry.path().string());
     if (text.find("\"$type\"") == std::string::npos) continue;  // configuration, not objects
     const std::string key = std::filesystem::relative(entry.path(), root).generic_string();
