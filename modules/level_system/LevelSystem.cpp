@@ -202,6 +202,9 @@ void LevelSystem::OnStageLoaded(std::shared_ptr<LevelConfig> config) {
 
   // 3-7: the truck, turned as the level says, its cue receiver and its skin.
   auto* truck = Call(N::truck_system, N::load_truck, Content({config->truck_name})).As<engine::GameObject>();
+  if (!truck && APISystem::instance && APISystem::instance->api_functions.count(N::truck_system))
+    engine::Log::Warning("level_system: level \"" + config->level_name + "\" names the truck \"" + config->truck_name +
+                         "\", which the catalogue does not list");
   if (engine::Transform* root = PointOf(truck, "root_truck"))
     root->SetRotation(engine::Quaternion::Euler(0, static_cast<float>(numbers.truck_rotate_y), 0));
   if (engine::Transform* follow = PointOf(truck, "follow_to"))

@@ -60,7 +60,9 @@ TEST(Dockrun, BadArgumentsAreNamedAndHelpIsShown) {
                {{"--size", "540"}, "invalid value '540' for --size"},
                {{"--size", "0x960"}, "invalid value '0x960' for --size"},
                {{"--screenshot"}, "missing value for --screenshot"},
-               {{"--truck"}, "missing value for --truck"}};
+               {{"--truck"}, "missing value for --truck"},
+               {{"--level", "0"}, "invalid value '0' for --level"},
+               {{"--level", "two"}, "invalid value 'two' for --level"}};
   for (const auto& c : cases) {
     try {
       ParseCommandLine(c.args);
@@ -81,6 +83,8 @@ TEST(Dockrun, BadArgumentsAreNamedAndHelpIsShown) {
   EXPECT_EQ(shot.screenshot, "f.png");
   EXPECT_EQ(shot.scene, "render_test");
   EXPECT_EQ(ParseCommandLine({"--scene", "scenes/test_course.json", "--truck", "truck_van"}).truck, "truck_van");
+  EXPECT_EQ(ParseCommandLine({"--level", "12"}).level, 12);
+  EXPECT_EQ(ParseCommandLine({}).level, 0) << "the saved level";
 }
 
 TEST(Engine, ServiceHooksRunAtTheirPhaseOncePerFixedStep) {
