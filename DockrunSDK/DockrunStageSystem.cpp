@@ -149,7 +149,7 @@ engine::Routine DockrunStageSystem::UnLoadStageRoutine(std::string scene_name, b
   if (stage_scene) {
     auto unloaded = std::make_shared<bool>(false);
     engine::SceneManager::Current()->UnloadSceneAsync(stage_scene, [unloaded] { *unloaded = true; });
-    const bool* done = unloaded.get();  // plain in the wait, see StageSystem::LoadStageFromScene
+    const bool* done = unloaded.get();  // plain in the wait: see docs/engine-core.md
     co_await engine::WaitUntil([done] { return *done; });
   } else {
     co_await engine::WaitFrame();

@@ -57,8 +57,7 @@ engine::Routine StageSystem::LoadStageFromScene(std::string key, LoadFinish on_l
   engine::AssetStore* store = engine::AssetStore::Current();
   current_scene_handle = store ? store->NormaliseKey(key) : key;
   auto op = scenes->LoadSceneAsync(key);
-  // The wait holds a plain pointer (op lives in this frame): a shared_ptr captured by a lambda in a
-  // co_await operand loses a reference under this compiler.
+  // The wait holds a plain pointer (op lives in this frame): see docs/engine-core.md.
   const engine::SceneManager::Operation* pending = op.get();
   co_await engine::WaitUntil([pending] { return pending->done; });
   if (!op->scene) throw std::runtime_error("stage scene '" + key + "' could not be loaded");

@@ -168,7 +168,8 @@ engine::Routine BundleInfoSystem::LoadKeyedScene(std::string key, std::function<
   engine::SceneManager* scenes = engine::SceneManager::Current();
   if (!scenes) throw std::logic_error("no scene manager to load '" + key + "'");
   auto op = scenes->LoadSceneAsync(key);
-  co_await engine::WaitUntil([op] { return op->done; });
+  const engine::SceneManager::Operation* pending = op.get();  // plain: see docs/engine-core.md
+  co_await engine::WaitUntil([pending] { return pending->done; });
   if (op->scene) engine::World::Current()->SetActiveScene(op->scene);
   if (on_load_finish) on_load_finish();
 }
