@@ -1,10 +1,10 @@
 #pragma once
 #include <functional>
 
-/// Starts the level timer's countdown for the level in play (the first control of a level does).
-/// Until the level timer is part of the build this goes to level_countdown_starter; once it is, the
-/// body becomes the timer's own call (`TimeSystem::instance->SetStartCountDown(true)`).
+/// Starts the level timer's countdown for the level in play (the first control of a level does):
+/// `TimeSystem::instance->SetStartCountDown(true)` when there is a level timer, then
+/// level_countdown_starter.
 void StartLevelCountdown();
 
-/// Where StartLevelCountdown goes while the level timer is not built in; empty does nothing.
+/// Also told when the countdown starts (tests count the starts); empty does nothing.
 extern std::function<void()> level_countdown_starter;

@@ -15,9 +15,11 @@
 #include "modules/truck_control/TruckControlSystem.h"
 #include "presentation/LayerSystem.h"
 #include "presentation/SpriteSystem.h"
+#include "runtime/APISystem.h"
 #include "runtime/ConfigSystem.h"
 #include "runtime/MsgSystem.h"
 #include "tests/support/GameBoot.h"
+#include "tests/support/UiDriver.h"
 
 namespace {
 // Index of the first log line containing text, or -1.
@@ -93,6 +95,30 @@ TEST(LevelBoot, AFreshInstallBootsIntoAReadyFirstLevel) {
   EXPECT_EQ(LayerSystem::instance->GetLayer("FinishArea"), 1u << 8);
   EXPECT_NE(SpriteSystem::instance->GetSprite("common", "coin"), nullptr) << "the icon list was built at start-up";
   ASSERT_NE(b.world().FindGameObject("Main Camera"), nullptr);
+}
+
+// The first level as a player meets it: the cover lifts, the wheel takes the first touch, the clock
+// starts, the truck drives off its start; a retry brings it back with the clock waiting again.
+TEST(LevelBoot, TheFirstTouchOnTheWheelStartsTheClockAndDrivesTheTruck) {
+  test::GameBoot b;
+  b.Start();
+  ASSERT_TRUE(b.StepUntilLevelSettled(300));
+  b.engine().StepSeconds(0.6);
+  test::UiDriver ui(b.engine());
+  const engine::Vector2 wheel = ui.CenterOf("ModuleSystem", "steering_root");
+  ui.Down(wheel);
+  EXPECT_TRUE(TimeSystem::instance->is_counting_down()) << "the first touch starts the level clock";
+  engine::Transform* body = b.TruckPoint("truck");
+  const engine::Vector3 start = body->position();
+  b.engine().StepSeconds(2.0);
+  ui.Up(wheel);
+  const engine::Vector3 moved = body->position() - start;
+  EXPECT_GT(std::sqrt(moved.x * moved.x + moved.z * moved.z), 0.5f) << "holding the wheel drives";
+
+  APISystem::instance->CallAPI("level_system", "reset_level", nullptr);
+  ASSERT_TRUE(b.StepUntilLevelSettled(300));
+  EXPECT_FALSE(TimeSystem::instance->is_counting_down()) << "the rebuilt level waits for its first touch";
+  EXPECT_LT(std::abs(b.TruckPoint("truck")->position().z - b.ElementsPoint("start_point")->position().z), 3.0f);
 }
 
 TEST(LevelBoot, TheLevelOptionStartsAtThatLevelAndSavesIt) {
