@@ -1,20 +1,25 @@
 #include "DockrunSDK/LevelServiceLinks.h"
 
+#include "DockrunSDK/DockrunFireWorks.h"
 #include "DockrunSDK/DockrunSignalLight.h"
+#include "DockrunSDK/DockrunStageSystem.h"
+#include "DockrunSDK/TimeSystem.h"
 #include "DockrunSDK/TimelineReciver.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 
-// MERGE: the services named below live in branches merged separately; replace each body with the
-// call in its comment once they are in (the cue receiver and the signal light are).
+// MERGE: the audio service lives in a branch merged separately; replace its body with the call in
+// its comment once it is in.
 
 FinishWaits LevelServiceLinks::StageFinishWaits() {
-  // DockrunStageSystem* s = DockrunStageSystem::instance; when set, return its four wait_time_* fields.
-  return {};
+  const DockrunStageSystem* s = DockrunStageSystem::instance;
+  if (!s) return {};
+  return {s->wait_time_play_ground_vfx, s->wait_time_play_sprik_vfx, s->wait_time_play_endTimeline,
+          s->wait_time_play_panel};
 }
 
 void LevelServiceLinks::PauseLevelTimer() {
-  // if (TimeSystem::instance) TimeSystem::instance->ParseTimer(true);
+  if (TimeSystem::instance) TimeSystem::instance->ParseTimer(true);
 }
 
 void LevelServiceLinks::StopAllBGM() {
@@ -22,8 +27,8 @@ void LevelServiceLinks::StopAllBGM() {
 }
 
 void LevelServiceLinks::ShowFireWorks(engine::Transform* fire_works) {
-  // if (fire_works) if (auto* f = fire_works->game_object()->GetComponent<DockrunFireWorks>()) f->ShowSpriks();
-  (void)fire_works;
+  if (fire_works)
+    if (auto* f = fire_works->game_object()->GetComponent<DockrunFireWorks>()) f->ShowSpriks();
 }
 
 void LevelServiceLinks::PlayEndTimeline(engine::Object* timeline_reciver) {

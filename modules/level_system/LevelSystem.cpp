@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "DockrunSDK/CollisionSystem.h"
 #include "DockrunSDK/DockrunLoadCanvasSystem.h"
 #include "DockrunSDK/DockrunReportSystem.h"
 #include "DockrunSDK/DockrunSaveSystem.h"
@@ -183,6 +184,8 @@ void LevelSystem::BuildLevel(const std::string& level_name) {
 
 void LevelSystem::OnStageLoaded(std::shared_ptr<LevelConfig> config) {
   const LevelNumbers numbers = LevelNumbers::Of(*config);
+  // A revive in this level must never reach into the previous one.
+  if (CollisionSystem::instance) CollisionSystem::instance->ResetLastCollider();
   // 1-2: the level's elements, and their start and finish as the stage's.
   engine::GameObject* elements = nullptr;
   if (auto item = BundleInfoSystem::instance->GetBundleInfoItem(config->elements_prefabs, "Prefab")) {
@@ -282,6 +285,8 @@ void LevelSystem::ContinueLevel() {
   Call(N::truck_control_system, N::set_drive, Content({true}));
   Call(N::truck_control_system, N::set_brake, Content({true}));
   Send(L::hp_update, Content({player_health}));
+  // The entity last hit goes, so the truck does not restart inside it.
+  if (CollisionSystem::instance) CollisionSystem::instance->RemoveLastGameOBJ();
 }
 
 void LevelSystem::IntoNextLevel() { Leave(true); }

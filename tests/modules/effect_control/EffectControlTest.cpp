@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "DockrunSDK/DockrunFireWorks.h"
+#include "DockrunSDK/DockrunStageSystem.h"
+#include "DockrunSDK/LevelServiceLinks.h"
+#include "DockrunSDK/TimeSystem.h"
 #include "modules/effect_control/EffectController.h"
 #include "runtime/APISystem.h"
 #include "runtime/MsgSystem.h"
@@ -54,7 +57,8 @@ TEST(DockrunFireWorks, WithNoEffectsSetItBurstsItsOwnEveryIntervalOnceShown) {
   };
   l.engine().StepSeconds(1);
   EXPECT_EQ(particles(), 0) << "nothing before ShowSpriks";
-  fireworks->ShowSpriks();
+  LevelServiceLinks::ShowFireWorks(point);  // as the gameplay rules start them in the finishing show
+  EXPECT_TRUE(fireworks->is_showing());
   l.engine().StepSeconds(0.5);
   EXPECT_GT(particles(), 0);
   int played = 0;
@@ -62,5 +66,16 @@ TEST(DockrunFireWorks, WithNoEffectsSetItBurstsItsOwnEveryIntervalOnceShown) {
   EXPECT_GE(played, 2) << "a burst every 0.2 s from a random choice";
   fireworks->SetEnabled(false);
   EXPECT_FALSE(fireworks->is_showing());
+}
+// The finishing show reads its pauses from the stage controller and stops the level clock.
+TEST(LevelServiceLinks, TheFinishingShowReadsTheStageControllersPausesAndPausesTheClock) {
+  Level l;
+  DockrunStageSystem::instance->wait_time_play_endTimeline = 2.0f;
+  const FinishWaits waits = LevelServiceLinks::StageFinishWaits();
+  EXPECT_EQ(waits.wait_time_play_ground_vfx, 0.45f);
+  EXPECT_EQ(waits.wait_time_play_endTimeline, 2.0f);
+  EXPECT_FALSE(TimeSystem::instance->is_paused());
+  LevelServiceLinks::PauseLevelTimer();
+  EXPECT_TRUE(TimeSystem::instance->is_paused());
 }
 }  // namespace

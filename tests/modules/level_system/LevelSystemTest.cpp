@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "DockrunSDK/CollisionSystem.h"
 #include "DockrunSDK/DockrunLoadCanvasSystem.h"
 #include "DockrunSDK/DockrunSaveSystem.h"
 #include "DockrunSDK/DockrunStageSystem.h"
@@ -91,6 +92,7 @@ TEST(LevelSystem, BuildsConfiguredAndGeneratedLevelsByNameOnTheirStagesWithTheir
 TEST(LevelSystem, NextLevelCountsAndMovesOnAndResetRebuildsTheSameLevelAtItsStart) {
   Level l;
   ASSERT_EQ(l.LevelName(), "level_01");
+  CollisionSystem::instance->last_collider = l.world().FindGameObject("wall");
   const int32_t counted = l.save().count_level;
   l.save().game_num = 4;
   l.Call("into_next_level");
@@ -101,6 +103,7 @@ TEST(LevelSystem, NextLevelCountsAndMovesOnAndResetRebuildsTheSameLevelAtItsStar
   EXPECT_EQ(l.LevelName(), "level_02");
   EXPECT_EQ(l.save().ReadData().level_id, 2);
   EXPECT_EQ(l.save().count_level, counted + 1);
+  EXPECT_EQ(CollisionSystem::instance->last_collider.Get(), nullptr) << "the new level forgets the last hit";
   EXPECT_EQ(l.ScenesNamed("stage_lot"), 1) << "the old stage scene is gone, the new one loaded";
   EXPECT_EQ(l.ElementsPoint("start_point")->game_object()->scene()->name, "stage_lot");
   EXPECT_LT(l.DistanceFromStart(), 2.0f);
@@ -150,7 +153,11 @@ TEST(LevelSystem, DamageToZeroLosesOnceAndAReviveRestoresDurabilityWithoutATimeL
   EXPECT_EQ(l.Call("get_player_health").AsInt(), 4) << "extra durability sends nothing";
   l.hp.clear();
   APISystem::instance->CallAPI("truck_control_system", "set_drive", Content({false}));
+  engine::GameObject* wall = l.world().FindGameObject("wall");
+  ASSERT_NE(wall, nullptr);
+  CollisionSystem::instance->last_collider = wall;  // the wreck
   l.Call("continue_level");
+  EXPECT_FALSE(wall->active_self()) << "the entity last hit goes, so the truck does not restart inside it";
   EXPECT_EQ(l.Call("get_player_health").AsInt(), 2);
   EXPECT_EQ(l.hp, std::vector<int32_t>{2});
   EXPECT_EQ(l.CountSent("game_ui_on_revive_game"), 1);
