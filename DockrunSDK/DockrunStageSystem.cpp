@@ -9,6 +9,9 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Clock.h"
 #include "modules/level_system/LevelSystemNames.h"
+#include "modules/truck_control/TruckControlNames.h"
+#include "modules/truck_game_logic/TruckGameLogicNames.h"
+#include "modules/truck_system/TruckSystemNames.h"
 #include "presentation/StageSystem.h"
 #include "presentation/UIItem.h"
 #include "presentation/UISystem.h"
@@ -44,7 +47,7 @@ bool HasReceivers(const char* msg) {
 }
 // The level list's length, or -1 when there is no level system to ask.
 int32_t LevelCount() {
-  Variant count = Call(L::system, L::get_level_list_count);
+  Variant count = Call(L::level_system, L::get_level_list_count);
   return count.is_int() ? count.AsInt() : -1;
 }
 }  // namespace
@@ -66,14 +69,14 @@ void DockrunStageSystem::BuildLevel() {
   save.progress_levelloading_load_time_start = engine::Time::realtime_since_startup();
   const int32_t id = save.ReadData().level_id;
   AddLevel(id);
-  Call(L::system, L::build_level, Content({LevelName(id)}));
+  Call(L::level_system, L::build_level, Content({LevelName(id)}));
 }
 
 void DockrunStageSystem::AddLevel(int32_t level_id) {
   // Each pass must grow the list: a list the level system cannot extend (or no level system)
   // ends the loop instead of spinning for ever.
   for (int32_t count = LevelCount(); count >= 0 && level_id >= count - 5;) {
-    Call(L::system, L::add_random_level_config);
+    Call(L::level_system, L::add_random_level_config);
     const int32_t grown = LevelCount();
     if (grown <= count) {
       engine::Log::Warning("the level list cannot grow past " + std::to_string(count) + " levels (level " +
@@ -92,7 +95,7 @@ void DockrunStageSystem::LoadNextLevel() {
   if (id >= LevelCount()) AddLevel(id);
   save.level_id = id + 1;
   save.SaveData();
-  Call(N::truck_game_logic, N::set_is_finsh_false);
+  Call(TruckGameLogicNames::system, TruckGameLogicNames::set_is_finsh_false);
   BuildLevel();
 }
 
@@ -100,7 +103,7 @@ void DockrunStageSystem::ResetCurrentLevel() {
   DockrunSaveSystem& save = *DockrunSaveSystem::instance;
   save.level_id = save.ReadData().level_id;
   save.SaveData();
-  Call(N::truck_game_logic, N::set_is_finsh_false);
+  Call(TruckGameLogicNames::system, TruckGameLogicNames::set_is_finsh_false);
   BuildLevel();
 }
 
@@ -132,15 +135,15 @@ engine::Routine DockrunStageSystem::UnLoadStageRoutine(std::string scene_name, b
   engine::Scene* stage_scene = StageSystem::IsStageScene(scene) ? scene : stages ? stages->CurrentStageScene() : nullptr;
 
   Send(N::build_before);
-  Call(N::truck_control_system, N::chear_truck_control_list);
+  Call(TruckControlNames::truck_control_system, TruckControlNames::chear_truck_control_list);
   Call(N::camera_control_system, N::set_pause, Content({true}));
-  Call(N::truck_system, N::delete_destory_truck);
+  Call(TruckSystemNames::truck_system, TruckSystemNames::delete_destory_truck);
 
   // What the scene does not take with it goes by itself: a template stage and the level's elements.
   auto outside_stage_scene = [stage_scene](engine::GameObject* g) {
     return g && !g->destroying() && (!stage_scene || g->scene() != stage_scene);
   };
-  auto* elements = Call(L::system, L::get_current_elements).As<engine::GameObject>();
+  auto* elements = Call(L::level_system, L::get_current_elements).As<engine::GameObject>();
   if (outside_stage_scene(elements)) world.Destroy(elements);
   if (StageItem* stage = stages ? stages->current_stage.Get() : nullptr;
       stage && stage->transform()->parent() == stages->transform() && outside_stage_scene(stage->game_object()))

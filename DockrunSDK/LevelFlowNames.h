@@ -1,24 +1,14 @@
 #pragma once
 
-/// Names of the systems, functions, messages and panels that the level flow (the stage controller,
-/// the timer and the effects) reaches beyond the level system.
+/// Names that the level flow (the stage controller, the level system, the timer and the effects)
+/// reaches and that no module of the build defines yet: the gameplay camera, the game UI's messages
+/// and panels, the vehicle mall's message and the truck's camera points. (The truck, control and
+/// gameplay rules modules' names are in their own names headers.)
 struct LevelFlowNames {
-  // Systems and their functions.
-  static constexpr const char* truck_system = "truck_system";
-  static constexpr const char* load_truck = "load_truck";
-  static constexpr const char* get_current_truck = "get_current_truck";
-  static constexpr const char* delete_destory_truck = "delete_destory_truck";
-  static constexpr const char* truck_control_system = "truck_control_system";
-  static constexpr const char* set_pause_control = "set_pause_control";
-  static constexpr const char* set_drive = "set_drive";
-  static constexpr const char* set_brake = "set_brake";
-  static constexpr const char* chear_truck_control_list = "chear_truck_control_list";
+  // The gameplay camera's system and functions.
   static constexpr const char* camera_control_system = "camera_control_system";
   static constexpr const char* build_camera_control_system = "build_camera_control_system";
   static constexpr const char* set_pause = "set_pause";
-  static constexpr const char* truck_game_logic = "truck_game_logic";
-  static constexpr const char* start_game_logic = "start_game_logic";
-  static constexpr const char* set_is_finsh_false = "set_is_finsh_false";
 
   // Messages.
   static constexpr const char* build_before = "build_before";

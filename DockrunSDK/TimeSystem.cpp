@@ -41,6 +41,6 @@ void TimeSystem::CountDownEnd() {
   is_start_countdown = false;
   engine::Log::Info("执行失败逻辑");
   if (APISystem::instance)
-    APISystem::instance->CallAPI(LevelSystemNames::system, LevelSystemNames::set_defeat_type, Content({true}));
+    APISystem::instance->CallAPI(LevelSystemNames::level_system, LevelSystemNames::set_defeat_type, Content({true}));
   if (MsgSystem::instance) MsgSystem::instance->SendMsg(LevelSystemNames::game_defeat, nullptr);
 }

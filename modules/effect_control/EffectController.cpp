@@ -4,6 +4,7 @@
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Transform.h"
 #include "engine/scene/Clone.h"
+#include "modules/truck_system/TruckSystemNames.h"
 #include "runtime/APISystem.h"
 #include "runtime/CommonInfo.h"
 #include "runtime/MsgSystem.h"
@@ -14,7 +15,7 @@ namespace {
 using N = LevelFlowNames;
 engine::Transform* TruckPoint(const char* name) {
   if (!APISystem::instance) return nullptr;
-  auto* truck = APISystem::instance->CallAPI(N::truck_system, N::get_current_truck, nullptr).As<engine::GameObject>();
+  auto* truck = APISystem::instance->CallAPI(TruckSystemNames::truck_system, TruckSystemNames::get_current_truck, nullptr).As<engine::GameObject>();
   CommonInfo* info = truck ? truck->GetComponent<CommonInfo>() : nullptr;
   return info ? info->GetPoint(name) : nullptr;
 }

@@ -20,6 +20,9 @@
 #include "engine/time/Random.h"
 #include "engine/ui/Graphic.h"
 #include "modules/level_system/LevelSystemNames.h"
+#include "modules/truck_control/TruckControlNames.h"
+#include "modules/truck_game_logic/TruckGameLogicNames.h"
+#include "modules/truck_system/TruckSystemNames.h"
 #include "presentation/StageItemInfo.h"
 #include "presentation/StageSystem.h"
 #include "presentation/UIItemInfo.h"
@@ -121,7 +124,7 @@ void LevelSystem::OnLoaded() {
   }
   if (!APISystem::instance) throw std::logic_error("level_system: no APISystem to register with");
   engine::Handle<LevelSystem> self(this);
-  APISystem::instance->RegistAPI(L::system, [self](const std::string& function, const ContentArray& param) {
+  APISystem::instance->RegistAPI(L::level_system, [self](const std::string& function, const ContentArray& param) {
     LevelSystem* s = self.Get();
     return s ? s->OnLevelSystemAPIFunction(function, param) : Variant();
   });
@@ -204,8 +207,8 @@ void LevelSystem::OnStageLoaded(std::shared_ptr<LevelConfig> config) {
   }
 
   // 3-7: the truck, turned as the level says, its cue receiver and its skin.
-  auto* truck = Call(N::truck_system, N::load_truck, Content({config->truck_name})).As<engine::GameObject>();
-  if (!truck && APISystem::instance && APISystem::instance->api_functions.count(N::truck_system))
+  auto* truck = Call(TruckSystemNames::truck_system, TruckSystemNames::load_truck, Content({config->truck_name})).As<engine::GameObject>();
+  if (!truck && APISystem::instance && APISystem::instance->api_functions.count(TruckSystemNames::truck_system))
     engine::Log::Warning("level_system: level \"" + config->level_name + "\" names the truck \"" + config->truck_name +
                          "\", which the catalogue does not list");
   if (engine::Transform* root = PointOf(truck, "root_truck"))
@@ -232,11 +235,11 @@ void LevelSystem::OnStageLoaded(std::shared_ptr<LevelConfig> config) {
   if (truck && start) truck->transform()->SetPositionAndRotation(start->position(), start->rotation());
 
   // 12-13: controls, camera and rules; the clock waits for the first touch.
-  Call(N::truck_control_system, N::set_pause_control, Content({true}));
-  Call(N::truck_control_system, N::set_drive, Content({true}));
+  Call(TruckControlNames::truck_control_system, TruckControlNames::set_pause_control, Content({true}));
+  Call(TruckControlNames::truck_control_system, TruckControlNames::set_drive, Content({true}));
   Call(N::camera_control_system, N::build_camera_control_system, Content({true}));
   Call(N::camera_control_system, N::set_pause, Content({false}));
-  Call(N::truck_game_logic, N::start_game_logic, EmptyContent());
+  Call(TruckGameLogicNames::system, TruckGameLogicNames::start_game_logic, EmptyContent());
   if (TimeSystem::instance) {
     TimeSystem::instance->ParseTimer(false);
     TimeSystem::instance->SetStartCountDown(false);
@@ -282,8 +285,8 @@ void LevelSystem::ContinueLevel() {
     if (TimeSystem::instance) TimeSystem::instance->SetTimer(static_cast<float>(numbers.level_time));
   }
   Send(L::game_ui_on_revive_game, nullptr);
-  Call(N::truck_control_system, N::set_drive, Content({true}));
-  Call(N::truck_control_system, N::set_brake, Content({true}));
+  Call(TruckControlNames::truck_control_system, TruckControlNames::set_drive, Content({true}));
+  Call(TruckControlNames::truck_control_system, TruckControlNames::set_brake, Content({true}));
   Send(L::hp_update, Content({player_health}));
   // The entity last hit goes, so the truck does not restart inside it.
   if (CollisionSystem::instance) CollisionSystem::instance->RemoveLastGameOBJ();

@@ -1,11 +1,9 @@
 #pragma once
 
-/// The system name, function names and messages of the module "level_system".
+/// The level system's names on the wire, written once for the module and its callers.
 struct LevelSystemNames {
   /// The module (catalogue item) and the system its named functions are registered under.
   static constexpr const char* level_system = "level_system";
-  static constexpr const char* module = "level_system";
-  static constexpr const char* system = "level_system";
 
   // Named functions.
   static constexpr const char* build_config = "build_config";

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "runtime/APISystem.h"
 #include "runtime/MsgSystem.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
@@ -67,7 +68,7 @@ TEST(TimeSystem, NoLimitNeverEnds) {
 
 TEST(TimeSystem, RunningOutClampsToZeroAndLosesByTimeOnce) {
   Timer t;
-  engine::LogCapture log;
+  test::LogCapture log;
   t.timer->SetTimer(0.3f);
   t.timer->SetStartCountDown(true);
   t.engine->RunFrame(1.0 / 3.0);  // one long frame overshoots the time left

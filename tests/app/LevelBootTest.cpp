@@ -18,12 +18,13 @@
 #include "runtime/APISystem.h"
 #include "runtime/ConfigSystem.h"
 #include "runtime/MsgSystem.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/GameBoot.h"
 #include "tests/support/UiDriver.h"
 
 namespace {
 // Index of the first log line containing text, or -1.
-int LineOf(const engine::LogCapture& log, const std::string& text) {
+int LineOf(const test::LogCapture& log, const std::string& text) {
   for (size_t i = 0; i < log.lines.size(); ++i)
     if (log.lines[i].text.find(text) != std::string::npos) return static_cast<int>(i);
   return -1;
@@ -36,7 +37,7 @@ long long FrameOf(const test::GameBoot& b, const std::string& name) {
 
 TEST(LevelBoot, AFreshInstallBootsIntoAReadyFirstLevel) {
   test::GameBoot b;
-  engine::LogCapture log;
+  test::LogCapture log;
   b.Start({"build_all_config_finish", "hp_update", "update_top_level_ui", "unpdate_truck_start", "unpdate_truck_finish",
            "PlayEffect", "game_ui_hide_all_panels", "game_ui_show_all_panels", "game_ui_update_time_text"});
   ASSERT_TRUE(b.StepUntilLevelSettled(300));
@@ -148,7 +149,7 @@ TEST(ShippedLevels, EveryLevelBuildsFromBootWithTheTruckOnTheGroundAndClearOfWal
   for (size_t n = 1; n <= count; ++n) {
     SCOPED_TRACE("level " + std::to_string(n));
     test::GameBoot b("");
-    engine::LogCapture log;
+    test::LogCapture log;
     DockrunStageSystem::start_level_override = static_cast<int32_t>(n);
     b.Start();
     const bool settled = b.StepUntilLevelSettled(300);

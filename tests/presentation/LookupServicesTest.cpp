@@ -9,6 +9,7 @@
 #include "presentation/SpriteSystem.h"
 #include "runtime/ConfigSystem.h"
 #include "runtime/MsgSystem.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
@@ -70,7 +71,7 @@ TEST(SpriteSystem, AnIconWhoseFileIsMissingIsAnErrorNamingItsKeyAndIsCachedAsNon
   Icons i;
   i.BuildConfig();
   i.sprites->sprite_file_list.push_back(SpriteFileInfoList{"common", "sprites/icons", {SpriteFileInfo{"ghost", "ghost.png"}}});
-  engine::LogCapture log;
+  test::LogCapture log;
   EXPECT_EQ(i.sprites->GetSprite("common", "ghost"), nullptr);
   EXPECT_TRUE(log.Contains("sprites/icons/ghost.png", engine::Log::Level::Error));
   EXPECT_EQ(i.sprites->GetSprite("common", "ghost"), nullptr);

@@ -8,6 +8,7 @@
 #include "presentation/StageItemInfo.h"
 #include "presentation/StageSystem.h"
 #include "runtime/BundleInfoSystem.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
@@ -37,7 +38,7 @@ struct Stages {
 
 TEST(StageSystem, ATemplateStageCallsBackBeforeLoadStageReturnsAndAnnouncesItself) {
   Stages s;
-  engine::LogCapture log;
+  test::LogCapture log;
   int called = 0;
   s.stages->LoadStage("yard", [&] { ++called; });
   EXPECT_EQ(called, 1);
@@ -86,7 +87,7 @@ TEST(StageSystem, ASceneStageCallsBackFramesLaterOnceItIsTheActiveScene) {
 
 TEST(StageSystem, NamesKeysAndFilesThatLoadNothingNeverCallBack) {
   Stages s;
-  engine::LogCapture log;
+  test::LogCapture log;
   int called = 0;
   s.stages->LoadStage("missing", [&] { ++called; });
   EXPECT_TRUE(log.Contains("LoadStage : missing   ---   ")) << "the line ends after the separator";

@@ -19,6 +19,7 @@
 #include "presentation/StageItemInfo.h"
 #include "presentation/StageSystem.h"
 #include "runtime/MsgSystem.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/GameBoot.h"
 #include "tests/support/UiDriver.h"
 
@@ -64,7 +65,7 @@ TEST(LevelSystem, BuildsConfiguredAndGeneratedLevelsByNameOnTheirStagesWithTheir
   };
   for (const Case c : {Case{1, "stage_lot", false}, Case{12, "stage_yard", true}, Case{123, nullptr, false}}) {
     SCOPED_TRACE("level " + std::to_string(c.level));
-    engine::LogCapture log;
+    test::LogCapture log;
     Level l(c.level);
     ASSERT_NE(l.levels().level_config, nullptr);
     const LevelConfig& config = *l.levels().level_config;
@@ -185,7 +186,7 @@ TEST(LevelSystem, AWinsInterstitialWaitsThirtySecondsAfterTheLastOneClosedARetry
     return n;
   };
   l.engine().StepSeconds(1);  // the interstitial has loaded
-  engine::LogCapture log;
+  test::LogCapture log;
   const float now = engine::Time::realtime_since_startup();
   const int32_t inter = l.save().inter_times;
   l.levels().m_adv_time = now - 25;
@@ -223,7 +224,7 @@ TEST(LevelSystem, LeavingTwiceAdvancesOnce) {
 
 TEST(LevelSystem, ALeaveThatFindsNoSceneStillUnloadsTheStageAndBuildsTheNextLevel) {
   Level l;
-  engine::LogCapture log;
+  test::LogCapture log;
   DockrunStageSystem::instance->UnLoadStage("no_such_scene", true);
   ASSERT_TRUE(l.StepUntilLevelSettled());
   EXPECT_TRUE(log.Contains("Scene is not loaded : no_such_scene"));
@@ -249,7 +250,7 @@ TEST(LevelSystem, LeavingATemplateStageKeepsTheStartUpSceneAndRemovesTheStageAnd
 
 TEST(LevelSystem, ALevelListThatCannotGrowOrAMissingLevelNeverHangsNorLeavesTheCoverUp) {
   Level l;
-  engine::LogCapture log;
+  test::LogCapture log;
   l.levels().level_list.clear();
   DockrunStageSystem::instance->AddLevel(10);
   EXPECT_TRUE(l.levels().level_list.empty());
