@@ -1,5 +1,6 @@
 #include "DockrunSDK/TimelineReciver.h"
 
+#include "DockrunSDK/DockrunStageSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -8,9 +9,10 @@
 #include "runtime/CommonInfo.h"
 
 namespace {
-// The stage controller's entry for "play can begin". Wired at merge to
-// DockrunStageSystem::instance->LevelReady(), which is not part of this build yet.
-void StageLevelReady() {}
+// The stage controller's entry for "play can begin".
+void StageLevelReady() {
+  if (DockrunStageSystem::instance) DockrunStageSystem::instance->LevelReady();
+}
 
 CommonInfo* CurrentTruck() {
   if (!APISystem::instance) return nullptr;

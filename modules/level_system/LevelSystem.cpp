@@ -8,6 +8,7 @@
 #include "DockrunSDK/DockrunReportSystem.h"
 #include "DockrunSDK/DockrunSaveSystem.h"
 #include "DockrunSDK/DockrunStageSystem.h"
+#include "DockrunSDK/DockrunTimeLineGroup.h"
 #include "DockrunSDK/LevelFlowNames.h"
 #include "DockrunSDK/TimeSystem.h"
 #include "ads_behavior/AdsSystem.h"
@@ -41,8 +42,6 @@ using N = LevelFlowNames;
 // Levels come in pools of five after the first five levels.
 constexpr int32_t kPoolSize = 5;
 constexpr int32_t kFirstPoolStart = 5;
-// The cue receiver's class, found by name: the level shows that carry it are optional.
-constexpr std::string_view kCueReceiverClass = "TimelineReciver";
 
 Variant Call(const char* system, const char* function, const ContentArray& param = nullptr) {
   return APISystem::instance ? APISystem::instance->CallAPI(system, function, param) : Variant();
@@ -63,16 +62,10 @@ void UncoverAfterFailedBuild(const std::string& why) {
   engine::Log::Warning(why);
   if (DockrunLoadCanvasSystem::instance) DockrunLoadCanvasSystem::instance->FadeIn();
 }
+// The receiver of that name in the truck's show styles, or null (also without a group).
 engine::Component* FindCueReceiver(engine::Transform* group, const std::string& name) {
-  if (!group || name.empty()) return nullptr;
-  engine::Component* found = nullptr;
-  group->game_object()->VisitTree(true, [&](const engine::GameObject& o) {
-    if (o.name != name) return false;
-    for (const auto& c : o.components())
-      if (c->TypeName() == kCueReceiverClass) found = c.get();
-    return found != nullptr;
-  });
-  return found;
+  auto* styles = group ? group->game_object()->GetComponent<DockrunTimeLineGroup>() : nullptr;
+  return styles ? styles->GetTimelineReciver(name) : nullptr;
 }
 }  // namespace
 

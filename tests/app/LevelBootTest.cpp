@@ -122,6 +122,28 @@ TEST(LevelBoot, TheFirstTouchOnTheWheelStartsTheClockAndDrivesTheTruck) {
   EXPECT_LT(std::abs(b.TruckPoint("truck")->position().z - b.ElementsPoint("start_point")->position().z), 3.0f);
 }
 
+// A shipped level names its truck's show style: the opening show plays and its end makes the level
+// ready, once (the levels of the tests' data name none and are ready at once).
+TEST(LevelBoot, AShippedLevelIsReadyWhenItsOpeningShowEnds) {
+  const std::string config = test::GameDataDir() + "/config/level_config.json";
+  if (!std::filesystem::exists(config)) GTEST_SKIP() << "no shipped level list (" << config << ")";
+  test::GameBoot b("");
+  test::LogCapture log;
+  b.Start();
+  ASSERT_TRUE(b.StepUntilLevelSettled(300));
+  ASSERT_NE(LevelSystem::instance->timelineReciver.Get(), nullptr) << "the level's cue receiver";
+  auto ready_lines = [&] {
+    int n = 0;
+    for (const auto& line : log.lines) n += line.text.rfind("当前关卡类型为", 0) == 0;
+    return n;
+  };
+  EXPECT_EQ(ready_lines(), 1) << "typed at build, not ready yet";
+  b.engine().StepSeconds(12);
+  EXPECT_TRUE(log.Contains("level_ready"));
+  EXPECT_EQ(ready_lines(), 2) << "ready once, when the show ends";
+  EXPECT_EQ(log.ErrorCount(), 0u);
+}
+
 TEST(LevelBoot, TheLevelOptionStartsAtThatLevelAndSavesIt) {
   test::GameBoot b;
   DockrunStageSystem::start_level_override = 7;

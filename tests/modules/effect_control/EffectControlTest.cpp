@@ -34,9 +34,15 @@ TEST(EffectController, EachParkingAddsACopyOnTheFollowCameraAndTheLastIsTheLive)
   EXPECT_EQ(second->transform()->parent(), camera);
   EXPECT_TRUE(second->active_in_hierarchy());
   EXPECT_EQ(second->transform()->local_position(), engine::Vector3::Zero());
-  // The truck has no ending camera: the switch leaves the copy where it is.
+  // The ending show moves the live copy to the ending camera, where it stands in the world.
+  engine::Transform* end = l.TruckPoint("cm_end");
+  ASSERT_NE(end, nullptr);
+  const engine::Vector3 before_switch = second->transform()->position();
   MsgSystem::instance->SendMsg("add_camera_fx_switch", nullptr);
-  EXPECT_EQ(second->transform()->parent(), camera);
+  EXPECT_EQ(second->transform()->parent(), end);
+  EXPECT_EQ(first->transform()->parent(), camera) << "only the live copy moves";
+  const engine::Vector3 d = second->transform()->position() - before_switch;
+  EXPECT_LT(d.x * d.x + d.y * d.y + d.z * d.z, 1e-6f);
   // The copies go with the truck.
   APISystem::instance->CallAPI("truck_system", "delete_destory_truck", nullptr);
   l.engine().StepFrame();
