@@ -42,6 +42,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       cl.help = true;
     else if (a == "--digest")
       cl.print_digest = true;
+    else if (a == "--audio")
+      cl.audio = true;
     else if (a == "--frames")
       cl.frames = ParseNumber<long long>(a, value(), 0);
     else if (a == "--data")
@@ -82,5 +84,6 @@ std::string CommandLineHelp() {
          "  --truck NAME      the truck (a catalogue \"Truck\" item) the test course builds\n"
          "  --controls        the test course drives through the on-screen wheel and gear buttons\n"
          "  --digest          print a digest of the game state when the run ends\n"
+         "  --audio           play sound on the sound device in a headless run too (SDL_AUDIODRIVER picks it)\n"
          "  --help            show this text\n";
 }

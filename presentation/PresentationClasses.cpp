@@ -2,6 +2,7 @@
 
 #include "engine/core/ClassRegistry.h"
 #include "presentation/AdOverlayPanel.h"
+#include "presentation/AudioSystem.h"
 #include "presentation/CameraItem.h"
 #include "presentation/CameraSystem.h"
 #include "presentation/UIItemInfo.h"
@@ -16,4 +17,6 @@ void RegisterPresentationClasses() {
   ClassRegistry::Register<AdOverlayPanel>("AdOverlayPanel");
   ClassRegistry::Register<CameraSystem>("CameraSystem");
   ClassRegistry::Register<CameraItem>("CameraItem");
+  ClassRegistry::Register<AudioSystem>("AudioSystem");
+  ClassRegistry::Register<AudioSourceItem>("AudioSourceItem");
 }

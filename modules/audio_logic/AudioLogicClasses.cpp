@@ -1,0 +1,6 @@
+#include "modules/audio_logic/AudioLogicClasses.h"
+
+#include "engine/core/ClassRegistry.h"
+#include "modules/audio_logic/AudioLogic.h"
+
+void RegisterAudioLogicClasses() { engine::ClassRegistry::Register<AudioLogic>("AudioLogic"); }
