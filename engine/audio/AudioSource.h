@@ -43,6 +43,8 @@ class AudioSource : public Component {
   void Stop();
   /// True while the clip sounds.
   bool is_playing() const;
+  /// The output's voice it last played on (empty when it was stopped or never played).
+  AudioVoice voice() const { return voice_; }
 
   /// The gains of a source at world point source for a listener at listener_position facing by
   /// listener_right (unit), with the source's own volume, mute and spatial settings.

@@ -106,6 +106,13 @@ void VibrateEditorUI::Update() {
   engine::Text* label = point_offset.Get();
   if (label && DockrunSaveSystem::instance)
     label->text = "offset:" + engine::FormatFixed(DockrunSaveSystem::instance->point_offset, 3);
+  if (!show_vibrate_enabled) return;
+  // A slider has no bar of its own: its "fill" child shows where the value sits.
+  for (const Row& row : Rows())
+    for (const auto& handle : *row.sliders)
+      if (engine::Slider* s = handle.Get())
+        if (engine::Transform* fill = s->transform()->Find("fill"))
+          if (auto* image = fill->game_object()->GetComponent<engine::Image>()) image->fill_amount = s->normalized_value();
 }
 
 engine::ParentFieldsReflected VibrateEditorUI::ReflectFields(engine::FieldVisitor& v) {

@@ -132,7 +132,7 @@ TEST(AudioSystem, PauseMutesTheSourcesThatExistAndADestroyedOwnerLeavesNoLiveEnt
   EXPECT_TRUE(p.audio->is_pause);
   EXPECT_TRUE(loop->source()->mute && music->source()->mute);
   p.engine->StepFrame();
-  EXPECT_EQ(p.recorder.GainsOf({1, 2}).first, 0.f) << "muted on the output too";
+  EXPECT_EQ(p.recorder.GainsOf(music->source()->voice()).first, 0.f) << "muted on the output too";
   p.audio->SetPause(false);
   p.engine.world().Destroy(truck);
   p.engine->StepFrame();

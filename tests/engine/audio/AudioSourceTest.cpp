@@ -105,11 +105,11 @@ TEST(AudioSource, GainsFollowTheListenerOnTheCamera) {
   hum->transform()->SetPosition({30, 0, 0});
   hum->Play();
   s.engine->StepFrame();
-  auto gains = s.recorder.GainsOf({0, 1});
+  auto gains = s.recorder.GainsOf(hum->voice());
   EXPECT_GT(gains.second, gains.first) << "to the listener's right";
   ears->transform()->SetPosition({60, 0, 0});
   s.engine->StepFrame();
-  gains = s.recorder.GainsOf({0, 1});
+  gains = s.recorder.GainsOf(hum->voice());
   EXPECT_GT(gains.first, gains.second) << "the listener moved past it";
 }
 }  // namespace

@@ -1,0 +1,13 @@
+#include "tests/support/BootedGame.h"
+
+#include "engine/core/World.h"
+
+namespace test {
+
+BootedGame::BootedGame() {
+  RegisterGameClasses();
+  engine.world().SetActiveScene(services.scenes.LoadScene(kStartupScene));
+  engine->StepFrames(11);  // the start-up sequence ends on frame 10
+}
+
+}  // namespace test

@@ -1,0 +1,16 @@
+#pragma once
+#include "app/GameStart.h"
+#include "tests/support/TestEngine.h"
+
+namespace test {
+
+/// The game booted as dockrun boots it, headless, on the recording sound and haptics outputs: every
+/// class registered, the start-up scene loaded and its start-up sequence run to its end (every
+/// module of the catalogue loaded).
+struct BootedGame {
+  TestEngine engine;
+  GameServices services{*engine};
+  BootedGame();
+};
+
+}  // namespace test
