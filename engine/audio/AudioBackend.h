@@ -20,8 +20,9 @@ class AudioBackend {
   virtual ~AudioBackend() = default;
   /// A short name for log lines ("sdl_mixer", "null").
   virtual std::string name() const = 0;
-  /// Starts the clip (once, or looping until stopped); an empty voice when none is free.
-  virtual AudioVoice Play(const AudioClip& clip, bool loop) = 0;
+  /// Starts the clip (once, or looping until stopped) at gains left and right (0..1); an empty voice
+  /// when none is free.
+  virtual AudioVoice Play(const AudioClip& clip, bool loop, float left, float right) = 0;
   /// Stops the voice; nothing happens for a voice that has ended.
   virtual void Stop(AudioVoice voice) = 0;
   /// True while the voice sounds (a looping one until stopped).

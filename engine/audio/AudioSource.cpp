@@ -6,31 +6,27 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/ServiceTable.h"
 #include "engine/core/Transform.h"
-#include "engine/core/World.h"
 
 namespace engine {
 
-AudioOutput* AudioSource::Output() const { return game_object()->world()->services().Find<AudioOutput>(); }
-
 void AudioSource::Play() {
-  AudioOutput* out = Output();
+  AudioOutput* out = AudioOutput::Current();
   AudioClip* c = GetClip();
   Stop();
   if (!out || !c || !is_active_and_enabled()) return;
-  voice_ = out->backend().Play(*c, loop);
-  PushGains();
+  const StereoGains g = CurrentGains();
+  voice_ = out->backend().Play(*c, loop, g.left, g.right);
 }
 
 void AudioSource::Stop() {
   if (!voice_) return;
-  if (AudioOutput* out = Output()) out->backend().Stop(voice_);
+  if (AudioOutput* out = AudioOutput::Current()) out->backend().Stop(voice_);
   voice_ = {};
 }
 
 bool AudioSource::is_playing() const {
-  AudioOutput* out = Output();
+  AudioOutput* out = AudioOutput::Current();
   return voice_ && out && out->backend().IsPlaying(voice_);
 }
 
@@ -51,16 +47,20 @@ StereoGains AudioSource::SpatialGains(const AudioSource& s, const Vector3& sourc
   return {mix(left3d), mix(right3d)};
 }
 
-void AudioSource::PushGains() {
-  AudioOutput* out = Output();
-  if (!out || !voice_) return;
+StereoGains AudioSource::CurrentGains() const {
   AudioListener* listener = AudioListener::current();
   Vector3 ears, right = Vector3::Right();
   if (listener) {
     ears = listener->transform()->position();
     right = listener->transform()->right();
   }
-  const StereoGains g = SpatialGains(*this, transform()->position(), listener ? &ears : nullptr, right);
+  return SpatialGains(*this, transform()->position(), listener ? &ears : nullptr, right);
+}
+
+void AudioSource::PushGains() {
+  AudioOutput* out = AudioOutput::Current();
+  if (!out || !voice_) return;
+  const StereoGains g = CurrentGains();
   out->backend().SetGains(voice_, g.left, g.right);
 }
 

@@ -58,6 +58,7 @@ class AudioSource : public Component {
   void LateUpdate() override;
 
  private:
+  StereoGains CurrentGains() const;
   void PushGains();
   AudioVoice voice_;
 };

@@ -17,13 +17,13 @@ const NullAudioBackend::Voice* NullAudioBackend::Live(AudioVoice voice) const {
   return &v;
 }
 
-AudioVoice NullAudioBackend::Play(const AudioClip& clip, bool loop) {
+AudioVoice NullAudioBackend::Play(const AudioClip& clip, bool loop, float left, float right) {
   size_t channel = 0;
   while (channel < voices_.size() && Live({static_cast<int>(channel), voices_[channel].serial})) ++channel;
   if (channel == voices_.size()) voices_.emplace_back();
   Voice& v = voices_[channel];
-  v = Voice{next_serial_++, clip.key, loop, false, Now(), clip.length(), 1, 1};
-  events_.push_back({AudioEvent::Kind::Play, clip.key, loop, v.start});
+  v = Voice{next_serial_++, clip.key, loop, false, Now(), clip.length(), left, right};
+  events_.push_back({AudioEvent::Kind::Play, clip.key, loop, v.start, left, right});
   return {static_cast<int>(channel), v.serial};
 }
 

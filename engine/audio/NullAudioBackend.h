@@ -16,7 +16,7 @@ struct AudioEvent {
   bool loop = false;
   /// Unscaled seconds since start when it happened.
   double time = 0;
-  /// Gains the voice had when it stopped (Play: 1, 1).
+  /// Gains the voice started with (Play) or had when it stopped (Stop).
   float left = 1, right = 1;
 };
 
@@ -27,7 +27,7 @@ class NullAudioBackend final : public AudioBackend {
   /// now gives the time in seconds (the engine's unscaled time).
   explicit NullAudioBackend(std::function<double()> now);
   std::string name() const override { return "null"; }
-  AudioVoice Play(const AudioClip& clip, bool loop) override;
+  AudioVoice Play(const AudioClip& clip, bool loop, float left, float right) override;
   void Stop(AudioVoice voice) override;
   bool IsPlaying(AudioVoice voice) const override;
   void SetGains(AudioVoice voice, float left, float right) override;

@@ -14,6 +14,9 @@ namespace engine {
 namespace {
 
 constexpr int kVoices = 32;
+// Headroom of the whole mix: music, an engine loop and a crash at full gain together stay under
+// full scale (the mixer clips sums past it).
+constexpr float kMixGain = 0.7f;
 
 class SdlMixerBackend final : public AudioBackend {
  public:
@@ -28,14 +31,15 @@ class SdlMixerBackend final : public AudioBackend {
   }
   std::string name() const override { return "sdl_mixer"; }
 
-  AudioVoice Play(const AudioClip& clip, bool loop) override {
+  AudioVoice Play(const AudioClip& clip, bool loop, float left, float right) override {
     Mix_Chunk* chunk = ChunkOf(clip);
-    if (!chunk) return {};
-    const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-    if (channel < 0 || channel >= kVoices) return {};
-    Mix_Volume(channel, MIX_MAX_VOLUME);
-    Mix_SetPanning(channel, 255, 255);
-    return {channel, ++serials_[channel]};
+    const int free_channel = chunk ? Mix_GroupAvailable(-1) : -1;
+    if (free_channel < 0 || free_channel >= kVoices) return {};
+    // Gains first, so the first buffer mixed already has them.
+    const AudioVoice voice{free_channel, ++serials_[free_channel]};
+    SetGains(voice, left, right);
+    if (Mix_PlayChannel(free_channel, chunk, loop ? -1 : 0) < 0) return {};
+    return voice;
   }
   void Stop(AudioVoice voice) override {
     if (Owns(voice)) Mix_HaltChannel(voice.channel);
@@ -45,7 +49,7 @@ class SdlMixerBackend final : public AudioBackend {
     if (!Owns(voice)) return;
     // The channel volume carries the louder side; panning shares it out, so quiet sounds keep precision.
     const float loud = std::max(left, right);
-    Mix_Volume(voice.channel, static_cast<int>(std::clamp(loud, 0.f, 1.f) * MIX_MAX_VOLUME + 0.5f));
+    Mix_Volume(voice.channel, static_cast<int>(std::clamp(loud, 0.f, 1.f) * kMixGain * MIX_MAX_VOLUME + 0.5f));
     auto share = [loud](float g) { return static_cast<Uint8>(loud > 0 ? std::clamp(g / loud, 0.f, 1.f) * 255 + 0.5f : 255); };
     Mix_SetPanning(voice.channel, share(left), share(right));
   }

@@ -4,7 +4,7 @@
 
 namespace test {
 
-BootedGame::BootedGame() {
+BootedGame::BootedGame(bool use_devices) : services(*engine, use_devices) {
   RegisterGameClasses();
   engine.world().SetActiveScene(services.scenes.LoadScene(kStartupScene));
   engine->StepFrames(11);  // the start-up sequence ends on frame 10

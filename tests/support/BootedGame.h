@@ -4,13 +4,14 @@
 
 namespace test {
 
-/// The game booted as dockrun boots it, headless, on the recording sound and haptics outputs: every
-/// class registered, the start-up scene loaded and its start-up sequence run to its end (every
-/// module of the catalogue loaded).
+/// The game booted as dockrun boots it, headless, on the recording sound and haptics outputs (or,
+/// with use_devices, on the sound device and game controllers): every class registered, the
+/// start-up scene loaded and its start-up sequence run to its end (every module of the catalogue
+/// loaded).
 struct BootedGame {
+  explicit BootedGame(bool use_devices = false);
   TestEngine engine;
-  GameServices services{*engine};
-  BootedGame();
+  GameServices services;
 };
 
 }  // namespace test
