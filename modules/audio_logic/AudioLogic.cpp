@@ -16,6 +16,12 @@ AudioLogic* AudioLogic::instance = nullptr;
 namespace {
 constexpr const char* kConfigName = "audio_config";
 
+// The sound pool; its absence is a broken start-up scene, reported rather than crashed on.
+AudioSystem& Audio() {
+  if (!AudioSystem::instance) throw std::logic_error("audio_logic: no AudioSystem in the scene");
+  return *AudioSystem::instance;
+}
+
 // The object a message names: a scene object, or the object of a component.
 engine::Transform* TransformOf(const Variant& value) {
   engine::Object* o = value.AsObject();
@@ -62,25 +68,25 @@ engine::AudioClip* AudioLogic::ClipOf(const std::string& name) const {
 }
 
 void AudioLogic::PlayEffect(const std::string& name, const engine::Vector3& point, float duration, bool) {
-  if (engine::AudioClip* clip = ClipOf(name)) AudioSystem::instance->PlayEffect(clip, point, duration, true);
+  if (engine::AudioClip* clip = ClipOf(name)) Audio().PlayEffect(clip, point, duration, true);
 }
 
 void AudioLogic::PlayerLoopEffectWithTramsform(const std::string& name, engine::Transform* parent) {
-  if (engine::AudioClip* clip = ClipOf(name)) AudioSystem::instance->PlayerLoopEffectWithTramsform(clip, parent);
+  if (engine::AudioClip* clip = ClipOf(name)) Audio().PlayerLoopEffectWithTramsform(clip, parent);
 }
 
 void AudioLogic::PlayerEffectWithTransform(const std::string& name, engine::Transform* parent, float duration) {
-  if (engine::AudioClip* clip = ClipOf(name)) AudioSystem::instance->PlayerEffectWithTransform(clip, parent, duration);
+  if (engine::AudioClip* clip = ClipOf(name)) Audio().PlayerEffectWithTransform(clip, parent, duration);
 }
 
 void AudioLogic::StopEffect(const std::string& name) {
-  if (engine::AudioClip* clip = ClipOf(name)) AudioSystem::instance->StopEffect(clip);
+  if (engine::AudioClip* clip = ClipOf(name)) Audio().StopEffect(clip);
 }
 
 AudioSourceItem* AudioLogic::PlayBGM(const std::string& name) {
-  AudioSystem::instance->StopAllBGM();
+  Audio().StopAllBGM();
   engine::AudioClip* clip = ClipOf(name);
-  return clip ? AudioSystem::instance->PlayBGM(clip) : nullptr;
+  return clip ? Audio().PlayBGM(clip) : nullptr;
 }
 
 std::string AudioLogic::ThemeOf(int level_id, int max_level) {
@@ -95,13 +101,13 @@ void AudioLogic::PlayThemeBGM() {
   const DockrunSaveSystem* save = DockrunSaveSystem::instance;
   const std::string theme = save ? ThemeOf(save->level_id, save->max_level) : std::string();
   if (theme.empty())
-    AudioSystem::instance->StopAllBGM();
+    Audio().StopAllBGM();
   else
     PlayBGM(theme);
 }
 
 void AudioLogic::SetVolume(AudioSourceType type, float volume) {
-  AudioSystem* audio = AudioSystem::instance;
+  AudioSystem* audio = &Audio();
   AudioSourceItem* pattern = (type == AudioSourceType::bgm ? audio->template_bgm : audio->template_effect).Get();
   if (pattern && pattern->source()) pattern->source()->volume = volume;
   for (const auto& entry : audio->audio_sources)
@@ -126,7 +132,7 @@ void AudioLogic::SetSoundOn(bool on) {
 }
 
 void AudioLogic::UpdateAudio() {
-  auto& list = AudioSystem::instance->audio_sources;
+  auto& list = Audio().audio_sources;
   for (size_t i = list.size(); i-- > 0;) {
     AudioSourceItem* item = list[i].Get();
     if (!item || item->game_object()->destroying()) list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
