@@ -92,8 +92,8 @@ AudioSourceItem* AudioLogic::PlayBGM(const std::string& name) {
 std::string AudioLogic::ThemeOf(int level_id, int max_level) {
   const int n = max_level > 0 ? (level_id - 1) % max_level : level_id - 1;
   if (n < 0) return {};
-  static constexpr const char* kThemes[] = {AudioLogicNames::PortSound, AudioLogicNames::FactorySound,
-                                            AudioLogicNames::DesertSound, AudioLogicNames::FactoryWinterSound};
+  static constexpr const char* kThemes[] = {audio_logic_names::kPortSound, audio_logic_names::kFactorySound,
+                                            audio_logic_names::kDesertSound, audio_logic_names::kFactoryWinterSound};
   return n < 20 ? kThemes[n / 5] : std::string();
 }
 
@@ -141,35 +141,35 @@ void AudioLogic::UpdateAudio() {
 
 void AudioLogic::OnPlayEffect(const ContentArray& content) {
   UpdateAudio();
-  namespace N = AudioLogicNames;
+  namespace N = audio_logic_names;
   const std::string& name = At(content, 0).AsString();
   const engine::Vector3 origin;
-  if (name == N::GearSound) {
+  if (name == N::kGearSound) {
     PlayEffect(name, origin, 1, true);
-  } else if (name == N::DrivingSound) {
+  } else if (name == N::kDrivingSound) {
     PlayerLoopEffectWithTramsform(name, TransformOf(At(content, 1)));
-  } else if (name == N::StopDrivingSound) {
-    StopEffect(N::DrivingSound);
-  } else if (name == N::DestinationSound) {
+  } else if (name == N::kStopDrivingSound) {
+    StopEffect(N::kDrivingSound);
+  } else if (name == N::kDestinationSound) {
     PlayEffect(name, origin, 4, true);
-  } else if (name == N::BackupSound) {
+  } else if (name == N::kBackupSound) {
     PlayerLoopEffectWithTramsform(name, TransformOf(At(content, 1)));
-  } else if (name == N::StopBackupSound) {
-    StopEffect(N::BackupSound);
-  } else if (name == N::CrashSound) {
+  } else if (name == N::kStopBackupSound) {
+    StopEffect(N::kBackupSound);
+  } else if (name == N::kCrashSound) {
     PlayEffect(name, At(content, 1).AsVector3(), 1, true);
-  } else if (name == N::BGM) {
+  } else if (name == N::kBGM) {
     PlayThemeBGM();
-  } else if (name == N::CashSound) {
+  } else if (name == N::kCashSound) {
     PlayEffect(name, At(content, 1).AsVector3(), 1, true);
-  } else if (name == N::IdlingSound) {
+  } else if (name == N::kIdlingSound) {
     PlayerLoopEffectWithTramsform(name, TransformOf(At(content, 1)));
-  } else if (name == N::StopIdlingSound) {
-    StopEffect(N::IdlingSound);
-  } else if (name == N::StartingSound) {
+  } else if (name == N::kStopIdlingSound) {
+    StopEffect(N::kIdlingSound);
+  } else if (name == N::kStartingSound) {
     PlayEffect(name, origin, 6, true);
-  } else if (name == N::FireworksSound) {
-    PlayBGM(N::FireworksSound);
+  } else if (name == N::kFireworksSound) {
+    PlayBGM(N::kFireworksSound);
   }
 }
 
@@ -177,14 +177,14 @@ void AudioLogic::OnPlayBGM(const ContentArray& content) { PlayBGM(At(content, 0)
 
 void AudioLogic::OnEnable() {
   if (!MsgSystem::instance) return;
-  MsgSystem::instance->RegistMsgAction(AudioLogicNames::PlayEffect, MakeCallback(this, &AudioLogic::OnPlayEffect));
-  MsgSystem::instance->RegistMsgAction(AudioLogicNames::PlayBGM, MakeCallback(this, &AudioLogic::OnPlayBGM));
+  MsgSystem::instance->RegistMsgAction(audio_logic_names::kPlayEffect, MakeCallback(this, &AudioLogic::OnPlayEffect));
+  MsgSystem::instance->RegistMsgAction(audio_logic_names::kPlayBGM, MakeCallback(this, &AudioLogic::OnPlayBGM));
 }
 
 void AudioLogic::OnDisable() {
   if (!MsgSystem::instance) return;
-  MsgSystem::instance->RemoveMsgAction(AudioLogicNames::PlayEffect, MakeCallback(this, &AudioLogic::OnPlayEffect));
-  MsgSystem::instance->RemoveMsgAction(AudioLogicNames::PlayBGM, MakeCallback(this, &AudioLogic::OnPlayBGM));
+  MsgSystem::instance->RemoveMsgAction(audio_logic_names::kPlayEffect, MakeCallback(this, &AudioLogic::OnPlayEffect));
+  MsgSystem::instance->RemoveMsgAction(audio_logic_names::kPlayBGM, MakeCallback(this, &AudioLogic::OnPlayBGM));
 }
 
 void AudioLogic::OnDestroy() {

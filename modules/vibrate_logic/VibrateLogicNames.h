@@ -1,15 +1,18 @@
 #pragma once
 
 /// The names the vibration logic answers to: its messages and the vibrations they play.
-namespace VibrateLogicNames {
+namespace vibrate_logic_names {
+
+inline constexpr const char* kModuleName = "vibrate_logic";
+
 // Messages (no content).
-inline constexpr const char* OpenGearShake = "OpenGearShake";
-inline constexpr const char* OpenCrashShake = "OpenCrashShake";
-inline constexpr const char* OpenDestinationShake = "OpenDestinationShake";
-inline constexpr const char* OpenCashShake = "OpenCashShake";
+inline constexpr const char* kOpenGearShake = "OpenGearShake";
+inline constexpr const char* kOpenCrashShake = "OpenCrashShake";
+inline constexpr const char* kOpenDestinationShake = "OpenDestinationShake";
+inline constexpr const char* kOpenCashShake = "OpenCashShake";
 // Vibration names in "vibrate_config".
-inline constexpr const char* GearShake = "GearShake";
-inline constexpr const char* CrashShake = "CrashShake";
-inline constexpr const char* DestinationShake = "DestinationShake";
-inline constexpr const char* CashShake = "CashShake";
-}  // namespace VibrateLogicNames
+inline constexpr const char* kGearShake = "GearShake";
+inline constexpr const char* kCrashShake = "CrashShake";
+inline constexpr const char* kDestinationShake = "DestinationShake";
+inline constexpr const char* kCashShake = "CashShake";
+}  // namespace vibrate_logic_names
