@@ -170,6 +170,8 @@ void AudioLogic::OnPlayEffect(const ContentArray& content) {
     PlayEffect(name, origin, 6, true);
   } else if (name == N::kFireworksSound) {
     PlayBGM(N::kFireworksSound);
+  } else if (name == N::kClickSound) {
+    if (engine::AudioClip* clip = ClipOf(name)) Audio().PlayEffect(clip, origin, 0.2f, false);
   }
 }
 

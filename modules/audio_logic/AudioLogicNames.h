@@ -27,6 +27,6 @@ inline constexpr const char* kPortSound = "PortSound";
 inline constexpr const char* kFactorySound = "FactorySound";
 inline constexpr const char* kDesertSound = "DesertSound";
 inline constexpr const char* kFactoryWinterSound = "FactoryWinterSound";
-// The button click, for panels that play it by name.
+// The button click (2D), played by ButtonClickSound.
 inline constexpr const char* kClickSound = "ClickSound";
 }  // namespace audio_logic_names

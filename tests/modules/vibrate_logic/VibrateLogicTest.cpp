@@ -74,8 +74,12 @@ TEST(VibrateEditorUI, ASliderChangesTheNextVibrationOfItsName) {
   DockrunSaveSystem::instance->point_offset = 1.25f;
   s.game.engine->StepFrame();
   EXPECT_EQ(ui.Text("vibrate_editor", "panel/point_offset"), "offset:1.250");
+  engine::NullAudioBackend& sound = *s.game.services.audio.recorder();
+  sound.Clear();
   ui.Press("vibrate_editor", "panel/close");
   EXPECT_FALSE(ui.Active("vibrate_editor", "panel"));
+  ASSERT_EQ(sound.events().size(), 1u) << "its buttons click";
+  EXPECT_EQ(sound.events()[0].clip, "sounds/click.wav");
   EXPECT_FALSE(editor->show_vibrate_enabled);
 }
 }  // namespace
