@@ -6,12 +6,16 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/ServiceTable.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
+AudioOutput* AudioSource::Output() const { return game_object()->world()->services().Find<AudioOutput>(); }
+
 void AudioSource::Play() {
-  AudioOutput* out = AudioOutput::Current();
+  AudioOutput* out = Output();
   AudioClip* c = GetClip();
   Stop();
   if (!out || !c || !is_active_and_enabled()) return;
@@ -21,12 +25,12 @@ void AudioSource::Play() {
 
 void AudioSource::Stop() {
   if (!voice_) return;
-  if (AudioOutput* out = AudioOutput::Current()) out->backend().Stop(voice_);
+  if (AudioOutput* out = Output()) out->backend().Stop(voice_);
   voice_ = {};
 }
 
 bool AudioSource::is_playing() const {
-  AudioOutput* out = AudioOutput::Current();
+  AudioOutput* out = Output();
   return voice_ && out && out->backend().IsPlaying(voice_);
 }
 
@@ -58,7 +62,7 @@ StereoGains AudioSource::CurrentGains() const {
 }
 
 void AudioSource::PushGains() {
-  AudioOutput* out = AudioOutput::Current();
+  AudioOutput* out = Output();
   if (!out || !voice_) return;
   const StereoGains g = CurrentGains();
   out->backend().SetGains(voice_, g.left, g.right);

@@ -58,6 +58,7 @@ class AudioSource : public Component {
   void LateUpdate() override;
 
  private:
+  AudioOutput* Output() const;
   StereoGains CurrentGains() const;
   void PushGains();
   AudioVoice voice_;

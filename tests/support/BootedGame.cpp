@@ -4,7 +4,7 @@
 
 namespace test {
 
-BootedGame::BootedGame(bool use_devices) : services(*engine, use_devices) {
+BootedGame::BootedGame(bool use_devices) : engine(0, {}, {}, use_devices) {
   RegisterGameClasses();
   engine.world().SetActiveScene(services.scenes.LoadScene(kStartupScene));
   engine->StepFrames(11);  // the start-up sequence ends on frame 10

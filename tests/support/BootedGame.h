@@ -11,7 +11,7 @@ namespace test {
 struct BootedGame {
   explicit BootedGame(bool use_devices = false);
   TestEngine engine;
-  GameServices services;
+  GameServices services{*engine};
 };
 
 }  // namespace test

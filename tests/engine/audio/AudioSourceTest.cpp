@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "engine/assets/AssetStore.h"
+#include "engine/app/Engine.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/audio/AudioSource.h"
@@ -10,14 +10,10 @@
 #include "tests/support/TestEngine.h"
 
 namespace {
-// A headless engine, the recording output and a store holding one 0.5 s clip.
-struct Sound {
-  test::TestEngine engine;
+// A data folder holding one 0.5 s clip.
+struct ClipFolder {
   test::TempDir dir;
-  std::unique_ptr<engine::AssetStore> store;
-  engine::AudioOutput output{false};
-  engine::NullAudioBackend& recorder = *output.recorder();
-  Sound() {
+  ClipFolder() {
     std::ofstream f(dir.File("half.wav"), std::ios::binary);
     const uint32_t rate = 1000, n = 500;
     auto le = [&f](uint32_t v, int bytes) {
@@ -30,9 +26,14 @@ struct Sound {
     f << "data";
     le(n * 2, 4);
     for (uint32_t i = 0; i < n; ++i) le(1000, 2);
-    f.close();
-    store = std::make_unique<engine::AssetStore>(dir.path());
   }
+};
+
+// A headless engine on that folder, with its recording output.
+struct Sound {
+  ClipFolder folder;
+  test::TestEngine engine{0, folder.dir.path()};
+  engine::NullAudioBackend& recorder = *engine->audio().recorder();
   engine::AudioSource* Source(const std::string& name, bool loop = false) {
     auto* s = engine.world().CreateGameObject(name)->AddComponent<engine::AudioSource>();
     s->clip.key = "half.wav";
