@@ -14,7 +14,6 @@
 AudioLogic* AudioLogic::instance = nullptr;
 
 namespace {
-constexpr const char* kConfigName = "audio_config";
 
 // The sound pool; its absence is a broken start-up scene, reported rather than crashed on.
 AudioSystem& Audio() {
@@ -45,7 +44,7 @@ void AudioLogic::OnLoaded() {
 std::vector<AudioUse> AudioLogic::GetAudioConfig() {
   engine::Log::Info("GetAudioConfig");
   const auto* info = dynamic_cast<const ModuleItemInfo*>(item_info.Get());
-  engine::TextAsset* text = info ? info->GetConfigs(kConfigName) : nullptr;
+  engine::TextAsset* text = info ? info->GetConfigs(AudioLogicNames::audio_config) : nullptr;
   if (!text) throw std::runtime_error("audio_logic: no \"audio_config\" configuration");
   auto configs = engine::ParseJson<std::vector<AudioConfig>>(text->text, text->key);
   engine::Log::Info("AudioConfig Over:" + engine::WriteJson(configs));
@@ -92,8 +91,8 @@ AudioSourceItem* AudioLogic::PlayBGM(const std::string& name) {
 std::string AudioLogic::ThemeOf(int level_id, int max_level) {
   const int n = max_level > 0 ? (level_id - 1) % max_level : level_id - 1;
   if (n < 0) return {};
-  static constexpr const char* kThemes[] = {audio_logic_names::kPortSound, audio_logic_names::kFactorySound,
-                                            audio_logic_names::kDesertSound, audio_logic_names::kFactoryWinterSound};
+  static constexpr const char* kThemes[] = {AudioLogicNames::PortSound, AudioLogicNames::FactorySound,
+                                            AudioLogicNames::DesertSound, AudioLogicNames::FactoryWinterSound};
   return n < 20 ? kThemes[n / 5] : std::string();
 }
 
@@ -141,36 +140,36 @@ void AudioLogic::UpdateAudio() {
 
 void AudioLogic::OnPlayEffect(const ContentArray& content) {
   UpdateAudio();
-  namespace N = audio_logic_names;
+  using N = AudioLogicNames;
   const std::string& name = At(content, 0).AsString();
   const engine::Vector3 origin;
-  if (name == N::kGearSound) {
+  if (name == N::GearSound) {
     PlayEffect(name, origin, 1, true);
-  } else if (name == N::kDrivingSound) {
+  } else if (name == N::DrivingSound) {
     PlayerLoopEffectWithTramsform(name, TransformOf(At(content, 1)));
-  } else if (name == N::kStopDrivingSound) {
-    StopEffect(N::kDrivingSound);
-  } else if (name == N::kDestinationSound) {
+  } else if (name == N::StopDrivingSound) {
+    StopEffect(N::DrivingSound);
+  } else if (name == N::DestinationSound) {
     PlayEffect(name, origin, 4, true);
-  } else if (name == N::kBackupSound) {
+  } else if (name == N::BackupSound) {
     PlayerLoopEffectWithTramsform(name, TransformOf(At(content, 1)));
-  } else if (name == N::kStopBackupSound) {
-    StopEffect(N::kBackupSound);
-  } else if (name == N::kCrashSound) {
+  } else if (name == N::StopBackupSound) {
+    StopEffect(N::BackupSound);
+  } else if (name == N::CrashSound) {
     PlayEffect(name, At(content, 1).AsVector3(), 1, true);
-  } else if (name == N::kBGM) {
+  } else if (name == N::BGM) {
     PlayThemeBGM();
-  } else if (name == N::kCashSound) {
+  } else if (name == N::CashSound) {
     PlayEffect(name, At(content, 1).AsVector3(), 1, true);
-  } else if (name == N::kIdlingSound) {
+  } else if (name == N::IdlingSound) {
     PlayerLoopEffectWithTramsform(name, TransformOf(At(content, 1)));
-  } else if (name == N::kStopIdlingSound) {
-    StopEffect(N::kIdlingSound);
-  } else if (name == N::kStartingSound) {
+  } else if (name == N::StopIdlingSound) {
+    StopEffect(N::IdlingSound);
+  } else if (name == N::StartingSound) {
     PlayEffect(name, origin, 6, true);
-  } else if (name == N::kFireworksSound) {
-    PlayBGM(N::kFireworksSound);
-  } else if (name == N::kClickSound) {
+  } else if (name == N::FireworksSound) {
+    PlayBGM(N::FireworksSound);
+  } else if (name == N::ClickSound) {
     if (engine::AudioClip* clip = ClipOf(name)) Audio().PlayEffect(clip, origin, 0.2f, false);
   }
 }
@@ -179,14 +178,14 @@ void AudioLogic::OnPlayBGM(const ContentArray& content) { PlayBGM(At(content, 0)
 
 void AudioLogic::OnEnable() {
   if (!MsgSystem::instance) return;
-  MsgSystem::instance->RegistMsgAction(audio_logic_names::kPlayEffect, MakeCallback(this, &AudioLogic::OnPlayEffect));
-  MsgSystem::instance->RegistMsgAction(audio_logic_names::kPlayBGM, MakeCallback(this, &AudioLogic::OnPlayBGM));
+  MsgSystem::instance->RegistMsgAction(AudioLogicNames::PlayEffect, MakeCallback(this, &AudioLogic::OnPlayEffect));
+  MsgSystem::instance->RegistMsgAction(AudioLogicNames::PlayBGM, MakeCallback(this, &AudioLogic::OnPlayBGM));
 }
 
 void AudioLogic::OnDisable() {
   if (!MsgSystem::instance) return;
-  MsgSystem::instance->RemoveMsgAction(audio_logic_names::kPlayEffect, MakeCallback(this, &AudioLogic::OnPlayEffect));
-  MsgSystem::instance->RemoveMsgAction(audio_logic_names::kPlayBGM, MakeCallback(this, &AudioLogic::OnPlayBGM));
+  MsgSystem::instance->RemoveMsgAction(AudioLogicNames::PlayEffect, MakeCallback(this, &AudioLogic::OnPlayEffect));
+  MsgSystem::instance->RemoveMsgAction(AudioLogicNames::PlayBGM, MakeCallback(this, &AudioLogic::OnPlayBGM));
 }
 
 void AudioLogic::OnDestroy() {

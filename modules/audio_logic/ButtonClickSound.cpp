@@ -12,7 +12,7 @@ void ButtonClickSound::Awake() {
   button->on_click.AddListener([self] {
     ButtonClickSound* s = self.Get();
     if (s && s->is_active_and_enabled() && MsgSystem::instance)
-      MsgSystem::instance->SendMsg(audio_logic_names::kPlayEffect, Content({s->sound_name}));
+      MsgSystem::instance->SendMsg(AudioLogicNames::PlayEffect, Content({s->sound_name}));
   });
 }
 

@@ -16,11 +16,11 @@ using Op = void (VibrateEditorUI::*)(engine::Slider*);
 }  // namespace
 
 std::vector<VibrateEditorUI::Row> VibrateEditorUI::Rows() {
-  namespace N = vibrate_logic_names;
-  return {{N::kGearShake, &gear_text, &gear_slider},
-          {N::kCrashShake, &crash_text, &crash_slider},
-          {N::kDestinationShake, &destination_text, &destination_slider},
-          {N::kCashShake, &cash_text, &cash_slider}};
+  using N = VibrateLogicNames;
+  return {{N::GearShake, &gear_text, &gear_slider},
+          {N::CrashShake, &crash_text, &crash_slider},
+          {N::DestinationShake, &destination_text, &destination_slider},
+          {N::CashShake, &cash_text, &cash_slider}};
 }
 
 void VibrateEditorUI::Awake() {
@@ -89,18 +89,18 @@ void VibrateEditorUI::UpdateValue(const std::string& name, size_t index, engine:
     if (name == row.name) SetLabel(*row.texts, index, slider->value());
 }
 
-void VibrateEditorUI::UpdateGearAmplitude(engine::Slider* s) { UpdateValue(vibrate_logic_names::kGearShake, 0, s); }
-void VibrateEditorUI::UpdateGearFrequency(engine::Slider* s) { UpdateValue(vibrate_logic_names::kGearShake, 1, s); }
-void VibrateEditorUI::UpdateGearDuration(engine::Slider* s) { UpdateValue(vibrate_logic_names::kGearShake, 2, s); }
-void VibrateEditorUI::UpdateCrashAmplitude(engine::Slider* s) { UpdateValue(vibrate_logic_names::kCrashShake, 0, s); }
-void VibrateEditorUI::UpdateCrashFrequency(engine::Slider* s) { UpdateValue(vibrate_logic_names::kCrashShake, 1, s); }
-void VibrateEditorUI::UpdateCrashDuration(engine::Slider* s) { UpdateValue(vibrate_logic_names::kCrashShake, 2, s); }
-void VibrateEditorUI::UpdateDestinationAmplitude(engine::Slider* s) { UpdateValue(vibrate_logic_names::kDestinationShake, 0, s); }
-void VibrateEditorUI::UpdateDestinationFrequency(engine::Slider* s) { UpdateValue(vibrate_logic_names::kDestinationShake, 1, s); }
-void VibrateEditorUI::UpdateDestinationDuration(engine::Slider* s) { UpdateValue(vibrate_logic_names::kDestinationShake, 2, s); }
-void VibrateEditorUI::UpdateCashAmplitude(engine::Slider* s) { UpdateValue(vibrate_logic_names::kCashShake, 0, s); }
-void VibrateEditorUI::UpdateCashFrequency(engine::Slider* s) { UpdateValue(vibrate_logic_names::kCashShake, 1, s); }
-void VibrateEditorUI::UpdateCashDuration(engine::Slider* s) { UpdateValue(vibrate_logic_names::kCashShake, 2, s); }
+void VibrateEditorUI::UpdateGearAmplitude(engine::Slider* s) { UpdateValue(VibrateLogicNames::GearShake, 0, s); }
+void VibrateEditorUI::UpdateGearFrequency(engine::Slider* s) { UpdateValue(VibrateLogicNames::GearShake, 1, s); }
+void VibrateEditorUI::UpdateGearDuration(engine::Slider* s) { UpdateValue(VibrateLogicNames::GearShake, 2, s); }
+void VibrateEditorUI::UpdateCrashAmplitude(engine::Slider* s) { UpdateValue(VibrateLogicNames::CrashShake, 0, s); }
+void VibrateEditorUI::UpdateCrashFrequency(engine::Slider* s) { UpdateValue(VibrateLogicNames::CrashShake, 1, s); }
+void VibrateEditorUI::UpdateCrashDuration(engine::Slider* s) { UpdateValue(VibrateLogicNames::CrashShake, 2, s); }
+void VibrateEditorUI::UpdateDestinationAmplitude(engine::Slider* s) { UpdateValue(VibrateLogicNames::DestinationShake, 0, s); }
+void VibrateEditorUI::UpdateDestinationFrequency(engine::Slider* s) { UpdateValue(VibrateLogicNames::DestinationShake, 1, s); }
+void VibrateEditorUI::UpdateDestinationDuration(engine::Slider* s) { UpdateValue(VibrateLogicNames::DestinationShake, 2, s); }
+void VibrateEditorUI::UpdateCashAmplitude(engine::Slider* s) { UpdateValue(VibrateLogicNames::CashShake, 0, s); }
+void VibrateEditorUI::UpdateCashFrequency(engine::Slider* s) { UpdateValue(VibrateLogicNames::CashShake, 1, s); }
+void VibrateEditorUI::UpdateCashDuration(engine::Slider* s) { UpdateValue(VibrateLogicNames::CashShake, 2, s); }
 
 void VibrateEditorUI::Update() {
   engine::Text* label = point_offset.Get();

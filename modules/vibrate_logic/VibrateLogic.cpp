@@ -23,7 +23,7 @@ void VibrateLogic::OnLoaded() {
 
 void VibrateLogic::LoadVibrateConfig() {
   const auto* info = dynamic_cast<const ModuleItemInfo*>(item_info.Get());
-  engine::TextAsset* text = info ? info->GetConfigs("vibrate_config") : nullptr;
+  engine::TextAsset* text = info ? info->GetConfigs(VibrateLogicNames::vibrate_config) : nullptr;
   if (!text) throw std::runtime_error("vibrate_logic: no \"vibrate_config\" configuration");
   vibrate_configs = engine::ParseJson<std::vector<VibrateConfig>>(text->text, text->key);
 }
@@ -35,27 +35,27 @@ void VibrateLogic::OpenVibrate(const std::string& name) {
     if (c.name == name) haptics->PlayConstant(c.amplitude, c.frequency, c.duration);
 }
 
-void VibrateLogic::OnGearShake(const ContentArray&) { OpenVibrate(vibrate_logic_names::kGearShake); }
-void VibrateLogic::OnCrashShake(const ContentArray&) { OpenVibrate(vibrate_logic_names::kCrashShake); }
-void VibrateLogic::OnDestinationShake(const ContentArray&) { OpenVibrate(vibrate_logic_names::kDestinationShake); }
-void VibrateLogic::OnCashShake(const ContentArray&) { OpenVibrate(vibrate_logic_names::kCashShake); }
+void VibrateLogic::OnGearShake(const ContentArray&) { OpenVibrate(VibrateLogicNames::GearShake); }
+void VibrateLogic::OnCrashShake(const ContentArray&) { OpenVibrate(VibrateLogicNames::CrashShake); }
+void VibrateLogic::OnDestinationShake(const ContentArray&) { OpenVibrate(VibrateLogicNames::DestinationShake); }
+void VibrateLogic::OnCashShake(const ContentArray&) { OpenVibrate(VibrateLogicNames::CashShake); }
 
 void VibrateLogic::OnEnable() {
   if (!MsgSystem::instance) return;
-  namespace N = vibrate_logic_names;
-  MsgSystem::instance->RegistMsgAction(N::kOpenGearShake, MakeCallback(this, &VibrateLogic::OnGearShake));
-  MsgSystem::instance->RegistMsgAction(N::kOpenCrashShake, MakeCallback(this, &VibrateLogic::OnCrashShake));
-  MsgSystem::instance->RegistMsgAction(N::kOpenDestinationShake, MakeCallback(this, &VibrateLogic::OnDestinationShake));
-  MsgSystem::instance->RegistMsgAction(N::kOpenCashShake, MakeCallback(this, &VibrateLogic::OnCashShake));
+  using N = VibrateLogicNames;
+  MsgSystem::instance->RegistMsgAction(N::OpenGearShake, MakeCallback(this, &VibrateLogic::OnGearShake));
+  MsgSystem::instance->RegistMsgAction(N::OpenCrashShake, MakeCallback(this, &VibrateLogic::OnCrashShake));
+  MsgSystem::instance->RegistMsgAction(N::OpenDestinationShake, MakeCallback(this, &VibrateLogic::OnDestinationShake));
+  MsgSystem::instance->RegistMsgAction(N::OpenCashShake, MakeCallback(this, &VibrateLogic::OnCashShake));
 }
 
 void VibrateLogic::OnDisable() {
   if (!MsgSystem::instance) return;
-  namespace N = vibrate_logic_names;
-  MsgSystem::instance->RemoveMsgAction(N::kOpenGearShake, MakeCallback(this, &VibrateLogic::OnGearShake));
-  MsgSystem::instance->RemoveMsgAction(N::kOpenCrashShake, MakeCallback(this, &VibrateLogic::OnCrashShake));
-  MsgSystem::instance->RemoveMsgAction(N::kOpenDestinationShake, MakeCallback(this, &VibrateLogic::OnDestinationShake));
-  MsgSystem::instance->RemoveMsgAction(N::kOpenCashShake, MakeCallback(this, &VibrateLogic::OnCashShake));
+  using N = VibrateLogicNames;
+  MsgSystem::instance->RemoveMsgAction(N::OpenGearShake, MakeCallback(this, &VibrateLogic::OnGearShake));
+  MsgSystem::instance->RemoveMsgAction(N::OpenCrashShake, MakeCallback(this, &VibrateLogic::OnCrashShake));
+  MsgSystem::instance->RemoveMsgAction(N::OpenDestinationShake, MakeCallback(this, &VibrateLogic::OnDestinationShake));
+  MsgSystem::instance->RemoveMsgAction(N::OpenCashShake, MakeCallback(this, &VibrateLogic::OnCashShake));
 }
 
 void VibrateLogic::OnDestroy() {

@@ -1,18 +1,22 @@
 #pragma once
 
-/// The names the vibration logic answers to: its messages and the vibrations they play.
-namespace vibrate_logic_names {
+/// The vibration logic's names on the wire, written once for the module and its senders: the
+/// module, the messages it hears (no content) and the vibrations of its configuration.
+struct VibrateLogicNames {
+  /// The module (catalogue item and object name).
+  static constexpr const char* vibrate_logic = "vibrate_logic";
+  /// Its configuration: amplitude, frequency and duration per vibration.
+  static constexpr const char* vibrate_config = "vibrate_config";
 
-inline constexpr const char* kModuleName = "vibrate_logic";
+  // Heard.
+  static constexpr const char* OpenGearShake = "OpenGearShake";
+  static constexpr const char* OpenCrashShake = "OpenCrashShake";
+  static constexpr const char* OpenDestinationShake = "OpenDestinationShake";
+  static constexpr const char* OpenCashShake = "OpenCashShake";
 
-// Messages (no content).
-inline constexpr const char* kOpenGearShake = "OpenGearShake";
-inline constexpr const char* kOpenCrashShake = "OpenCrashShake";
-inline constexpr const char* kOpenDestinationShake = "OpenDestinationShake";
-inline constexpr const char* kOpenCashShake = "OpenCashShake";
-// Vibration names in "vibrate_config".
-inline constexpr const char* kGearShake = "GearShake";
-inline constexpr const char* kCrashShake = "CrashShake";
-inline constexpr const char* kDestinationShake = "DestinationShake";
-inline constexpr const char* kCashShake = "CashShake";
-}  // namespace vibrate_logic_names
+  // Vibration names in "vibrate_config".
+  static constexpr const char* GearShake = "GearShake";
+  static constexpr const char* CrashShake = "CrashShake";
+  static constexpr const char* DestinationShake = "DestinationShake";
+  static constexpr const char* CashShake = "CashShake";
+};

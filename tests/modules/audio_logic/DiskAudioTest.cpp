@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "DockrunSDK/DockrunSaveSystem.h"
-#include "engine/core/Log.h"
+#include "tests/support/LogCapture.h"
 #include "runtime/MsgSystem.h"
 #include "tests/support/BootedGame.h"
 
@@ -70,7 +70,7 @@ TEST(DiskAudio, ALevelsSoundsMixedOnTheDeviceAreAudibleAndNeverClip) {
 namespace {
 TEST(DiskAudio, WithNoSoundDeviceTheGameRecordsInsteadWithOneLogLine) {
   setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
-  engine::LogCapture log;
+  test::LogCapture log;
   test::BootedGame game(true);
   ASSERT_NE(game.services.audio.recorder(), nullptr);
   size_t lines = 0;
