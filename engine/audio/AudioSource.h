@@ -14,9 +14,10 @@ struct StereoGains {
   float left = 1, right = 1;
 };
 
-/// A sound player on a scene object: one clip, played once or looping through the current audio
-/// output of its world's engine. Deactivating its object (or disabling it) stops the sound. 3D sources (spatial_blend 1)
-/// fade with their distance to the listener and pan by their side of it; 2D ones (0) do neither.
+/// A sound player on a scene object: one clip, played once or looping through the audio output of
+/// its world's engine. Deactivating its object (or disabling it) stops the sound. 3D sources
+/// (spatial_blend 1) fade with their distance to the listener and pan by their side of it; 2D ones
+/// (0) do neither.
 class AudioSource : public Component {
  public:
   AssetRef<AudioClip> clip;
