@@ -42,6 +42,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       cl.help = true;
     else if (a == "--digest")
       cl.print_digest = true;
+    else if (a == "--audio")
+      cl.audio = true;
     else if (a == "--frames")
       cl.frames = ParseNumber<long long>(a, value(), 0);
     else if (a == "--data")
@@ -85,5 +87,6 @@ std::string CommandLineHelp() {
          "  --controls        the test course drives through the on-screen wheel and gear buttons\n"
          "  --level N         start at level N (saved as the player's level before it is built)\n"
          "  --digest          print a digest of the game state when the run ends\n"
+         "  --audio           play sound on the sound device in a headless run too (SDL_AUDIODRIVER picks it)\n"
          "  --help            show this text\n";
 }

@@ -9,6 +9,8 @@ struct CommandLine {
   bool headless = false;
   bool help = false;
   bool print_digest = false;
+  /// Sound on the sound device in a headless run (a window run always opens it).
+  bool audio = false;
   /// Stop after this many frames; unset runs until the game quits.
   std::optional<long long> frames;
   std::string data_dir;

@@ -7,12 +7,14 @@
 #include "app/UiTestScene.h"
 #include "boot/BootClasses.h"
 #include "engine/app/Engine.h"
+#include "engine/audio/AudioClasses.h"
 #include "engine/camera/CameraClasses.h"
 #include "engine/graphics/GraphicsClasses.h"
 #include "engine/graphics/MaterialAsset.h"
 #include "engine/timeline/TimelineClasses.h"
 #include "engine/tween/TweenClasses.h"
 #include "engine/ui/UiClasses.h"
+#include "modules/audio_logic/AudioLogicClasses.h"
 #include "modules/camera_control_system/CameraControlClasses.h"
 #include "modules/effect_control/EffectController.h"
 #include "modules/level_system/LevelSystemClasses.h"
@@ -20,11 +22,15 @@
 #include "modules/truck_control_ui/TruckControlUIModule.h"
 #include "modules/truck_game_logic/TruckGameLogicClasses.h"
 #include "modules/truck_system/TruckClasses.h"
+#include "modules/vibrate_logic/VibrateLogicClasses.h"
 #include "presentation/PresentationClasses.h"
 #include "runtime/RuntimeClasses.h"
 
 GameServices::GameServices(engine::Engine& engine)
-    : store(engine.assets()), scenes(engine.scenes()), tweens(engine.tweens()), physics(engine.physics()) {
+    : store(engine.assets()), scenes(engine.scenes()), tweens(engine.tweens()),
+      physics(engine.physics()),
+      audio(engine.audio()),
+      haptics(engine.haptics()) {
   engine::RegisterGraphicsKinds(store);
 }
 
@@ -34,6 +40,7 @@ void RegisterGameClasses() {
   engine::RegisterTimelineClasses();
   engine::RegisterUiClasses();
   engine::RegisterTweenClasses();
+  engine::RegisterAudioClasses();
   RegisterDockrunClasses();
   RegisterAdsBehaviorClasses();
   RegisterPresentationClasses();
@@ -47,6 +54,8 @@ void RegisterGameClasses() {
   RegisterCameraControlClasses();
   RegisterLevelSystemClasses();
   RegisterEffectControlClasses();
+  RegisterAudioLogicClasses();
+  RegisterVibrateLogicClasses();
 }
 
 void StartScene(engine::Engine& engine, GameServices& services, const std::string& scene) {

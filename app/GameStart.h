@@ -2,7 +2,9 @@
 #include <string>
 
 #include "engine/assets/AssetStore.h"
+#include "engine/audio/AudioOutput.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Haptics.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/TweenManager.h"
 
@@ -11,13 +13,16 @@ class Engine;
 }
 
 /// The engine's services the game starts from (assets by key from the data folder, the scene
-/// manager, the tweens and the physics world), with the game's asset kinds registered on the store.
+/// manager, the tweens, the physics world, sound and haptics), with the game's asset kinds
+/// registered on the store.
 struct GameServices {
   explicit GameServices(engine::Engine& engine);
   engine::AssetStore& store;
   engine::SceneManager& scenes;
   engine::TweenManager& tweens;
   engine::PhysicsWorld& physics;
+  engine::AudioOutput& audio;
+  engine::Haptics& haptics;
 };
 
 /// Registers every class that templates, scenes and the catalogue may name.

@@ -44,6 +44,9 @@ int main(int argc, char** argv) {
   options.data_dir = cl.data_dir.empty() ? DOCKRUN_DEFAULT_DATA_DIR : cl.data_dir;
   options.save_dir = cl.save_dir;
   options.log_file = cl.log_file;
+  // A window run plays sound and rumbles game controllers; a headless one records them unless asked.
+  const bool windowed = cl.screenshot.empty() && !cl.headless && engine::WindowAvailable();
+  options.use_devices = windowed || cl.audio;
   try {
     engine::Engine engine(options);
     engine::Log::Info("dockrun " + engine.device().app_version + " on " + engine.device().platform + ", seed " +
@@ -58,7 +61,7 @@ int main(int argc, char** argv) {
       engine::RenderScreenshot(engine, cl.screenshot, cl.width, cl.height, cl.frames.value_or(1));
       return 0;
     }
-    if (!cl.headless && engine::WindowAvailable()) {
+    if (windowed) {
       engine::WindowOptions window;
       window.width = cl.width;
       window.height = cl.height;

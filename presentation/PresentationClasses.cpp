@@ -2,6 +2,7 @@
 
 #include "engine/core/ClassRegistry.h"
 #include "presentation/AdOverlayPanel.h"
+#include "presentation/AudioSystem.h"
 #include "presentation/CameraItem.h"
 #include "presentation/CameraSystem.h"
 #include "presentation/ColorSystem.h"
@@ -28,4 +29,6 @@ void RegisterPresentationClasses() {
   ClassRegistry::Register<ColorSystem>("ColorSystem");
   ClassRegistry::Register<SpriteSystem>("SpriteSystem");
   ClassRegistry::Register<LayerSystem>("LayerSystem");
+  ClassRegistry::Register<AudioSystem>("AudioSystem");
+  ClassRegistry::Register<AudioSourceItem>("AudioSourceItem");
 }

@@ -5,9 +5,11 @@
 #include <cstring>
 
 #include "engine/assets/AssetStore.h"
+#include "engine/audio/AudioOutput.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/Haptics.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/sdk/AdMediationSdk.h"
 #include "engine/sdk/AttributionSdk.h"
@@ -85,6 +87,9 @@ void Engine::BuildServices() {
   s.Emplace<AdMediationSdk>(*hooks_, *clock_);
   s.Emplace<AttributionSdk>(*hooks_, *clock_, paths_);
   s.Emplace<SocialSdk>(*hooks_, *clock_, paths_);
+  // Before the world too: sources stop their sound when the world's teardown disables them.
+  audio_ = &s.Emplace<AudioOutput>(options_.use_devices, *clock_);
+  haptics_ = &s.Emplace<Haptics>(options_.use_devices);
   world_ = &s.Emplace<World>(s);
   // After the world: their routines and loads refer to components the world destroys after them.
   routines_ = &s.Emplace<RoutineScheduler>(*world_, *clock_);

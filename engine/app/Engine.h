@@ -19,6 +19,8 @@ namespace engine {
 class AdMediationSdk;
 class AssetStore;
 class AttributionSdk;
+class AudioOutput;
+class Haptics;
 class PhysicsWorld;
 class SceneManager;
 class SocialSdk;
@@ -35,14 +37,16 @@ struct EngineOptions {
   std::string save_dir;
   /// Log file; empty means persistent folder + "/dockrun.log"; "-" means none.
   std::string log_file;
+  /// Sound on the sound device and vibrations on game controllers; otherwise both are recorded only.
+  bool use_devices = false;
 };
 
 /// The running engine: its services and the frame loop. It builds its services in this order and
 /// destroys them in the reverse one: frame hooks, device information, random numbers, clock, input,
-/// asset store, physics world, the ad, attribution and social stand-ins, the scene world, routines,
-/// scene manager, tweens. Each is given what it needs when built; the physics world exists before
-/// any component can be enabled. The newest engine is current: X::Current() of every service is the
-/// current engine's, and null when none runs.
+/// asset store, physics world, the ad, attribution and social stand-ins, sound output, haptics, the
+/// scene world, routines, scene manager, tweens. Each is given what it needs when built; the physics
+/// world exists before any component can be enabled. The newest engine is current: X::Current() of
+/// every service is the current engine's, and null when none runs.
 class Engine {
  public:
   explicit Engine(EngineOptions options);
@@ -70,6 +74,10 @@ class Engine {
   AssetStore& assets() { return *assets_; }
   /// Bodies, colliders and queries.
   PhysicsWorld& physics() { return *physics_; }
+  /// Where audio sources play: the sound device or the recorder.
+  AudioOutput& audio() { return *audio_; }
+  /// Constant vibration patterns and the device's vibration.
+  Haptics& haptics() { return *haptics_; }
   /// Scene loads and unloads over frames.
   SceneManager& scenes() { return *scenes_; }
   /// The running tweens.
@@ -109,6 +117,8 @@ class Engine {
   Input* input_ = nullptr;
   AssetStore* assets_ = nullptr;
   PhysicsWorld* physics_ = nullptr;
+  AudioOutput* audio_ = nullptr;
+  Haptics* haptics_ = nullptr;
   World* world_ = nullptr;
   RoutineScheduler* routines_ = nullptr;
   SceneManager* scenes_ = nullptr;

@@ -43,13 +43,14 @@ std::string GameDataDir() { return DataFolder("DOCKRUN_DATA_DIR", DOCKRUN_SOURCE
 
 std::string TestDataDir() { return DataFolder("DOCKRUN_TEST_DATA_DIR", DOCKRUN_SOURCE_TEST_DATA_DIR); }
 
-TestEngine::TestEngine(uint64_t seed, std::string data_dir, std::string save_dir) {
+TestEngine::TestEngine(uint64_t seed, std::string data_dir, std::string save_dir, bool use_devices) {
   engine::Log::SetStderr(std::getenv("DOCKRUN_TEST_LOG") != nullptr);
   engine::EngineOptions options;
   options.seed = seed;
   options.data_dir = data_dir.empty() ? GameDataDir() : std::move(data_dir);
   options.save_dir = save_dir.empty() ? save_dir_.path() : save_dir;
   options.log_file.assign(1, '-');  // no log file
+  options.use_devices = use_devices;
   engine_ = std::make_unique<engine::Engine>(options);
 }
 

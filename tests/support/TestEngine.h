@@ -23,10 +23,10 @@ class TempDir {
 
 /// A headless engine on the stepped clock with its own temporary save folder (or the one given, to
 /// play a second launch on the same files) and no log file; the data root is the game's data folder
-/// unless told otherwise.
+/// unless told otherwise. Sound and vibrations are recorded unless use_devices asks for the devices.
 class TestEngine {
  public:
-  explicit TestEngine(uint64_t seed = 0, std::string data_dir = {}, std::string save_dir = {});
+  explicit TestEngine(uint64_t seed = 0, std::string data_dir = {}, std::string save_dir = {}, bool use_devices = false);
   ~TestEngine();
   engine::Engine& operator*() { return *engine_; }
   engine::Engine* operator->() { return engine_.get(); }

@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "engine/assets/AssetStore.h"
+#include "engine/audio/AudioOutput.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Haptics.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/sdk/AdMediationSdk.h"
 #include "engine/sdk/AttributionSdk.h"
@@ -19,7 +21,7 @@ TEST(EngineServices, EveryCurrentAccessorAnswersWithTheCurrentEnginesServiceAndN
   {
     test::TestEngine engine;
     ServiceTable& s = engine->services();
-    EXPECT_EQ(s.size(), 14u);
+    EXPECT_EQ(s.size(), 16u);
     EXPECT_EQ(World::Current(), &engine->world());
     EXPECT_EQ(Clock::Current(), &engine->clock());
     EXPECT_EQ(Input::Current(), &engine->input());
@@ -30,6 +32,9 @@ TEST(EngineServices, EveryCurrentAccessorAnswersWithTheCurrentEnginesServiceAndN
     EXPECT_EQ(PhysicsWorld::Current(), &engine->physics());
     EXPECT_EQ(SceneManager::Current(), &engine->scenes());
     EXPECT_EQ(TweenManager::Current(), &engine->tweens());
+    EXPECT_EQ(AudioOutput::Current(), &engine->audio());
+    EXPECT_EQ(Haptics::Current(), &engine->haptics());
+    EXPECT_NE(engine->audio().recorder(), nullptr) << "a test engine records its sound";
     EXPECT_EQ(AdMediationSdk::Find(), &s.Get<AdMediationSdk>());
     EXPECT_EQ(&AttributionSdk::Current(), &s.Get<AttributionSdk>());
     EXPECT_EQ(&SocialSdk::Current(), &s.Get<SocialSdk>());
@@ -41,6 +46,8 @@ TEST(EngineServices, EveryCurrentAccessorAnswersWithTheCurrentEnginesServiceAndN
   EXPECT_EQ(PhysicsWorld::Current(), nullptr);
   EXPECT_EQ(TweenManager::Current(), nullptr);
   EXPECT_EQ(AssetStore::Current(), nullptr);
+  EXPECT_EQ(AudioOutput::Current(), nullptr);
+  EXPECT_EQ(Haptics::Current(), nullptr);
   EXPECT_EQ(AdMediationSdk::Find(), nullptr);
 }
 

@@ -1,0 +1,4 @@
+#pragma once
+
+/// Registers the vibration module's classes by name (VibrateLogic, VibrateEditorUI).
+void RegisterVibrateLogicClasses();
