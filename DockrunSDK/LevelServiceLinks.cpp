@@ -7,9 +7,7 @@
 #include "DockrunSDK/TimelineReciver.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-
-// MERGE: the audio service lives in a branch merged separately; replace its body with the call in
-// its comment once it is in.
+#include "presentation/AudioSystem.h"
 
 FinishWaits LevelServiceLinks::StageFinishWaits() {
   const DockrunStageSystem* s = DockrunStageSystem::instance;
@@ -23,7 +21,7 @@ void LevelServiceLinks::PauseLevelTimer() {
 }
 
 void LevelServiceLinks::StopAllBGM() {
-  // if (AudioSystem::instance) AudioSystem::instance->StopAllBGM();
+  if (AudioSystem::instance) AudioSystem::instance->StopAllBGM();
 }
 
 void LevelServiceLinks::ShowFireWorks(engine::Transform* fire_works) {

@@ -13,10 +13,10 @@ struct FinishWaits {
   float wait_time_play_panel = 0.5f;
 };
 
-/// The few calls that the end of a level makes into services merged from other branches (stage
-/// controller, level timer, fireworks, cue receiver, audio service, signal light). MERGE: each body
-/// in LevelServiceLinks.cpp says the direct call it stands for; until then a call does nothing and
-/// the waits are the defaults above. The cue receiver's and the signal light's calls are made.
+/// The calls that the end of a level makes into the stage controller, the level timer, the
+/// fireworks, the cue receiver, the audio service and the signal light, in one place so the rules
+/// stay free of those classes. Each is skipped when its service is absent; the waits then default
+/// to the values above.
 struct LevelServiceLinks {
   /// The finishing show's pauses from the stage controller.
   static FinishWaits StageFinishWaits();
