@@ -4,6 +4,7 @@
 #include "presentation/AdOverlayPanel.h"
 #include "presentation/CameraItem.h"
 #include "presentation/CameraSystem.h"
+#include "presentation/NetworkSystem.h"
 #include "presentation/UIItemInfo.h"
 #include "presentation/UISystem.h"
 
@@ -16,4 +17,5 @@ void RegisterPresentationClasses() {
   ClassRegistry::Register<AdOverlayPanel>("AdOverlayPanel");
   ClassRegistry::Register<CameraSystem>("CameraSystem");
   ClassRegistry::Register<CameraItem>("CameraItem");
+  ClassRegistry::Register<NetworkSystem>("NetworkSystem");
 }

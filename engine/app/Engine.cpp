@@ -9,6 +9,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Files.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/platform/HttpClient.h"
 #include "engine/sdk/AdMediationSdk.h"
 #include "engine/sdk/AttributionSdk.h"
 #include "engine/sdk/SocialSdk.h"
@@ -85,6 +86,7 @@ void Engine::BuildServices() {
   s.Emplace<AdMediationSdk>(*hooks_, *clock_);
   s.Emplace<AttributionSdk>(*hooks_, *clock_, paths_);
   s.Emplace<SocialSdk>(*hooks_, *clock_, paths_);
+  s.Emplace<HttpClient>(*hooks_);
   world_ = &s.Emplace<World>(s);
   // After the world: their routines and loads refer to components the world destroys after them.
   routines_ = &s.Emplace<RoutineScheduler>(*world_, *clock_);
