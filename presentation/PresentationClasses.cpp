@@ -4,7 +4,13 @@
 #include "presentation/AdOverlayPanel.h"
 #include "presentation/CameraItem.h"
 #include "presentation/CameraSystem.h"
+#include "presentation/DonotDestory.h"
+#include "presentation/DrawSphere.h"
+#include "presentation/FlowLayoutGroup.h"
+#include "presentation/LookAtCamera.h"
+#include "presentation/MultiClickButton.h"
 #include "presentation/NetworkSystem.h"
+#include "presentation/NoDrawingRayCast.h"
 #include "presentation/UIItemInfo.h"
 #include "presentation/UISystem.h"
 
@@ -18,4 +24,10 @@ void RegisterPresentationClasses() {
   ClassRegistry::Register<CameraSystem>("CameraSystem");
   ClassRegistry::Register<CameraItem>("CameraItem");
   ClassRegistry::Register<NetworkSystem>("NetworkSystem");
+  ClassRegistry::Register<DonotDestory>("DonotDestory");
+  ClassRegistry::Register<DrawSphere>("DrawSphere");
+  ClassRegistry::Register<LookAtCamera>("LookAtCamera");
+  ClassRegistry::Register<MultiClickButton>("MultiClickButton");
+  ClassRegistry::Register<NoDrawingRayCast>("NoDrawingRayCast");
+  ClassRegistry::Register<FlowLayoutGroup>("FlowLayoutGroup");
 }
