@@ -60,6 +60,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       cl.truck = value();
     else if (a == "--controls")
       cl.controls = true;
+#if DOCKRUN_DEBUG_TOOLS
+    else if (a == "--debug-taps")
+      cl.debug_taps = true;
+#endif
     else if (a == "--seed")
       cl.seed = ParseNumber<uint64_t>(a, value(), 0);
     else
@@ -82,5 +86,8 @@ std::string CommandLineHelp() {
          "  --truck NAME      the truck (a catalogue \"Truck\" item) the test course builds\n"
          "  --controls        the test course drives through the on-screen wheel and gear buttons\n"
          "  --digest          print a digest of the game state when the run ends\n"
+#if DOCKRUN_DEBUG_TOOLS
+         "  --debug-taps      tap the hidden debug panel open once it is loaded (development builds)\n"
+#endif
          "  --help            show this text\n";
 }

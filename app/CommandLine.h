@@ -27,6 +27,8 @@ struct CommandLine {
   std::string truck;
   /// The test course drives through the on-screen controls (--controls) instead of its key driver.
   bool controls = false;
+  /// Tap the debug panel open once it is loaded (--debug-taps; builds with debug tools only).
+  bool debug_taps = false;
 };
 
 /// Parses dockrun's arguments (without the program name); throws std::invalid_argument naming the

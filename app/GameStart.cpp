@@ -14,6 +14,7 @@
 #include "engine/tween/TweenClasses.h"
 #include "engine/ui/UiClasses.h"
 #include "modules/camera_control_system/CameraControlClasses.h"
+#include "modules/debug_system/DebugSystemClasses.h"
 #include "modules/load_modules/CorvidDemoLoadModules.h"
 #include "modules/truck_control_ui/TruckControlUIModule.h"
 #include "modules/truck_game_logic/TruckGameLogicClasses.h"
@@ -43,6 +44,7 @@ void RegisterGameClasses() {
   RegisterTruckControlUIClasses();
   RegisterTruckGameLogicClasses();
   RegisterCameraControlClasses();
+  RegisterDebugSystemClasses();
 }
 
 void StartScene(engine::Engine& engine, GameServices& services, const std::string& scene) {
