@@ -3,12 +3,7 @@
 #include "engine/core/Transform.h"
 #include "engine/graphics/Camera.h"
 
-// The camera service joins this library in its own change; until it is there, a look-at told to use
-// it finds no service and does nothing, as it does when the service is missing at run time.
-#if __has_include("presentation/CameraSystem.h")
 #include "presentation/CameraSystem.h"
-#define DOCKRUN_HAS_CAMERA_SYSTEM 1
-#endif
 
 engine::ParentFieldsReflected LookAtCamera::ReflectFields(engine::FieldVisitor& v) {
   const auto parents = Component::ReflectFields(v);
@@ -21,10 +16,7 @@ engine::ParentFieldsReflected LookAtCamera::ReflectFields(engine::FieldVisitor& 
 
 engine::Camera* LookAtCamera::FindCamera() const {
   if (!is_use_camera_system) return engine::Camera::main();
-#ifdef DOCKRUN_HAS_CAMERA_SYSTEM
-  if (CameraSystem::instance) return CameraSystem::instance->current_camera.Get();
-#endif
-  return nullptr;
+  return CameraSystem::instance ? CameraSystem::instance->current_camera.Get() : nullptr;
 }
 
 void LookAtCamera::Update() {

@@ -9,6 +9,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiDrawList.h"
+#include "presentation/CameraSystem.h"
 #include "presentation/DonotDestory.h"
 #include "presentation/FlowLayoutGroup.h"
 #include "presentation/LookAtCamera.h"
@@ -158,13 +159,14 @@ TEST(MultiClickButton, FiresOnTheCountedClickOfAQuickBurstOnly) {
 TEST(LookAtCamera, FacesTheCameraAwayFromItOrOnlyAboutTheVertical) {
   struct Case {
     const char* what;
-    bool forward_z, only_y, use_service;
+    bool forward_z, only_y, use_service, service_exists;
     Vector3 forward;  // expected world forward after one frame
   } cases[] = {
-      {"faces the camera", true, false, false, Vector3{0, 3, 10}.Normalized()},
-      {"back to the camera", false, false, false, Vector3{0, -3, -10}.Normalized()},
-      {"turns about the vertical only", true, true, false, {0, 0, 1}},
-      {"no camera service: stays as it is", true, false, true, {1, 0, 0}},
+      {"faces the main camera", true, false, false, false, Vector3{0, 3, 10}.Normalized()},
+      {"back to the camera", false, false, false, false, Vector3{0, -3, -10}.Normalized()},
+      {"turns about the vertical only", true, true, false, false, {0, 0, 1}},
+      {"no camera service: stays as it is", true, false, true, false, {1, 0, 0}},
+      {"the service's camera, not the main one", true, false, true, true, {-1, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -172,6 +174,14 @@ TEST(LookAtCamera, FacesTheCameraAwayFromItOrOnlyAboutTheVertical) {
     engine::GameObject* cam = engine.world().CreateGameObject("Camera");
     cam->AddComponent<engine::Camera>();
     cam->transform()->SetPosition({0, 3, 10});
+    if (c.service_exists) {
+      engine::GameObject* side = engine.world().CreateGameObject("SideCamera");
+      auto* side_cam = side->AddComponent<engine::Camera>();
+      side_cam->depth = -1;  // not the main camera
+      side->transform()->SetPosition({-10, 0, 0});
+      engine.world().CreateGameObject("CameraSystem")->AddComponent<CameraSystem>()->current_camera =
+          engine::Handle<engine::Camera>(side_cam);
+    }
     engine::GameObject* sign = engine.world().CreateGameObject("Sign");
     sign->transform()->SetEulerAngles({0, 90, 0});  // facing +x
     auto* look = sign->AddComponent<LookAtCamera>();
