@@ -207,9 +207,9 @@ TEST(DonotDestory, KeepsARootThroughItsSceneUnloadingAndRefusesAChild) {
   engine::GameObject* parent = w.CreateGameObject("Parent");
   w.CreateGameObject("Inner", parent->transform())->AddComponent<DonotDestory>();
   engine->StepFrames(1);
+  const engine::Handle<engine::GameObject> kept_h(kept), child_h(kept_child), parent_h(parent);
   w.UnloadScene(level);
   engine->StepFrames(2);
-  const engine::Handle<engine::GameObject> kept_h(kept), child_h(kept_child), parent_h(parent);
   EXPECT_TRUE(kept_h);
   EXPECT_TRUE(child_h);
   EXPECT_EQ(kept->scene()->name, engine::World::kDontDestroyOnLoad);
