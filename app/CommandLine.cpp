@@ -64,6 +64,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       cl.controls = true;
     else if (a == "--level")
       cl.level = ParseNumber<int32_t>(a, value(), 1);
+#if DOCKRUN_DEBUG_TOOLS
+    else if (a == "--debug-taps")
+      cl.debug_taps = true;
+#endif
     else if (a == "--seed")
       cl.seed = ParseNumber<uint64_t>(a, value(), 0);
     else
@@ -88,5 +92,8 @@ std::string CommandLineHelp() {
          "  --level N         start at level N (saved as the player's level before it is built)\n"
          "  --digest          print a digest of the game state when the run ends\n"
          "  --audio           play sound on the sound device in a headless run too (SDL_AUDIODRIVER picks it)\n"
+#if DOCKRUN_DEBUG_TOOLS
+         "  --debug-taps      tap the hidden debug panel open once it is loaded (development builds)\n"
+#endif
          "  --help            show this text\n";
 }

@@ -18,6 +18,7 @@
 #include "modules/camera_control_system/CameraControlClasses.h"
 #include "modules/effect_control/EffectController.h"
 #include "modules/level_system/LevelSystemClasses.h"
+#include "modules/debug_system/DebugSystemClasses.h"
 #include "modules/load_modules/CorvidDemoLoadModules.h"
 #include "modules/truck_control_ui/TruckControlUIModule.h"
 #include "modules/truck_game_logic/TruckGameLogicClasses.h"
@@ -56,6 +57,7 @@ void RegisterGameClasses() {
   RegisterEffectControlClasses();
   RegisterAudioLogicClasses();
   RegisterVibrateLogicClasses();
+  RegisterDebugSystemClasses();
 }
 
 void StartScene(engine::Engine& engine, GameServices& services, const std::string& scene) {

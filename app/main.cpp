@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/DebugPanelTaps.h"
 #include "app/GameStart.h"
 #include "DockrunSDK/DockrunStageSystem.h"
 #include "engine/app/Engine.h"
@@ -57,6 +58,8 @@ int main(int argc, char** argv) {
     if (cl.controls) TestCourse::controls_override = TruckControlUINames::truck_control_ui;
     DockrunStageSystem::start_level_override = cl.level;
     StartScene(engine, services, cl.scene);
+    engine::HookToken debug_taps;
+    if (cl.debug_taps) debug_taps = TapDebugAreaWhenLoaded(engine);
     if (!cl.screenshot.empty()) {
       engine::RenderScreenshot(engine, cl.screenshot, cl.width, cl.height, cl.frames.value_or(1));
       return 0;

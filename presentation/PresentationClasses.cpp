@@ -11,6 +11,13 @@
 #include "presentation/StageItem.h"
 #include "presentation/StageItemInfo.h"
 #include "presentation/StageSystem.h"
+#include "presentation/DonotDestory.h"
+#include "presentation/DrawSphere.h"
+#include "presentation/FlowLayoutGroup.h"
+#include "presentation/LookAtCamera.h"
+#include "presentation/MultiClickButton.h"
+#include "presentation/NetworkSystem.h"
+#include "presentation/NoDrawingRayCast.h"
 #include "presentation/UIItemInfo.h"
 #include "presentation/UISystem.h"
 
@@ -31,4 +38,11 @@ void RegisterPresentationClasses() {
   ClassRegistry::Register<LayerSystem>("LayerSystem");
   ClassRegistry::Register<AudioSystem>("AudioSystem");
   ClassRegistry::Register<AudioSourceItem>("AudioSourceItem");
+  ClassRegistry::Register<NetworkSystem>("NetworkSystem");
+  ClassRegistry::Register<DonotDestory>("DonotDestory");
+  ClassRegistry::Register<DrawSphere>("DrawSphere");
+  ClassRegistry::Register<LookAtCamera>("LookAtCamera");
+  ClassRegistry::Register<MultiClickButton>("MultiClickButton");
+  ClassRegistry::Register<NoDrawingRayCast>("NoDrawingRayCast");
+  ClassRegistry::Register<FlowLayoutGroup>("FlowLayoutGroup");
 }

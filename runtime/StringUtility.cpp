@@ -200,21 +200,42 @@ bool IsWhiteSpace(uint32_t c) {
 }
 }  // namespace
 
-bool StringUtility::IsBlank(std::string_view text) {
-  for (size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    // Every white space is at most three bytes long; a longer or malformed sequence is content.
-    const size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 0;
-    if (length == 0 || i + length > text.size()) return false;
-    uint32_t code = length == 1 ? lead : lead & (length == 2 ? 0x1F : 0x0F);
-    for (size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      code = (code << 6) | (next & 0x3F);
-    }
-    const bool overlong = (length == 2 && code < 0x80) || (length == 3 && code < 0x800);
-    if (overlong || !IsWhiteSpace(code)) return false;
-    i += length;
+namespace {
+// The byte length of the white space that starts at i, or 0 when content (or malformed UTF-8) does.
+size_t WhiteSpaceLengthAt(std::string_view text, size_t i) {
+  const auto lead = static_cast<unsigned char>(text[i]);
+  // Every white space is at most three bytes long; a longer or malformed sequence is content.
+  const size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 0;
+  if (length == 0 || i + length > text.size()) return 0;
+  uint32_t code = length == 1 ? lead : lead & (length == 2 ? 0x1F : 0x0F);
+  for (size_t k = 1; k < length; ++k) {
+    const auto next = static_cast<unsigned char>(text[i + k]);
+    if ((next & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (next & 0x3F);
   }
-  return true;
+  const bool overlong = (length == 2 && code < 0x80) || (length == 3 && code < 0x800);
+  return overlong || !IsWhiteSpace(code) ? 0 : length;
+}
+}  // namespace
+
+bool StringUtility::IsBlank(std::string_view text) { return Trim(text).empty(); }
+
+std::string StringUtility::Trim(std::string_view text) {
+  size_t begin = 0;
+  while (begin < text.size()) {
+    const size_t n = WhiteSpaceLengthAt(text, begin);
+    if (n == 0) break;
+    begin += n;
+  }
+  size_t end = begin;
+  for (size_t i = begin; i < text.size();) {
+    const size_t n = WhiteSpaceLengthAt(text, i);
+    if (n > 0) {
+      i += n;
+    } else {
+      ++i;  // content, byte by byte: continuation bytes are never white space
+      end = i;
+    }
+  }
+  return std::string(text.substr(begin, end - begin));
 }

@@ -44,6 +44,8 @@ class StringUtility {
   /// space separators such as U+00A0 and U+3000, U+2028, U+2029); zero-width characters and
   /// malformed bytes are not white space.
   static bool IsBlank(std::string_view text);
+  /// text without the white space (as IsBlank counts it) at its start and end.
+  static std::string Trim(std::string_view text);
   /// Replaces the text with Base64(DES-CBC-PKCS7(its UTF-8 bytes)), key = IV = the 8 ASCII bytes of pass.
   static void ArchiveEncryption(std::string& encryption_text, const std::string& pass);
   /// The inverse of ArchiveEncryption; raises for text that is not Base64 or does not decipher.

@@ -11,6 +11,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Haptics.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/platform/HttpClient.h"
 #include "engine/sdk/AdMediationSdk.h"
 #include "engine/sdk/AttributionSdk.h"
 #include "engine/sdk/SocialSdk.h"
@@ -90,6 +91,7 @@ void Engine::BuildServices() {
   // Before the world too: sources stop their sound when the world's teardown disables them.
   audio_ = &s.Emplace<AudioOutput>(options_.use_devices, *clock_);
   haptics_ = &s.Emplace<Haptics>(options_.use_devices);
+  s.Emplace<HttpClient>(*hooks_);
   world_ = &s.Emplace<World>(s);
   // After the world: their routines and loads refer to components the world destroys after them.
   routines_ = &s.Emplace<RoutineScheduler>(*world_, *clock_);

@@ -44,9 +44,9 @@ struct EngineOptions {
 /// The running engine: its services and the frame loop. It builds its services in this order and
 /// destroys them in the reverse one: frame hooks, device information, random numbers, clock, input,
 /// asset store, physics world, the ad, attribution and social stand-ins, sound output, haptics, the
-/// scene world, routines, scene manager, tweens. Each is given what it needs when built; the physics
-/// world exists before any component can be enabled. The newest engine is current: X::Current() of
-/// every service is the current engine's, and null when none runs.
+/// HTTP client, the scene world, routines, scene manager, tweens. Each is given what it needs when
+/// built; the physics world exists before any component can be enabled. The newest engine is
+/// current: X::Current() of every service is the current engine's, and null when none runs.
 class Engine {
  public:
   explicit Engine(EngineOptions options);

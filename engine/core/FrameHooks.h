@@ -24,6 +24,7 @@ struct HookOrder {
   static constexpr int kSceneLoads = 100;   ///< AfterRoutines: stages of scene loads and unloads
   static constexpr int kTweens = 200;       ///< AfterRoutines: every tween steps
   static constexpr int kAdMediation = 300;  ///< AfterRoutines: the ad stand-in delivers its events
+  static constexpr int kHttpResults = 400;  ///< AfterRoutines: finished HTTP requests are handed back
   static constexpr int kDraw = 100;         ///< Render: the renderer draws the frame
   static constexpr int kAttribution = 100;  ///< EndOfFrame: the attribution stand-in flushes
   static constexpr int kSocial = 200;       ///< EndOfFrame: the social stand-in delivers its events

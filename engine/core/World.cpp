@@ -244,7 +244,14 @@ void World::FlushDestroyed() {
     if (active_scene_ == s) active_scene_ = nullptr;
     scenes_.erase(scenes_.begin() + static_cast<std::ptrdiff_t>(i));
   }
-  if (!active_scene_ && !scenes_.empty()) active_scene_ = scenes_.front().get();
+  if (!active_scene_) {
+    for (const auto& sc : scenes_)
+      if (sc->name != kDontDestroyOnLoad) {
+        active_scene_ = sc.get();
+        break;
+      }
+    if (!active_scene_ && !scenes_.empty()) active_scene_ = scenes_.front().get();
+  }
 }
 
 void World::DisableTree(GameObject* g) {
@@ -327,6 +334,19 @@ void World::UnloadScene(Scene* scene) {
   if (!scene) return;
   scene->is_loaded = false;
   for (GameObject* g : scene->roots_) Destroy(g);
+}
+
+void World::DontDestroyOnLoad(GameObject* root) {
+  if (!root) return;
+  if (root->transform()->parent()) {
+    Log::Warning("DontDestroyOnLoad: '" + root->Path() + "' is not a root object; it stays in its scene");
+    return;
+  }
+  Scene* keep = FindScene(kDontDestroyOnLoad);
+  if (!keep) keep = CreateScene(kDontDestroyOnLoad);
+  if (root->scene() == keep) return;
+  RemoveRoot(root);
+  AddRoot(root, keep);
 }
 
 GameObject* World::FindGameObject(std::string_view name) const {

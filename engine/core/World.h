@@ -59,6 +59,11 @@ class World {
   /// Destroys a scene's objects (at the end of the frame) and forgets the scene.
   void UnloadScene(Scene* scene);
   const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
+  /// Moves a root object (with its children) into the scene kDontDestroyOnLoad, which no scene load
+  /// or unload touches. A child is refused with a warning naming it, as only whole trees can move.
+  void DontDestroyOnLoad(GameObject* root);
+  /// The name of the scene that keeps objects across scene changes.
+  static constexpr const char* kDontDestroyOnLoad = "DontDestroyOnLoad";
   /// The first active object anywhere with this name, or null.
   GameObject* FindGameObject(std::string_view name) const;
 

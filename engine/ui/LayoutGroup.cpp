@@ -23,42 +23,36 @@ void LayoutGroup::Rebuild() {
   if (auto* rt = GetComponent<RectTransform>()) Arrange(*rt);
 }
 
-ParentFieldsReflected FlowLayoutGroup::ReflectFields(FieldVisitor& v) {
-  const auto parents = LayoutGroup::ReflectFields(v);
-  DOCKRUN_FIELD(v, horizontal);
-  DOCKRUN_FIELD(v, spacing);
-  return parents;
-}
-
-void FlowLayoutGroup::Arrange(RectTransform& self) {
-  const Rect r = self.rect();
-  // The cursor runs along the flow in the parent's local space; children are pinned to the
-  // rectangle's lower-left corner so that their anchored position is that local place.
-  float along = horizontal ? r.x + padding.left : r.y + r.height - padding.top;
+std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
+  std::vector<RectTransform*> out;
   for (Transform* child : transform()->children()) {
     if (!child->game_object()->active_self()) continue;
-    auto* c = child->game_object()->GetComponent<RectTransform>();
-    if (!c) continue;
-    const Rect cr = c->rect();
-    const Vector2 size = cr.size();
-    c->SetAnchors({0, 0}, {0, 0});
-    c->SetSizeDelta(size);
-    const Vector2 pv = c->pivot();
-    // The self rect's min corner, relative to the anchor point (0,0 of the parent rect).
-    const Vector2 origin{-r.x, -r.y};
-    if (horizontal) {
-      const float free = r.height - padding.top - padding.bottom - size.y;
-      const float y = r.y + padding.bottom + free * (1.0f - child_alignment);
-      c->SetAnchoredPosition({origin.x + along + pv.x * size.x, origin.y + y + pv.y * size.y});
-      along += size.x + spacing;
-    } else {
-      const float free = r.width - padding.left - padding.right - size.x;
-      const float x = r.x + padding.left + free * child_alignment;
-      along -= size.y;
-      c->SetAnchoredPosition({origin.x + x + pv.x * size.x, origin.y + along + pv.y * size.y});
-      along -= spacing;
-    }
+    if (auto* c = child->game_object()->GetComponent<RectTransform>()) out.push_back(c);
   }
+  return out;
+}
+
+float LayoutGroup::GetStartOffset(const RectTransform& self, int axis, float required_space) const {
+  const Rect r = self.rect();
+  const float available = axis == 0 ? r.width : r.height;
+  const float required = required_space + (axis == 0 ? padding.horizontal() : padding.vertical());
+  const float alignment = axis == 0 ? child_alignment.x : child_alignment.y;
+  return (axis == 0 ? padding.left : padding.top) + (available - required) * alignment;
+}
+
+void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float pos, float size) {
+  child.SetAnchors({0, 1}, {0, 1});
+  Vector2 s = child.size_delta();
+  Vector2 p = child.anchored_position();
+  if (axis == 0) {
+    s.x = size;
+    p.x = pos + size * child.pivot().x;
+  } else {
+    s.y = size;
+    p.y = -pos - size * (1.0f - child.pivot().y);
+  }
+  child.SetSizeDelta(s);
+  child.SetAnchoredPosition(p);
 }
 
 }  // namespace engine

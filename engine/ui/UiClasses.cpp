@@ -6,7 +6,6 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 
@@ -23,7 +22,6 @@ void RegisterUiClasses() {
   ClassRegistry::Register<Slider>("Slider");
   ClassRegistry::Register<InputField>("InputField");
   ClassRegistry::Register<EventTrigger>("EventTrigger");
-  ClassRegistry::Register<FlowLayoutGroup>("FlowLayoutGroup");
   ClassRegistry::Register<EventSystem>("EventSystem");
 }
 

@@ -3,7 +3,7 @@
 namespace engine {
 
 /// Registers the UI components (RectTransform, Canvas, CanvasGroup, Image, Text, Button, Toggle,
-/// Slider, InputField, EventTrigger, FlowLayoutGroup, EventSystem) with the class registry.
+/// Slider, InputField, EventTrigger, EventSystem) with the class registry.
 void RegisterUiClasses();
 
 }  // namespace engine

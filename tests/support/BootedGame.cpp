@@ -12,12 +12,12 @@ BootedGame::BootedGame(bool use_devices) : engine(0, {}, {}, use_devices) {
   engine->StepFrames(11);  // the start-up sequence ends on frame 10
 }
 
-bool BootedGame::StepUntilCoverLifted(int max_frames) {
+bool StepUntilCoverLifted(engine::Engine& engine, int max_frames) {
   for (int i = 0; i < max_frames; ++i) {
     const DockrunLoadCanvasSystem* cover = DockrunLoadCanvasSystem::instance;
     const engine::CanvasGroup* group = cover ? cover->canvas_group.Get() : nullptr;
     if (!group || !group->blocks_raycasts) return true;
-    engine->StepFrame();
+    engine.StepFrame();
   }
   return false;
 }

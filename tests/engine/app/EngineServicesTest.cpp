@@ -6,6 +6,7 @@
 #include "engine/audio/AudioOutput.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Haptics.h"
+#include "engine/platform/HttpClient.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/sdk/AdMediationSdk.h"
 #include "engine/sdk/AttributionSdk.h"
@@ -21,7 +22,7 @@ TEST(EngineServices, EveryCurrentAccessorAnswersWithTheCurrentEnginesServiceAndN
   {
     test::TestEngine engine;
     ServiceTable& s = engine->services();
-    EXPECT_EQ(s.size(), 16u);
+    EXPECT_EQ(s.size(), 17u);
     EXPECT_EQ(World::Current(), &engine->world());
     EXPECT_EQ(Clock::Current(), &engine->clock());
     EXPECT_EQ(Input::Current(), &engine->input());
@@ -38,6 +39,7 @@ TEST(EngineServices, EveryCurrentAccessorAnswersWithTheCurrentEnginesServiceAndN
     EXPECT_EQ(AdMediationSdk::Find(), &s.Get<AdMediationSdk>());
     EXPECT_EQ(&AttributionSdk::Current(), &s.Get<AttributionSdk>());
     EXPECT_EQ(&SocialSdk::Current(), &s.Get<SocialSdk>());
+    EXPECT_EQ(HttpClient::Current(), &s.Get<HttpClient>());
     EXPECT_EQ(&engine->world().services(), &s);
     EXPECT_EQ(engine->assets().root(), engine->options().data_dir);
   }
@@ -49,6 +51,7 @@ TEST(EngineServices, EveryCurrentAccessorAnswersWithTheCurrentEnginesServiceAndN
   EXPECT_EQ(AudioOutput::Current(), nullptr);
   EXPECT_EQ(Haptics::Current(), nullptr);
   EXPECT_EQ(AdMediationSdk::Find(), nullptr);
+  EXPECT_EQ(HttpClient::Current(), nullptr);
 }
 
 // Physics components used to be simulated only when a physics world had been made before they were

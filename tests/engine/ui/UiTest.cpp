@@ -153,33 +153,6 @@ TEST_F(UiTest, RaycastFindsTheTopmostTargetAndCoversBlockWhatLiesUnder) {
   EXPECT_EQ(RaycastUiAll(centre), (std::vector<Graphic*>{low_front, back}));
 }
 
-TEST_F(UiTest, FlowLayoutPlacesActiveChildrenInARowOrAColumn) {
-  Canvas* canvas = MakeCanvas("Canvas");
-  GameObject* bar = MakeElement(canvas->transform(), "Bar", {0, 0}, {1000, 200});
-  auto* flow = bar->AddComponent<FlowLayoutGroup>();
-  flow->padding.left = 10;
-  flow->padding.top = 20;
-  flow->spacing = 5;
-  GameObject* a = MakeElement(bar->transform(), "A", {0, 0}, {100, 50});
-  GameObject* hidden = MakeElement(bar->transform(), "Hidden", {0, 0}, {300, 50});
-  GameObject* b = MakeElement(bar->transform(), "B", {0, 0}, {200, 80});
-  hidden->SetActive(false);
-  flow->Rebuild();
-  // The bar spans x 40..1040, y 860..1060 on screen.
-  Vector2 ka[4], kb[4];
-  a->GetComponent<RectTransform>()->GetWorldCorners(ka);
-  b->GetComponent<RectTransform>()->GetWorldCorners(kb);
-  EXPECT_TRUE(test::VecNear(ka[0], {50, 925}, 0.01f));  // centred across: (200 - 20 - 50) / 2 above the bottom
-  EXPECT_TRUE(test::VecNear(kb[0], {155, 910}, 0.01f));
-  flow->horizontal = false;
-  flow->child_alignment = 0;
-  flow->Rebuild();
-  a->GetComponent<RectTransform>()->GetWorldCorners(ka);
-  b->GetComponent<RectTransform>()->GetWorldCorners(kb);
-  EXPECT_TRUE(test::VecNear(ka[1], {50, 1040}, 0.01f));  // top-left under the top padding
-  EXPECT_TRUE(test::VecNear(kb[1], {50, 985}, 0.01f));
-}
-
 TEST_F(UiTest, DrawListFollowsCanvasAndHierarchyOrderWithGroupAlphaAndFill) {
   Canvas* top = MakeCanvas("Top", 1);
   Canvas* bottom = MakeCanvas("Bottom", 0);

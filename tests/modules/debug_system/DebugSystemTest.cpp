@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/GameStart.h"
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/World.h"
+#include "engine/sdk/AdMediationSdk.h"
+#include "engine/ui/Selectable.h"
+#include "runtime/APISystem.h"
+#include "tests/support/BootedGame.h"
+#include "tests/support/TestEngine.h"
+#include "tests/support/UiDriver.h"
+
+#if DOCKRUN_DEBUG_TOOLS
+#include "modules/debug_system/DebugVersionSettings.h"
+#endif
+
+namespace {
+
+/// The game booted from its start-up scene far enough that step 4 has loaded "debug_system".
+struct Booted {
+  std::unique_ptr<test::TestEngine> engine;
+  std::unique_ptr<GameServices> services;
+  std::unique_ptr<test::UiDriver> ui;
+  explicit Booted(const std::string& save_dir = {}) {
+    engine = std::make_unique<test::TestEngine>(0, std::string(), save_dir);
+    services = std::make_unique<GameServices>(**engine);
+    RegisterGameClasses();
+    services->scenes.LoadScene(kStartupScene);
+    ui = std::make_unique<test::UiDriver>(**engine);
+    ui->StepFrames(20);
+    // The first level is being built under the loading cover, which takes every touch until it lifts.
+    test::StepUntilCoverLifted(**engine);
+  }
+  Variant Call(const std::string& function) { return APISystem::instance->CallAPI("debug_system", function, nullptr); }
+  bool Shown(const std::string& element) { return ui->Active("ModuleSystem", element); }
+  engine::InputField* Input() {
+    return ui->Find("ModuleSystem", "version_input")->GetComponent<engine::InputField>();
+  }
+};
+
+#if DOCKRUN_DEBUG_TOOLS
+
+TEST(DebugSystem, ABurstOfElevenTapsOnTheCornerOpensThePanel) {
+  Booted b;
+  EXPECT_FALSE(b.Shown("debug_panel"));
+  EXPECT_FALSE(b.Shown("set_version_panel"));
+  for (int i = 0; i < 10; ++i) b.ui->Press("ModuleSystem", "debug_tap_area");
+  EXPECT_FALSE(b.Shown("debug_panel")) << "ten quick taps are not enough";
+  b.ui->Press("ModuleSystem", "debug_tap_area");
+  EXPECT_TRUE(b.Shown("debug_panel"));
+}
+
+TEST(DebugSystem, TheFunctionsMoveBetweenHiddenDebugAndVersionAndStoreTheTrimmedText) {
+  Booted b;
+  // Each row: what is pressed (or called), then which panels show.
+  b.Call("show_debug");
+  EXPECT_TRUE(b.Shown("debug_panel"));
+  b.ui->Press("ModuleSystem", "btn_set_version");
+  EXPECT_FALSE(b.Shown("debug_panel"));
+  EXPECT_TRUE(b.Shown("set_version_panel"));
+  EXPECT_EQ(b.Input()->text(), "");
+  b.Input()->SetText(" \t1.2.3\u3000 ");
+  b.ui->Press("ModuleSystem", "btn_save_version");
+  EXPECT_FALSE(b.Shown("debug_panel"));
+  EXPECT_FALSE(b.Shown("set_version_panel"));
+  EXPECT_EQ(DebugVersionSettings::ForCurrentEngine().GetString("debug_version_key"), "1.2.3");
+  b.Input()->SetText("changed, not saved");
+  b.Call("show_set_version");
+  EXPECT_EQ(b.Input()->text(), "1.2.3") << "the version panel shows the stored text";
+  EXPECT_TRUE(b.Call("no_such_function").is_null());
+  EXPECT_TRUE(b.Shown("set_version_panel")) << "an unknown function changes nothing";
+}
+
+TEST(DebugSystem, TheAdDebuggerOpensAndTheDebugPanelCloses) {
+  Booted b;
+  auto& sdk = b.engine->operator*().services().Get<engine::AdMediationSdk>();
+  const auto debugger_requests = [&sdk] {
+    int n = 0;
+    for (const auto& r : sdk.requests()) n += r.op == engine::AdRequest::Op::Debugger;
+    return n;
+  };
+  b.Call("show_debug");
+  b.ui->Press("ModuleSystem", "btn_show_max");
+  EXPECT_EQ(debugger_requests(), 1);
+  EXPECT_FALSE(b.Shown("debug_panel"));
+  EXPECT_TRUE(b.ui->Active("ad_overlay", "screen")) << "the debugger view is on screen";
+}
+
+TEST(DebugSystem, TheStoredVersionSurvivesARestart) {
+  test::TempDir save;
+  {
+    Booted first(save.path());
+    first.Call("show_set_version");
+    first.Input()->SetText("build 42");
+    first.Call("save_version");
+  }
+  Booted second(save.path());
+  EXPECT_EQ(second.Input()->text(), "build 42") << "filled at loading";
+  second.Input()->SetText("");
+  second.Call("show_set_version");
+  EXPECT_EQ(second.Input()->text(), "build 42");
+}
+
+TEST(DebugSystem, SavingWithoutAnInputFieldStoresNothingAndStillCloses) {
+  Booted b;
+  b.Call("show_set_version");
+  b.engine->world().DestroyImmediate(b.ui->Find("ModuleSystem", "version_input"));
+  b.Call("save_version");
+  EXPECT_FALSE(b.Shown("set_version_panel"));
+  EXPECT_EQ(DebugVersionSettings::ForCurrentEngine().GetString("debug_version_key"), "");
+  b.Call("show_set_version");  // shows the panel without filling anything
+  EXPECT_TRUE(b.Shown("set_version_panel"));
+}
+
+#else
+
+TEST(DebugSystem, ABuildWithoutDebugToolsHasNoPanelAndNoFunctions) {
+  Booted b;
+  EXPECT_EQ(engine::ClassRegistry::Find("DebugSystem", false, false), nullptr);
+  EXPECT_EQ(APISystem::instance->api_functions.count("debug_system"), 0u);
+  EXPECT_EQ(b.engine->world().FindGameObject("debug_system"), nullptr);
+  EXPECT_EQ(b.engine->world().FindGameObject("debug_tap_area"), nullptr);
+}
+
+#endif
+
+}  // namespace
