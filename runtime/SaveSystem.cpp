@@ -72,21 +72,15 @@ std::string SaveSystem::ReadText(const std::string& data_file) {
 }
 
 std::string SaveSystem::AsidePath(const std::string& data_file) {
-  const std::string first = SavePath(data_file) + ".corrupt";
-  std::string candidate = first;
-  std::error_code ec;
-  for (int n = 1; std::filesystem::exists(std::filesystem::symlink_status(candidate, ec)); ++n)
-    candidate = first + "." + std::to_string(n);
-  return candidate;
+  return engine::Files::AsidePath(SavePath(data_file));
 }
 
 void SaveSystem::MoveAside(const std::string& data_file) {
   const std::string path = SavePath(data_file);
-  const std::string aside = AsidePath(data_file);
-  std::error_code ec;
-  std::filesystem::rename(path, aside, ec);
-  if (ec)
-    engine::Log::Error("could not move the damaged save file '" + path + "' aside: " + ec.message());
-  else
+  try {
+    const std::string aside = engine::Files::MoveAside(path);
     engine::Log::Warning("damaged save file '" + path + "' kept as '" + aside + "'");
+  } catch (const std::runtime_error& e) {
+    engine::Log::Error(std::string("could not move the damaged save file aside: ") + e.what());
+  }
 }

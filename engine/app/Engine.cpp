@@ -78,6 +78,9 @@ void Engine::BuildServices() {
   // The order is the contract written above the class: each service is built from earlier ones only.
   hooks_ = &s.Emplace<FrameHooks>();
   device_ = &s.Emplace<DeviceInfo>(DeviceInfo::Gather(paths_.persistent_data));
+  settings_ = &s.Emplace<SettingsStore>(paths_.persistent_data);
+  store_page_ = &s.Emplace<StorePage>();
+  lifecycle_ = &s.Emplace<AppLifecycle>();
   random_ = &s.Emplace<Random>(options_.seed);
   clock_ = &s.Emplace<Clock>();
   clock_->stepped_frame_time = options_.frame_time;

@@ -9,7 +9,10 @@
 #include "engine/core/ServiceTable.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/platform/AppLifecycle.h"
 #include "engine/platform/DeviceInfo.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/platform/StorePage.h"
 #include "engine/time/Clock.h"
 #include "engine/time/Random.h"
 #include "engine/time/RoutineScheduler.h"
@@ -42,8 +45,8 @@ struct EngineOptions {
 };
 
 /// The running engine: its services and the frame loop. It builds its services in this order and
-/// destroys them in the reverse one: frame hooks, device information, random numbers, clock, input,
-/// asset store, physics world, the ad, attribution and social stand-ins, sound output, haptics, the
+/// destroys them in the reverse one: frame hooks, device information, settings store, store page, app
+/// lifecycle, random numbers, clock, input, asset store, physics world, the ad, attribution and social stand-ins, sound output, haptics, the
 /// HTTP client, the scene world, routines, scene manager, tweens. Each is given what it needs when
 /// built; the physics world exists before any component can be enabled. The newest engine is
 /// current: X::Current() of every service is the current engine's, and null when none runs.
@@ -87,6 +90,12 @@ class Engine {
   /// Sets the frame rate the game aims for, frames per second.
   void SetTargetFrameRate(int fps) { device_->target_frame_rate = fps; }
   const AppPaths& paths() const { return paths_; }
+  /// The key/value settings kept in the persistent folder.
+  SettingsStore& settings() { return *settings_; }
+  /// The store page opener (recording only unless the windowed app sets an opener).
+  StorePage& store_page() { return *store_page_; }
+  /// Foreground and background: the windowed app reports focus loss and minimising here.
+  AppLifecycle& lifecycle() { return *lifecycle_; }
   const EngineOptions& options() const { return options_; }
 
   /// One frame that took raw_seconds of real time: input events, fixed steps (FixedUpdate, then the
@@ -112,6 +121,9 @@ class Engine {
   // Shorthands into services_, for the frame loop and the accessors.
   FrameHooks* hooks_ = nullptr;
   DeviceInfo* device_ = nullptr;
+  SettingsStore* settings_ = nullptr;
+  StorePage* store_page_ = nullptr;
+  AppLifecycle* lifecycle_ = nullptr;
   Random* random_ = nullptr;
   Clock* clock_ = nullptr;
   Input* input_ = nullptr;

@@ -137,6 +137,8 @@ void RunWindow(Engine& engine, const WindowOptions& options, const volatile std:
       renderer.Render(draw_w, draw_h, StepFraction(engine.clock()));
       SDL_GL_SwapWindow(window);
     });
+    // The store page opens in the system's browser or store app; headless runs only record it.
+    engine.store_page().SetOpener([](const std::string& address) { return SDL_OpenURL(address.c_str()) == 0; });
     Keys keys;
     Pad pad;
     bool mouse_down = false;
@@ -156,6 +158,15 @@ void RunWindow(Engine& engine, const WindowOptions& options, const volatile std:
       while (SDL_PollEvent(&e)) {
         switch (e.type) {
           case SDL_QUIT: running = false; break;
+          // A window that loses focus or is minimised is a phone app sent to the background.
+          case SDL_APP_WILLENTERBACKGROUND: engine.lifecycle().SetPaused(true); break;
+          case SDL_APP_DIDENTERFOREGROUND: engine.lifecycle().SetPaused(false); break;
+          case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+              engine.lifecycle().SetPaused(true);
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED)
+              engine.lifecycle().SetPaused(false);
+            break;
           case SDL_KEYDOWN:
             if (e.key.keysym.sym == SDLK_ESCAPE) running = false;
             keys.Set(e.key.keysym.sym, true);
@@ -208,6 +219,7 @@ void RunWindow(Engine& engine, const WindowOptions& options, const volatile std:
       if (!vsync) std::this_thread::sleep_until(now + cap);
     }
   }
+  engine.store_page().SetOpener({});
   SDL_GL_DeleteContext(gl);
   SDL_DestroyWindow(window);
   if (pads) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);

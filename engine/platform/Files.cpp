@@ -75,6 +75,23 @@ void WriteAtomic(const std::string& path, std::string_view content) {
   }
 }
 
+std::string AsidePath(const std::string& path) {
+  const std::string first = path + ".corrupt";
+  std::string candidate = first;
+  std::error_code ec;
+  for (int n = 1; std::filesystem::exists(std::filesystem::symlink_status(candidate, ec)); ++n)
+    candidate = first + "." + std::to_string(n);
+  return candidate;
+}
+
+std::string MoveAside(const std::string& path) {
+  const std::string aside = AsidePath(path);
+  std::error_code ec;
+  std::filesystem::rename(path, aside, ec);
+  if (ec) throw std::runtime_error("could not move '" + path + "' aside to '" + aside + "': " + ec.message());
+  return aside;
+}
+
 bool Exists(const std::string& path) {
   std::error_code ec;
   return std::filesystem::is_regular_file(path, ec);

@@ -18,6 +18,12 @@ void WriteAtomic(const std::string& path, std::string_view content);
 bool Exists(const std::string& path);
 /// Creates a folder and its parents; throws when that fails.
 void CreateDirectories(const std::string& path);
+/// Where a damaged file is kept: path + ".corrupt", or ".corrupt.1", ".corrupt.2" ... when earlier
+/// ones are there, so no damaged file replaces another.
+std::string AsidePath(const std::string& path);
+/// Renames the file at path to AsidePath(path) and returns that name; throws naming both when the
+/// rename fails.
+std::string MoveAside(const std::string& path);
 /// Joins two path parts with one slash.
 std::string Join(std::string_view a, std::string_view b);
 }  // namespace Files
