@@ -6,6 +6,7 @@
 #include "DockrunSDK/DockrunFireWorks.h"
 #include "DockrunSDK/DockrunLoadCanvasSystem.h"
 #include "DockrunSDK/DockrunReportSystem.h"
+#include "DockrunSDK/MaterialItemInfo.h"
 #include "DockrunSDK/DockrunSaveSystem.h"
 #include "DockrunSDK/DockrunSignalLight.h"
 #include "DockrunSDK/DockrunTimeLineGroup.h"
@@ -23,6 +24,7 @@ void RegisterDockrunClasses() {
   engine::ClassRegistry::Register<DockrunReportSystem>("DockrunReportSystem");
   engine::ClassRegistry::Register<CollisionSystem>("CollisionSystem");
   engine::ClassRegistry::Register<TruckCollisibleComponent>("TruckCollisibleComponent");
+  engine::ClassRegistry::Register<MaterialItemInfo>("MaterialItemInfo");
   // Level entities' markers, set on the level's templates.
   engine::ClassRegistry::Register<CollisibleBase>("CollisibleBase");
   engine::ClassRegistry::Register<AiCarComponent>("AiCarComponent");

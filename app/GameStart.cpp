@@ -24,6 +24,7 @@
 #include "modules/truck_game_logic/TruckGameLogicClasses.h"
 #include "modules/truck_system/TruckClasses.h"
 #include "modules/vibrate_logic/VibrateLogicClasses.h"
+#include "modules/unlock_vehicle/UnlockVehicleClasses.h"
 #include "presentation/PresentationClasses.h"
 #include "runtime/RuntimeClasses.h"
 
@@ -58,6 +59,7 @@ void RegisterGameClasses() {
   RegisterAudioLogicClasses();
   RegisterVibrateLogicClasses();
   RegisterDebugSystemClasses();
+  RegisterUnlockVehicleClasses();
 }
 
 void StartScene(engine::Engine& engine, GameServices& services, const std::string& scene) {

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Writes the truck templates under data/trucks/ from a short description per truck: for each truck
 its template (parts, colliders, axles and wheels, visuals from primitives, effects, camera rig, named
-points), its "truck_info" tuning and its skins (materials).
+points), its "truck_info" tuning and its skins (materials); and for the vehicle mall, the looks on
+offer (skins/<vehicle>_<suffix>.json for the cab, <vehicle>_<suffix>_box.json for the cargo box,
+where the vehicle is the truck's name without "truck_"), the mall's material list and the per-vehicle
+showroom module (the truck's art without its physics).
 
 Every part's origin sits on the ground under the part's middle, at its ride height: the wheel
 colliders are placed so that the suspension, at the drive gear's settings, holds each axle's static
@@ -31,6 +34,9 @@ TRUCKS = [
         "name": "truck_van",
         "skins": [("red", [0.80, 0.12, 0.10]), ("white", [0.92, 0.92, 0.90])],
         "box_skins": [("cream", [0.93, 0.88, 0.74]), ("blue", [0.16, 0.32, 0.70])],
+        # Mall looks: (suffix, cab colour, box colour).
+        "looks": [("white", [0.92, 0.92, 0.90], [0.16, 0.32, 0.70]), ("green", [0.16, 0.58, 0.30], [0.94, 0.94, 0.90]),
+                  ("purple", [0.48, 0.20, 0.68], [0.96, 0.78, 0.12])],
         "tractor": {
             "mass": 3500, "length": 6.4, "width": 2.2, "radius": 0.45, "com": [0, 0.7, -0.4],
             "axles": [("axle_front", 2.1, "steer"), ("axle_rear", -1.7, "drive")],
@@ -43,6 +49,7 @@ TRUCKS = [
         "name": "truck_semi",
         "skins": [("blue", [0.12, 0.30, 0.75]), ("orange", [0.95, 0.50, 0.10])],
         "box_skins": [("silver", [0.78, 0.80, 0.82]), ("green", [0.20, 0.55, 0.30])],
+        "looks": [("red", [0.82, 0.12, 0.10], [0.92, 0.92, 0.90]), ("teal", [0.05, 0.55, 0.58], [0.95, 0.62, 0.12])],
         "tractor": {
             "mass": 4000, "length": 5.6, "width": 2.4, "radius": 0.5, "com": [0, 0.7, 0.6],
             "axles": [("axle_front", 1.8, "steer"), ("axle_rear", -1.6, "drive")],
@@ -61,6 +68,7 @@ TRUCKS = [
         "name": "truck_long",
         "skins": [("yellow", [0.95, 0.78, 0.10]), ("black", [0.15, 0.15, 0.17])],
         "box_skins": [("white", [0.90, 0.90, 0.88]), ("red", [0.70, 0.12, 0.12])],
+        "looks": [("blue", [0.12, 0.32, 0.80], [0.90, 0.90, 0.88]), ("green", [0.15, 0.50, 0.25], [0.95, 0.78, 0.10])],
         "tractor": {
             "mass": 5000, "length": 6.6, "width": 2.5, "radius": 0.5, "com": [0, 0.7, 0.8],
             "axles": [("axle_front", 2.2, "steer"), ("axle_middle", -1.0, "drive"), ("axle_rear", -2.3, "drive")],
@@ -454,8 +462,49 @@ def write_truck(desc):
         (out / "skins" / f"{name}_{s}.json").write_text(json.dumps({"color": c + [1]}) + "\n")
     for s, c in desc["box_skins"]:
         (out / "skins" / f"{name}_box_{s}.json").write_text(json.dumps({"color": c + [1]}) + "\n")
+    vehicle = name.removeprefix("truck_")
+    for s, cab, box in desc["looks"]:
+        (out / "skins" / f"{vehicle}_{s}.json").write_text(json.dumps({"color": cab + [1]}) + "\n")
+        (out / "skins" / f"{vehicle}_{s}_box.json").write_text(json.dumps({"color": box + [1]}) + "\n")
+    write_showroom_truck(name, tp, tl if tr else None, trailer_z if tr else 0)
+
+
+def write_showroom_truck(name, tp, tl, trailer_z):
+    """The mall's per-vehicle module "unlock_<truck>": the truck's art, centred on its footprint so it
+    turns about its middle on the stand."""
+    front = max(c["position"][2] + c.get("scale", [0, 0, 0])[2] / 2 for c in tp["arts"] if c["name"] == "cab")
+    back = (trailer_z + tl["back"]) if tl else tp["rear_z"]
+    centre = (front + back) / 2
+    cab = "model/truck/cab"
+    box = "model/trailer/box" if tl else "model/truck/box"
+    parts = [obj("truck", (0, 0, 0), children=tp["arts"])]
+    if tl:
+        parts.append(obj("trailer", (0, 0, trailer_z), children=tl["arts"]))
+    module = {
+        "name": f"unlock_{name}",
+        "components": [{"$type": "ModuleItemInfo", "item_class": "UnlockVehicleItem",
+                        "points": [{"point_name": "truck", "point": {"ref": cab}},
+                                   {"point_name": "truck_box", "point": {"ref": box}}]}],
+        "children": [obj("model", (0, 0, -centre), children=parts)],
+    }
+    folder = data / "modules" / "unlock_vehicle"
+    folder.mkdir(parents=True, exist_ok=True)
+    (folder / f"unlock_{name}.json").write_text(json.dumps(module, indent=1) + "\n")
+
+
+def write_mall_materials():
+    """The mall's material list: every look by its full skin name, the box's under name + "_box"."""
+    records = []
+    for t in TRUCKS:
+        vehicle = t["name"].removeprefix("truck_")
+        for s, _, _ in t["looks"]:
+            records.append({"material_name": f"{vehicle}_{s}", "material": f"trucks/skins/{vehicle}_{s}.json"})
+            records.append({"material_name": f"{vehicle}_{s}_box", "material": f"trucks/skins/{vehicle}_{s}_box.json"})
+    template = {"name": "mall_materials", "components": [{"$type": "MaterialItemInfo", "materials": records}]}
+    (data / "modules" / "unlock_vehicle" / "mall_materials.json").write_text(json.dumps(template, indent=1) + "\n")
 
 
 for truck in TRUCKS:
     write_truck(truck)
+write_mall_materials()
 print("wrote", ", ".join(t["name"] for t in TRUCKS), "to", data / "trucks")

@@ -5,8 +5,11 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/ServiceTable.h"
 
 namespace engine {
+
+AppLifecycle* AppLifecycle::Current() { return ServiceTable::FindCurrent<AppLifecycle>(); }
 
 int AppLifecycle::AddListener(Listener listener) {
   listeners_.push_back({next_id_, std::move(listener)});

@@ -8,6 +8,8 @@ namespace engine {
 /// phone reports going to the background; the game listens to pause and resume.
 class AppLifecycle {
  public:
+  /// The current engine's AppLifecycle, or null.
+  static AppLifecycle* Current();
   /// Called with true when the app is paused, false when it resumes.
   using Listener = std::function<void(bool paused)>;
 

@@ -5,9 +5,12 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/core/ServiceTable.h"
 #include "engine/platform/Files.h"
 
 namespace engine {
+
+SettingsStore* SettingsStore::Current() { return ServiceTable::FindCurrent<SettingsStore>(); }
 namespace {
 // Only what the store itself writes is accepted: an object of strings and 32-bit integers.
 std::map<std::string, std::variant<int, std::string>> Parse(const std::string& text, const std::string& path) {

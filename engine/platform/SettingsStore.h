@@ -12,6 +12,8 @@ namespace engine {
 /// warning naming both files, and the store starts empty.
 class SettingsStore {
  public:
+  /// The current engine's SettingsStore, or null.
+  static SettingsStore* Current();
   /// The settings kept in folder + "/" + kFileName; reads the file now.
   explicit SettingsStore(std::string folder);
   static constexpr const char* kFileName = "settings.json";

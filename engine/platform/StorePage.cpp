@@ -1,8 +1,11 @@
 #include "engine/platform/StorePage.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/ServiceTable.h"
 
 namespace engine {
+
+StorePage* StorePage::Current() { return ServiceTable::FindCurrent<StorePage>(); }
 
 bool StorePage::Open(const std::string& address) {
   requests_.push_back(address);

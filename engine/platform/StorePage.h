@@ -10,6 +10,8 @@ namespace engine {
 /// have none, so a request is only recorded.
 class StorePage {
  public:
+  /// The current engine's StorePage, or null.
+  static StorePage* Current();
   /// Opens an address; true when the system took it.
   using Opener = std::function<bool(const std::string& address)>;
 

@@ -22,12 +22,15 @@ TEST(EngineServices, EveryCurrentAccessorAnswersWithTheCurrentEnginesServiceAndN
   {
     test::TestEngine engine;
     ServiceTable& s = engine->services();
-    EXPECT_EQ(s.size(), 17u);
+    EXPECT_EQ(s.size(), 20u);
     EXPECT_EQ(World::Current(), &engine->world());
     EXPECT_EQ(Clock::Current(), &engine->clock());
     EXPECT_EQ(Input::Current(), &engine->input());
     EXPECT_EQ(Random::Current(), &engine->random());
     EXPECT_EQ(DeviceInfo::Current(), &engine->device());
+    EXPECT_EQ(SettingsStore::Current(), &engine->settings());
+    EXPECT_EQ(StorePage::Current(), &engine->store_page());
+    EXPECT_EQ(AppLifecycle::Current(), &engine->lifecycle());
     EXPECT_EQ(RoutineScheduler::Current(), &engine->routines());
     EXPECT_EQ(AssetStore::Current(), &engine->assets());
     EXPECT_EQ(PhysicsWorld::Current(), &engine->physics());
@@ -50,6 +53,7 @@ TEST(EngineServices, EveryCurrentAccessorAnswersWithTheCurrentEnginesServiceAndN
   EXPECT_EQ(AssetStore::Current(), nullptr);
   EXPECT_EQ(AudioOutput::Current(), nullptr);
   EXPECT_EQ(Haptics::Current(), nullptr);
+  EXPECT_EQ(SettingsStore::Current(), nullptr);
   EXPECT_EQ(AdMediationSdk::Find(), nullptr);
   EXPECT_EQ(HttpClient::Current(), nullptr);
 }

@@ -1,0 +1,3 @@
+#pragma once
+/// Registers the vehicle mall's classes by name.
+void RegisterUnlockVehicleClasses();

@@ -1,0 +1,28 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+
+// The mall's calls into the level list, the stage system, the loading cover and the level loop.
+// Kept in one place: the level loop and the cover are joined here when they are part of the game.
+namespace unlock_vehicle_links {
+
+/// What the mall reads of a level's configuration.
+struct LevelLook {
+  std::string truck_name;
+  std::string skin_name;
+};
+
+/// The level at list index (level n is at n - 1), or nothing past the list's end.
+std::optional<LevelLook> LevelAt(int index);
+/// Loads the stage "vehicle_mall" and calls on_loaded once it is the active scene.
+void LoadMallStage(std::function<void()> on_loaded);
+/// Unloads the mall's stage, then calls on_done (in the next frame when there is nothing to unload).
+void UnloadMallStage(std::function<void()> on_done);
+/// Fades the loading cover out of sight (FadeIn) or over the screen (FadeOut).
+void FadeIn();
+void FadeOut();
+/// Builds the next level (is_next) or the same one again.
+void ShopLoadNextLevel(bool is_next);
+
+}  // namespace unlock_vehicle_links
