@@ -1,0 +1,14 @@
+#include "modules/game_ui/GameUIPanelClasses.h"
+
+#include "engine/core/ClassRegistry.h"
+#include "modules/game_ui/FeedbackController.h"
+#include "modules/game_ui/GameUIBonusPanel.h"
+#include "modules/game_ui/GameUISetPanel.h"
+#include "modules/game_ui/GameUIUnlockPanel.h"
+
+void RegisterGameUIPanelClasses() {
+  engine::ClassRegistry::Register<GameUIUnlockPanel>("GameUIUnlockPanel");
+  engine::ClassRegistry::Register<GameUIBonusPanel>("GameUIBonusPanel");
+  engine::ClassRegistry::Register<GameUISetPanel>("GameUISetPanel");
+  engine::ClassRegistry::Register<FeedbackController>("FeedbackController");
+}

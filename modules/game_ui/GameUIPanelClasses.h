@@ -1,0 +1,3 @@
+#pragma once
+/// Registers the unlock, bonus, settings, teaching and effect panels and the rating request.
+void RegisterGameUIPanelClasses();
