@@ -11,7 +11,12 @@
 #include "engine/time/Clock.h"
 #include "modules/game_ui/FeedbackController.h"
 #include "modules/game_ui/GameUIBonusPanel.h"
+#include "modules/game_ui/GameUIEffectPanel.h"
 #include "modules/game_ui/GameUISetPanel.h"
+#include "modules/game_ui/GameUITeachingPanel.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/core/Transform.h"
 #include "modules/game_ui/GameUIUnlockPanel.h"
 #include "tests/modules/game_ui/PanelFixture.h"
 
@@ -155,6 +160,50 @@ TEST(RatingRequest, AskedOnceAcrossARestartAndAHighScoreOpensTheStorePage) {
   p.ui.Press("effect_panel", "btn_rate");
   EXPECT_TRUE(p.engine->store_page().requests().empty());
   EXPECT_EQ(p.save->rate_star, 3);
+}
+
+TEST(TeachingPanel, EachHintShowsItsPartsAndTheTimerHintGoesAfterFourPulses) {
+  Panels p;
+  auto* panel = p.Load<GameUITeachingPanel>("teaching_panel");
+  auto send = [](const char* msg) { MsgSystem::instance->SendMsg(msg, nullptr); };
+  send("game_ui_on_show_teaching_steering");
+  EXPECT_TRUE(p.ui.Active("teaching_panel", "box_steering"));
+  EXPECT_TRUE(p.ui.Active("teaching_panel", "image_hold"));
+  EXPECT_FALSE(p.ui.Active("teaching_panel", "box_gears"));
+  p.engine->StepSeconds(0.5);
+  EXPECT_NEAR(panel->image_hold->game_object()->transform()->local_scale().x, 1.1f, 0.02f) << "the hand pulses";
+  send("game_ui_on_hide_teaching_steering");
+  EXPECT_FALSE(p.ui.Active("teaching_panel", "box_steering"));
+  EXPECT_FALSE(p.ui.Active("teaching_panel", "image_hold"));
+  send("game_ui_on_show_teaching_gears");
+  EXPECT_TRUE(panel->is_steering_finish);
+  EXPECT_TRUE(p.ui.Active("teaching_panel", "box_gears"));
+  EXPECT_TRUE(p.ui.Active("teaching_panel", "image_now"));
+  send("game_ui_on_hide_teaching_gears");
+  EXPECT_FALSE(p.ui.Active("teaching_panel", "image_now"));
+  send("game_ui_on_show_teaching_time");
+  EXPECT_TRUE(p.ui.Active("teaching_panel", "image_time"));
+  p.engine->StepSeconds(3.5);
+  EXPECT_TRUE(p.ui.Active("teaching_panel", "image_time"));
+  p.engine->StepSeconds(0.7);
+  EXPECT_FALSE(p.ui.Active("teaching_panel", "image_time")) << "gone after four pulses";
+}
+
+TEST(EffectPanel, CoinsFlyToTheCounterAndPayOneByOneAnUnknownItemNone) {
+  Panels p;
+  auto* panel = p.Load<GameUIEffectPanel>("effect_panel");
+  ASSERT_EQ(GameUIEffectPanel::instance, panel);
+  auto* from = p.ui.Find("effect_panel", "coin_target")->GetComponent<engine::RectTransform>();
+  int paid = 0;
+  panel->GetItem(from, 3, [&] { ++paid; });
+  p.engine->StepSeconds(0.2);
+  EXPECT_EQ(paid, 0);
+  p.engine->StepSeconds(2);
+  EXPECT_EQ(paid, 3);
+  panel->mItemName = "gem";
+  panel->GetItem(from, 3, [&] { ++paid; });
+  p.engine->StepSeconds(2);
+  EXPECT_EQ(paid, 3);
 }
 
 }  // namespace
