@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 
 using namespace engine;
@@ -46,7 +47,7 @@ TEST(SettingsStore, ADamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
     test::TempDir saves;
     const std::string path = Files::Join(saves.path(), SettingsStore::kFileName);
     Files::WriteAtomic(path, c.text);
-    LogCapture log;
+    test::LogCapture log;
     SettingsStore store(saves.path());
     EXPECT_FALSE(store.HasKey("a")) << c.title;
     EXPECT_FALSE(store.HasKey("FeedbackController")) << c.title;

@@ -16,6 +16,7 @@
 #include "runtime/BundleInfoSystem.h"
 #include "runtime/MsgSystem.h"
 #include "runtime/SaveSystem.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/UiDriver.h"
 
@@ -25,7 +26,7 @@ struct Panels {
   TestEngine engine;
   GameServices services{*engine};
   UiDriver ui{*engine};
-  engine::LogCapture log;
+  LogCapture log;
   DockrunSaveSystem* save = nullptr;
   std::vector<std::string> sent;
   std::vector<std::string> calls;

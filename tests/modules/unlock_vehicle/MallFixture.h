@@ -17,6 +17,7 @@
 #include "runtime/ModuleSystem.h"
 #include "runtime/MsgSystem.h"
 #include "runtime/SaveSystem.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 
 namespace test {
@@ -24,7 +25,7 @@ namespace test {
 struct Mall {
   TestEngine engine;
   GameServices services{*engine};
-  engine::LogCapture log;
+  LogCapture log;
   DockrunSaveSystem* save = nullptr;
   VehicleMallController* mall = nullptr;
 
