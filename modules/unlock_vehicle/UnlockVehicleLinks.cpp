@@ -1,5 +1,6 @@
 #include "modules/unlock_vehicle/UnlockVehicleLinks.h"
 
+#include <stdexcept>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -46,7 +47,12 @@ void LoadMallStage(std::function<void()> on_loaded) {
     if (on_loaded) on_loaded();
     return;
   }
-  BundleInfoSystem::instance->StartRoutine(BundleInfoSystem::LoadKeyedScene(item->data, std::move(on_loaded)));
+  engine::SceneManager* scenes = engine::SceneManager::Current();
+  if (!scenes) throw std::logic_error("no scene manager to load the stage \"vehicle_mall\"");
+  scenes->LoadSceneAsync(item->data, [on_loaded = std::move(on_loaded)](engine::Scene* scene) {
+    if (scene) engine::World::Current()->SetActiveScene(scene);
+    if (on_loaded) on_loaded();
+  });
 }
 
 // MERGE(stage system): StageSystem::instance->UnCurrentLoadStage(on_done).

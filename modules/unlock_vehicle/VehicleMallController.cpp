@@ -203,7 +203,10 @@ engine::Routine VehicleMallController::Close() {
   auto unloaded = std::make_shared<bool>(false);
   if (stage_loaded_) {
     links::UnloadMallStage([unloaded] { *unloaded = true; });
-    co_await engine::WaitUntil([unloaded] { return *unloaded; });
+    // A plain pointer: GCC 12 destroys the temporaries of a co_await operand twice, which would
+    // drop a shared_ptr captured there early.
+    const bool* done = unloaded.get();
+    co_await engine::WaitUntil([done] { return *done; });
   } else {
     co_await engine::WaitFrame();
   }
