@@ -2,7 +2,9 @@
 
 #include <stdexcept>
 
+#include "DockrunSDK/DockrunLoadCanvasSystem.h"
 #include "ads_behavior/AdsSystem.h"
+#include "modules/level_system/LevelSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Selectable.h"
@@ -75,12 +77,16 @@ void ShowRewardAd(std::function<void()> on_complete, std::function<void()> on_fa
                                     mediation_item_name);
 }
 
-// MERGE(level system): LevelSystem::instance->ShowInterstitialAd(is_interval).
 void ShowInterstitialAd(bool is_interval) {
+  if (LevelSystem::instance) {
+    LevelSystem::instance->ShowInterstitialAd(is_interval);
+    return;
+  }
   engine::Log::Info(std::string("ShowInterstitialAd(") + (is_interval ? "true" : "false") + ")");
 }
 
-// MERGE(loading cover): DockrunLoadCanvasSystem::instance->FadeOut().
-void LoadCoverFadeOut() { engine::Log::Info("loading cover: fade out"); }
+void LoadCoverFadeOut() {
+  if (DockrunLoadCanvasSystem::instance) DockrunLoadCanvasSystem::instance->FadeOut();
+}
 
 }  // namespace game_ui_panel_kit

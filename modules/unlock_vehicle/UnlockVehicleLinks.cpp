@@ -3,10 +3,15 @@
 #include <stdexcept>
 #include <vector>
 
+#include "DockrunSDK/DockrunLoadCanvasSystem.h"
+#include "DockrunSDK/DockrunStageSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/SceneManager.h"
+#include "modules/level_system/LevelConfig.h"
+#include "modules/level_system/LevelSystem.h"
 #include "modules/unlock_vehicle/UnlockVehicleNames.h"
+#include "presentation/StageSystem.h"
 #include "runtime/BundleInfoSystem.h"
 #include "runtime/ConfigSystem.h"
 
@@ -26,10 +31,16 @@ struct LevelLookList {
 };
 }  // namespace
 
-// MERGE(level system): read LevelSystem::instance->GetLevelConfig(index) (truck_name, skin_name),
-// which also holds the generated levels; the configured levels are read here until then.
+// The level system's list holds the generated levels too; without it (a bare scene) the configured
+// levels are read.
 std::optional<LevelLook> LevelAt(int index) {
-  if (index < 0 || !ConfigSystem::instance) return std::nullopt;
+  if (index < 0) return std::nullopt;
+  if (LevelSystem::instance) {
+    const std::shared_ptr<LevelConfig> level = LevelSystem::instance->GetLevelConfig(static_cast<size_t>(index));
+    if (!level) return std::nullopt;
+    return LevelLook{level->truck_name, level->skin_name};
+  }
+  if (!ConfigSystem::instance) return std::nullopt;
   int i = index;
   for (const LevelLookList& file : ConfigSystem::instance->BuildConfig<LevelLookList>("level_config")) {
     if (i < static_cast<int>(file.levels.size())) return LevelLook{file.levels[i].truck_name, file.levels[i].skin_name};
@@ -38,8 +49,11 @@ std::optional<LevelLook> LevelAt(int index) {
   return std::nullopt;
 }
 
-// MERGE(stage system): StageSystem::instance->LoadStage(kMallStage, on_loaded).
 void LoadMallStage(std::function<void()> on_loaded) {
+  if (StageSystem::instance) {
+    StageSystem::instance->LoadStage(unlock_vehicle_names::kMallStage, std::move(on_loaded));
+    return;
+  }
   auto item = BundleInfoSystem::instance ? BundleInfoSystem::instance->GetBundleInfoItem(unlock_vehicle_names::kMallStage, "Stage")
                                          : nullptr;
   if (!item) {
@@ -55,8 +69,11 @@ void LoadMallStage(std::function<void()> on_loaded) {
   });
 }
 
-// MERGE(stage system): StageSystem::instance->UnCurrentLoadStage(on_done).
 void UnloadMallStage(std::function<void()> on_done) {
+  if (StageSystem::instance) {
+    StageSystem::instance->UnCurrentLoadStage(std::move(on_done));
+    return;
+  }
   engine::World* world = engine::World::Current();
   engine::Scene* scene = world ? world->FindScene(unlock_vehicle_names::kMallStage) : nullptr;
   engine::SceneManager* scenes = engine::SceneManager::Current();
@@ -67,13 +84,19 @@ void UnloadMallStage(std::function<void()> on_done) {
   scenes->UnloadSceneAsync(scene, std::move(on_done));
 }
 
-// MERGE(loading cover): DockrunLoadCanvasSystem::instance->FadeIn() / FadeOut().
-void FadeIn() { engine::Log::Info("loading cover: fade in"); }
-void FadeOut() { engine::Log::Info("loading cover: fade out"); }
+void FadeIn() {
+  if (DockrunLoadCanvasSystem::instance) DockrunLoadCanvasSystem::instance->FadeIn();
+}
+void FadeOut() {
+  if (DockrunLoadCanvasSystem::instance) DockrunLoadCanvasSystem::instance->FadeOut();
+}
 
-// MERGE(level loop): DockrunStageSystem::instance->ShopLoadNextLevel(is_next).
 void ShopLoadNextLevel(bool is_next) {
-  engine::Log::Info(std::string("ShopLoadNextLevel(") + (is_next ? "true" : "false") + ")");
+  if (DockrunStageSystem::instance) {
+    DockrunStageSystem::instance->ShopLoadNextLevel(is_next);
+    return;
+  }
+  engine::Log::Warning(std::string("no level loop to go on with: ShopLoadNextLevel(") + (is_next ? "true" : "false") + ")");
 }
 
 }  // namespace unlock_vehicle_links

@@ -3,8 +3,9 @@
 #include <optional>
 #include <string>
 
-// The mall's calls into the level list, the stage system, the loading cover and the level loop.
-// Kept in one place: the level loop and the cover are joined here when they are part of the game.
+// The mall's calls into the level list, the stage system, the loading cover and the level loop,
+// in one place. Each works without its service (a bare scene in tests): the configured levels,
+// the scene manager, no cover, a warning.
 namespace unlock_vehicle_links {
 
 /// What the mall reads of a level's configuration.

@@ -61,7 +61,7 @@ struct Mall {
   int LoadNextCount(bool is_next) const {
     const std::string line = std::string("ShopLoadNextLevel(") + (is_next ? "true" : "false") + ")";
     int n = 0;
-    for (const auto& l : log.lines) n += l.text == line;
+    for (const auto& l : log.lines) n += l.text.find(line) != std::string::npos;
     return n;
   }
 };
