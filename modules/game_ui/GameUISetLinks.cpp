@@ -3,17 +3,25 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Haptics.h"
+#include "modules/audio_logic/AudioLogic.h"
+#include "modules/vibrate_logic/VibrateLogic.h"
 
 namespace game_ui_set_links {
 
-// MERGE(audio): AudioLogic::instance->SetSoundOn(on).
-void SetSoundOn(bool on) { engine::Log::Info(std::string("sound switch: ") + (on ? "on" : "off")); }
+void SetSoundOn(bool on) {
+  engine::Log::Info(std::string("sound switch: ") + (on ? "on" : "off"));
+  if (AudioLogic::instance) AudioLogic::instance->SetSoundOn(on);
+}
 
-// MERGE(vibration): VibrateLogic::instance->SetVibrateOn(on).
-void SetVibrationOn(bool on) { engine::Log::Info(std::string("vibration switch: ") + (on ? "on" : "off")); }
+void SetVibrationOn(bool on) {
+  engine::Log::Info(std::string("vibration switch: ") + (on ? "on" : "off"));
+  if (VibrateLogic::instance) VibrateLogic::instance->SetVibrateOn(on);
+}
 
-// MERGE(haptics): engine::Haptics::Current()->Vibrate().
-void DeviceVibrate() { engine::Log::Info("device vibration"); }
+void DeviceVibrate() {
+  if (engine::Haptics* haptics = engine::Haptics::Current()) haptics->Vibrate();
+}
 
 // MERGE(audio): pause and resume every playing source of the audio output.
 void PauseAllSound(bool paused) { engine::Log::Info(paused ? "sound paused" : "sound resumed"); }
