@@ -6,9 +6,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/SettingsStore.h"
 #include "engine/ui/Selectable.h"
 #include "modules/debug_system/DebugSystemNames.h"
-#include "modules/debug_system/DebugVersionSettings.h"
 #include "runtime/ModuleSystem.h"
 #include "runtime/StringUtility.h"
 
@@ -17,6 +17,13 @@ using Names = DebugSystemNames;
 namespace {
 void SetActive(const engine::Handle<engine::GameObject>& g, bool on) {
   if (g) g->SetActive(on);
+}
+
+// The version text lives in the platform's settings store, which every running engine has.
+engine::SettingsStore& VersionSettings() {
+  engine::SettingsStore* store = engine::SettingsStore::Current();
+  if (!store) throw std::logic_error("debug panel: no settings store (start the engine first)");
+  return *store;
 }
 }  // namespace
 
@@ -38,7 +45,7 @@ void DebugSystem::OnLoaded(ModuleItem* module_item) {
   set_version_panel = engine::Handle<engine::GameObject>(point(Names::set_version_panel));
   engine::GameObject* input = point(Names::version_input);
   version_input = engine::Handle<engine::InputField>(input ? input->GetComponent<engine::InputField>() : nullptr);
-  if (version_input) version_input->SetText(DebugVersionSettings::ForCurrentEngine().GetString(Names::debug_version_key));
+  if (version_input) version_input->SetText(VersionSettings().GetString(Names::debug_version_key));
   SetActive(debug_panel, false);
   SetActive(set_version_panel, false);
   const auto call = [this](void (DebugSystem::*op)()) {
@@ -68,7 +75,7 @@ void DebugSystem::OnShowDebug() { SetActive(debug_panel, true); }
 void DebugSystem::OnShowSetVersion() {
   SetActive(debug_panel, false);
   SetActive(set_version_panel, true);
-  if (version_input) version_input->SetText(DebugVersionSettings::ForCurrentEngine().GetString(Names::debug_version_key));
+  if (version_input) version_input->SetText(VersionSettings().GetString(Names::debug_version_key));
 }
 
 void DebugSystem::OnShowMax() {
@@ -78,7 +85,7 @@ void DebugSystem::OnShowMax() {
 
 void DebugSystem::OnSaveVersion() {
   if (version_input) {
-    DebugVersionSettings::ForCurrentEngine().SetString(Names::debug_version_key,
+    VersionSettings().SetString(Names::debug_version_key,
                                                        StringUtility::Trim(version_input->text()));
   } else {
     engine::Log::Warning("debug_system: save_version without a version input field; nothing stored");

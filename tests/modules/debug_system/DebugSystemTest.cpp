@@ -13,7 +13,7 @@
 #include "tests/support/UiDriver.h"
 
 #if DOCKRUN_DEBUG_TOOLS
-#include "modules/debug_system/DebugVersionSettings.h"
+#include "engine/platform/SettingsStore.h"
 #endif
 
 namespace {
@@ -65,7 +65,7 @@ TEST(DebugSystem, TheFunctionsMoveBetweenHiddenDebugAndVersionAndStoreTheTrimmed
   b.ui->Press("ModuleSystem", "btn_save_version");
   EXPECT_FALSE(b.Shown("debug_panel"));
   EXPECT_FALSE(b.Shown("set_version_panel"));
-  EXPECT_EQ(DebugVersionSettings::ForCurrentEngine().GetString("debug_version_key"), "1.2.3");
+  EXPECT_EQ(engine::SettingsStore::Current()->GetString("debug_version_key"), "1.2.3");
   b.Input()->SetText("changed, not saved");
   b.Call("show_set_version");
   EXPECT_EQ(b.Input()->text(), "1.2.3") << "the version panel shows the stored text";
@@ -109,7 +109,7 @@ TEST(DebugSystem, SavingWithoutAnInputFieldStoresNothingAndStillCloses) {
   b.engine->world().DestroyImmediate(b.ui->Find("ModuleSystem", "version_input"));
   b.Call("save_version");
   EXPECT_FALSE(b.Shown("set_version_panel"));
-  EXPECT_EQ(DebugVersionSettings::ForCurrentEngine().GetString("debug_version_key"), "");
+  EXPECT_EQ(engine::SettingsStore::Current()->GetString("debug_version_key"), "");
   b.Call("show_set_version");  // shows the panel without filling anything
   EXPECT_TRUE(b.Shown("set_version_panel"));
 }
