@@ -19,6 +19,7 @@
 #include "modules/effect_control/EffectController.h"
 #include "modules/level_system/LevelSystemClasses.h"
 #include "modules/debug_system/DebugSystemClasses.h"
+#include "modules/game_ui/GameUIClasses.h"
 #include "modules/load_modules/CorvidDemoLoadModules.h"
 #include "modules/truck_control_ui/TruckControlUIModule.h"
 #include "modules/truck_game_logic/TruckGameLogicClasses.h"
@@ -58,6 +59,7 @@ void RegisterGameClasses() {
   RegisterAudioLogicClasses();
   RegisterVibrateLogicClasses();
   RegisterDebugSystemClasses();
+  RegisterGameUIClasses();
 }
 
 void StartScene(engine::Engine& engine, GameServices& services, const std::string& scene) {

@@ -1,0 +1,123 @@
+#include "modules/game_ui/GameUIDefeatPanel.h"
+
+#include <stdexcept>
+
+#include "DockrunSDK/DockrunReportSystem.h"
+#include "DockrunSDK/DockrunSaveSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/time/Clock.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
+#include "modules/game_ui/GameUILinks.h"
+#include "modules/game_ui/GameUINames.h"
+#include "modules/game_ui/GameUIPanelParts.h"
+#include "presentation/UISystem.h"
+
+namespace names = game_ui_names;
+
+namespace {
+DockrunSaveSystem& Save() {
+  if (!DockrunSaveSystem::instance) throw std::logic_error("defeat panel: no save record");
+  return *DockrunSaveSystem::instance;
+}
+void Report(void (DockrunReportSystem::*event)()) {
+  if (DockrunReportSystem::Instance) (DockrunReportSystem::Instance->*event)();
+}
+}  // namespace
+
+void GameUIDefeatPanel::OnLoaded() {
+  text_live = game_ui::TextOf(*this, "text_live");
+  text_time = game_ui::TextOf(*this, "text_time");
+  game_ui::OnClick(game_ui::ButtonOf(*this, "btn_retry"), this, &GameUIDefeatPanel::OnClickRetry);
+  game_ui::OnClick(game_ui::ButtonOf(*this, "btn_revive"), this, &GameUIDefeatPanel::OnClickRevive);
+  HideItem();
+  if (!UISystem::instance) throw std::logic_error("defeat panel: no UISystem to register with");
+  UISystem::instance->RegistUI(this);
+  game_ui::Listen(this, names::kOnShowDefPanel, &GameUIDefeatPanel::DefeatPanelPrinter);
+}
+
+void GameUIDefeatPanel::DefeatPanelPrinter(const ContentArray&) {
+  const std::vector<engine::Text*> texts = game_ui::TextsUnder(game_ui::Point(*this, "box_tips"));
+  game_ui::PopIn(game_ui::Point(*this, "image_defeat"), 0.4f, 1.2f);
+  engine::Sequence& seq = engine::Tweens::MakeSequence();
+  seq.SetTarget(game_object());
+  const Variant by_time = game_ui::Call(names::kLevelSystem, names::kGetDefeatType);
+  if (!by_time.is_null() && by_time.AsBool()) {
+    text_live->game_object()->SetActive(false);
+    text_time->game_object()->SetActive(true);
+    if (texts.size() > 1) seq.Append(engine::Tweens::Scale(texts[1]->transform(), 1.0f, 0.5f));
+  } else {
+    text_live->game_object()->SetActive(true);
+    text_time->game_object()->SetActive(false);
+    if (!texts.empty()) {
+      engine::Transform* wreck = texts[0]->transform();
+      const engine::Vector3 rest = wreck->local_scale();
+      wreck->SetLocalScale({0, 0, 0});
+      seq.Append(engine::Tweens::Scale(wreck, rest, 0.5f));
+    }
+  }
+  game_ui::PopIn(game_ui::ButtonOf(*this, "btn_revive")->transform(), 0.1f, 0.5f, &seq);
+  game_ui::PopIn(game_ui::ButtonOf(*this, "btn_retry")->transform(), 0.1f, 0.5f, &seq);
+  DockrunSaveSystem& save = Save();
+  save.star = 0;
+  save.game_length_end = engine::Time::time();
+}
+
+void GameUIDefeatPanel::BackToPlay() {
+  game_ui::HidePanel(names::kDefeatPanel);
+  game_ui::ShowPanel(names::kHomePanel);
+  game_ui::ShowPanel(names::kGamePanel);
+  game_ui::ShowPanel(names::kTruckControlUI);
+}
+
+void GameUIDefeatPanel::OnClickRetry() {
+  DockrunSaveSystem& save = Save();
+  save.game_num += 1;
+  game_ui_links::ShowInterstitialAd(false);
+  game_ui::Call(names::kLevelSystem, names::kResetLevel);
+  BackToPlay();
+  game_ui::Send(names::kOnResetGame);
+  save.SaveData();
+  save.retry_num += 1;
+  save.next_level_status = "retry";
+  save.game_length = engine::Time::time();
+  game_ui::Point(*this, "btn_ash")->game_object()->SetActive(false);
+  save.click_button = "retry";
+  Report(&DockrunReportSystem::ProgressFinish);
+}
+
+void GameUIDefeatPanel::OnClickRevive() {
+  Save().game_num += 1;
+  engine::Handle<GameUIDefeatPanel> self(this);
+  game_ui::ShowRewardAd(
+      [self] {
+        if (GameUIDefeatPanel* p = self.Get()) p->OnClickReviveLogic();
+      },
+      [self] {
+        if (GameUIDefeatPanel* p = self.Get()) p->OnClickReviveFail();
+      });
+}
+
+void GameUIDefeatPanel::OnClickReviveFail() { game_ui::Point(*this, "btn_ash")->game_object()->SetActive(true); }
+
+void GameUIDefeatPanel::OnClickReviveLogic() {
+  // A second reward report for the same ad, or one after Retry, must not revive a level that is not lost.
+  if (!game_object()->active_self()) return;
+  DockrunSaveSystem& save = Save();
+  save.reward_times += 1;
+  save.rwtype = "review";
+  Report(&DockrunReportSystem::AD_Reward);
+  BackToPlay();
+  save.click_button = "review";
+  save.next_level_status = "review";
+  save.review_num += 1;
+  game_ui::Call(names::kLevelSystem, names::kContinueLevel);
+  game_ui::Send(names::kOnReviveGame);
+  game_ui::Send(names::kGameState, Content({false}));
+  save.SaveData();
+  save.click_button = "review";
+  Report(&DockrunReportSystem::ProgressFinish);
+  save.game_length = engine::Time::time();
+}
