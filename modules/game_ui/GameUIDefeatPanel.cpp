@@ -40,6 +40,7 @@ void GameUIDefeatPanel::OnLoaded() {
 
 void GameUIDefeatPanel::DefeatPanelPrinter(const ContentArray&) {
   const std::vector<engine::Text*> texts = game_ui::TextsUnder(game_ui::Point(*this, "box_tips"));
+  game_ui::StopAnimations(*this);
   game_ui::PopIn(game_ui::Point(*this, "image_defeat"), 0.4f, 1.2f);
   engine::Sequence& seq = engine::Tweens::MakeSequence();
   seq.SetTarget(game_object());

@@ -49,6 +49,7 @@ void GameUIDurabilityPanel::ShowUI(const ContentArray&) {
 }
 
 void GameUIDurabilityPanel::Animate() {
+  game_ui::StopAnimations(*this);
   engine::Sequence& seq = engine::Tweens::MakeSequence();
   seq.SetTarget(game_object());
   engine::Transform* badge = image_defeat.Get();

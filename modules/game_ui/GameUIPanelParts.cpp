@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -89,7 +90,12 @@ UIItem& PanelByName(const std::string& name) {
 void ShowPanel(const std::string& name) { PanelByName(name).ShowItem(); }
 void HidePanel(const std::string& name) { PanelByName(name).HideItem(); }
 
+void StopAnimations(const UIItem& panel) {
+  if (auto* tweens = engine::TweenManager::Current()) tweens->Kill(panel.game_object(), true);
+}
+
 void PopIn(engine::Transform* t, float d, float p, engine::Sequence* seq, float from) {
+  if (auto* tweens = engine::TweenManager::Current()) tweens->Kill(t, true);
   const engine::Vector3 rest = t->local_scale();
   t->SetLocalScale(engine::Vector3{from, from, from});
   engine::Tween& grow = engine::Tweens::Scale(t, rest, d);

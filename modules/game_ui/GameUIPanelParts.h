@@ -60,6 +60,8 @@ void OnClick(engine::Button* button, T* panel, void (T::*method)()) {
 void ShowPanel(const std::string& name);
 void HidePanel(const std::string& name);
 
+/// Ends the panel's running animations at their ends, so a new one starts from the resting scales.
+void StopAnimations(const UIItem& panel);
 /// The pop-in of a printer: scale from `from` to the resting scale over d seconds, then a punch of +p
 /// over 0.1 s. Appended to seq when given; otherwise both start at once.
 void PopIn(engine::Transform* t, float d, float p, engine::Sequence* seq = nullptr, float from = 0.0f);

@@ -12,7 +12,6 @@
 #include "engine/json/NumberText.h"
 #include "engine/time/Clock.h"
 #include "engine/tween/FlyEffect.h"
-#include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -126,8 +125,7 @@ void GameUIVictoryPanel::VictoryPanelPrinter(const ContentArray&) {
     if (n.rfind("box_star", 0) == 0 && n != "box_star") stars.push_back(t);
   }
 
-  // A win shown again while the last animation runs starts from the resting scales.
-  if (auto* tweens = engine::TweenManager::Current()) tweens->Kill(game_object(), true);
+  game_ui::StopAnimations(*this);
   game_ui::PopIn(game_ui::Point(*this, "image_victory"), 0.4f, 1.2f);
 
   engine::Sequence& stars_seq = engine::Tweens::MakeSequence();
