@@ -17,16 +17,6 @@
 
 namespace names = game_ui_names;
 
-namespace {
-DockrunSaveSystem& Save() {
-  if (!DockrunSaveSystem::instance) throw std::logic_error("defeat panel: no save record");
-  return *DockrunSaveSystem::instance;
-}
-void Report(void (DockrunReportSystem::*event)()) {
-  if (DockrunReportSystem::Instance) (DockrunReportSystem::Instance->*event)();
-}
-}  // namespace
-
 void GameUIDefeatPanel::OnLoaded() {
   text_live = game_ui::TextOf(*this, "text_live");
   text_time = game_ui::TextOf(*this, "text_time");
@@ -61,7 +51,7 @@ void GameUIDefeatPanel::DefeatPanelPrinter(const ContentArray&) {
   }
   game_ui::PopIn(game_ui::ButtonOf(*this, "btn_revive")->transform(), 0.1f, 0.5f, &seq);
   game_ui::PopIn(game_ui::ButtonOf(*this, "btn_retry")->transform(), 0.1f, 0.5f, &seq);
-  DockrunSaveSystem& save = Save();
+  DockrunSaveSystem& save = game_ui::Save("defeat panel");
   save.star = 0;
   save.game_length_end = engine::Time::time();
 }
@@ -74,7 +64,7 @@ void GameUIDefeatPanel::BackToPlay() {
 }
 
 void GameUIDefeatPanel::OnClickRetry() {
-  DockrunSaveSystem& save = Save();
+  DockrunSaveSystem& save = game_ui::Save("defeat panel");
   save.game_num += 1;
   game_ui_links::ShowInterstitialAd(false);
   game_ui::Call(names::kLevelSystem, names::kResetLevel);
@@ -86,11 +76,11 @@ void GameUIDefeatPanel::OnClickRetry() {
   save.game_length = engine::Time::time();
   game_ui::Point(*this, "btn_ash")->game_object()->SetActive(false);
   save.click_button = "retry";
-  Report(&DockrunReportSystem::ProgressFinish);
+  game_ui::Report(&DockrunReportSystem::ProgressFinish);
 }
 
 void GameUIDefeatPanel::OnClickRevive() {
-  Save().game_num += 1;
+  game_ui::Save("defeat panel").game_num += 1;
   engine::Handle<GameUIDefeatPanel> self(this);
   game_ui::ShowRewardAd(
       [self] {
@@ -106,10 +96,10 @@ void GameUIDefeatPanel::OnClickReviveFail() { game_ui::Point(*this, "btn_ash")->
 void GameUIDefeatPanel::OnClickReviveLogic() {
   // A second reward report for the same ad, or one after Retry, must not revive a level that is not lost.
   if (!game_object()->active_self()) return;
-  DockrunSaveSystem& save = Save();
+  DockrunSaveSystem& save = game_ui::Save("defeat panel");
   save.reward_times += 1;
   save.rwtype = "review";
-  Report(&DockrunReportSystem::AD_Reward);
+  game_ui::Report(&DockrunReportSystem::AD_Reward);
   BackToPlay();
   save.click_button = "review";
   save.next_level_status = "review";
@@ -119,6 +109,6 @@ void GameUIDefeatPanel::OnClickReviveLogic() {
   game_ui::Send(names::kGameState, Content({false}));
   save.SaveData();
   save.click_button = "review";
-  Report(&DockrunReportSystem::ProgressFinish);
+  game_ui::Report(&DockrunReportSystem::ProgressFinish);
   save.game_length = engine::Time::time();
 }

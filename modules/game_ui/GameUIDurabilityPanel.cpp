@@ -41,7 +41,7 @@ void GameUIDurabilityPanel::ShowUI(const ContentArray&) {
     }
     btn_loading->game_object()->SetActive(false);
     ShowItem();
-    if (DockrunReportSystem::Instance) DockrunReportSystem::Instance->ProgressDurability();
+    game_ui::Report(&DockrunReportSystem::ProgressDurability);
     Animate();
     return;
   }
@@ -98,6 +98,6 @@ void GameUIDurabilityPanel::BloodVolumeUP() {
     save->reward_times += 1;
     save->rwtype = "durability";
   }
-  if (DockrunReportSystem::Instance) DockrunReportSystem::Instance->AD_Reward();
+  game_ui::Report(&DockrunReportSystem::AD_Reward);
   game_ui::HidePanel(names::kDurabilityPanel);
 }

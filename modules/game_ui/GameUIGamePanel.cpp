@@ -21,11 +21,6 @@ namespace {
 constexpr const char* kRedMasks[] = {"red_mask_l", "red_mask_r", "red_mask_u", "red_mask_d"};
 constexpr const char* kHeartBoxes[] = {"box_hp_01", "box_hp_02", "box_hp_03"};
 
-int FirstInt(const ContentArray& content, const char* msg) {
-  if (!content || content->empty() || !(*content)[0].is_int())
-    throw std::invalid_argument(std::string("\"") + msg + "\": the first content element must be an int");
-  return (*content)[0].AsInt();
-}
 }  // namespace
 
 void GameUIGamePanel::OnLoaded() {
@@ -101,10 +96,10 @@ void GameUIGamePanel::ShowHearts(int health) {
                       "The Name Format or SubObject Order of \"box_hp\" is illegal, change it and try again.");
 }
 
-void GameUIGamePanel::SetHPBox(const ContentArray& content) { ShowHearts(FirstInt(content, names::kHpUpdate)); }
+void GameUIGamePanel::SetHPBox(const ContentArray& content) { ShowHearts(game_ui::FirstInt(content, names::kHpUpdate)); }
 
 void GameUIGamePanel::HurtUp(const ContentArray& content) {
-  ShowHearts(health_ + FirstInt(content, names::kLevelSystemHurtUp));
+  ShowHearts(health_ + game_ui::FirstInt(content, names::kLevelSystemHurtUp));
 }
 
 void GameUIGamePanel::Update() {

@@ -23,11 +23,6 @@ constexpr const char* kLevelNodes[] = {"home_panel_level_01", "home_panel_level_
 const engine::Color kGreen{0, 1, 0, 1};
 const engine::Color kWhite{1, 1, 1, 1};
 
-int FirstInt(const ContentArray& content, const char* msg) {
-  if (!content || content->empty() || !(*content)[0].is_int())
-    throw std::invalid_argument(std::string("\"") + msg + "\": the first content element must be an int");
-  return (*content)[0].AsInt();
-}
 
 engine::CanvasGroup* GroupOf(engine::GameObject* object) {
   auto* group = object->GetComponent<engine::CanvasGroup>();
@@ -153,7 +148,7 @@ void GameUIHomePanel::HideTime(const ContentArray&) {
 
 void GameUIHomePanel::LevelSystemKurtUp(const ContentArray& content) {
   // The number shows the health the extra point gives: what the bar showed plus the points added.
-  shown_durability_ += FirstInt(content, names::kLevelSystemHurtUp);
+  shown_durability_ += game_ui::FirstInt(content, names::kLevelSystemHurtUp);
   text_durability_number->text = std::to_string(shown_durability_);
   text_durability_number->color = kGreen;
 }
@@ -166,14 +161,8 @@ void GameUIHomePanel::UpdateDurabilityNumberColor(const ContentArray&) {
 }
 
 void GameUIHomePanel::HpUpdate(const ContentArray& content) {
-  if (!content || content->empty()) throw std::invalid_argument("\"hp_update\": no content");
-  const Variant& hp = (*content)[0];
-  if (hp.is_int()) {
-    shown_durability_ = hp.AsInt();
-    text_durability_number->text = std::to_string(shown_durability_);
-  } else {
-    throw std::invalid_argument("\"hp_update\": the first content element must be an int, not " + hp.KindName());
-  }
+  shown_durability_ = game_ui::FirstInt(content, names::kHpUpdate);
+  text_durability_number->text = std::to_string(shown_durability_);
 }
 
 void GameUIHomePanel::ShowBoxLevelWithFade(const ContentArray&) {

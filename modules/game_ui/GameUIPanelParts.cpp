@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "DockrunSDK/DockrunReportSystem.h"
+#include "DockrunSDK/DockrunSaveSystem.h"
 #include "ads_behavior/AdsSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -138,6 +140,21 @@ void LightBoxes(const std::vector<engine::Transform*>& boxes, const std::string&
       engine::Log::Error(error_line);
     if (count < rank) lit->game_object()->SetActive(false);
   }
+}
+
+int FirstInt(const ContentArray& content, const std::string& msg) {
+  if (!content || content->empty() || !(*content)[0].is_int())
+    throw std::invalid_argument("\"" + msg + "\": the first content element must be an int");
+  return (*content)[0].AsInt();
+}
+
+DockrunSaveSystem& Save(const char* caller) {
+  if (!DockrunSaveSystem::instance) throw std::logic_error(std::string(caller) + ": no save record");
+  return *DockrunSaveSystem::instance;
+}
+
+void Report(void (DockrunReportSystem::*event)()) {
+  if (DockrunReportSystem::Instance) (DockrunReportSystem::Instance->*event)();
 }
 
 void ShowRewardAd(std::function<void()> on_play_complete, std::function<void()> on_play_failed) {

@@ -17,6 +17,8 @@ class Text;
 class Transform;
 }  // namespace engine
 class CommonUIInfo;
+class DockrunReportSystem;
+class DockrunSaveSystem;
 class UIItem;
 
 /// What every game panel does the same way: its elements by exact name from the CommonUIInfo on its
@@ -73,6 +75,14 @@ int NumberAfter(const std::string& name, const std::string& marker);
 /// boxes numbered up to count, off above. A box whose child is misnamed logs error_line and stays off.
 void LightBoxes(const std::vector<engine::Transform*>& boxes, const std::string& marker, const std::string& lit_name,
                 int count, const std::string& error_line);
+
+/// The first content element as an int; throws naming the message when it is missing or another kind.
+int FirstInt(const ContentArray& content, const std::string& msg);
+
+/// The save record; throws naming the caller when the scene has none.
+DockrunSaveSystem& Save(const char* caller);
+/// Reports one analytics event when the event reporter is there.
+void Report(void (DockrunReportSystem::*event)());
 
 /// Asks the ads facade for a rewarded ad of the mediation item, with no close action. Nothing
 /// happens when no ad is ready (or there is no facade).

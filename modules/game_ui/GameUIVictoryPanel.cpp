@@ -25,13 +25,6 @@
 namespace names = game_ui_names;
 
 namespace {
-DockrunSaveSystem& Save() {
-  if (!DockrunSaveSystem::instance) throw std::logic_error("victory panel: no save record");
-  return *DockrunSaveSystem::instance;
-}
-void Report(void (DockrunReportSystem::*event)()) {
-  if (DockrunReportSystem::Instance) (DockrunReportSystem::Instance->*event)();
-}
 int32_t ParseCoins(const engine::Text& text) {
   int32_t value = 0;
   if (!engine::ParseInt32(text.text, value))
@@ -153,7 +146,7 @@ void GameUIVictoryPanel::VictoryPanelPrinter(const ContentArray&) {
   game_ui::PopIn(btn_collect->transform(), 0.1f, 0.5f, &seq);
   game_ui::PopIn(btn_next->transform(), 0.1f, 0.5f, &seq);
 
-  DockrunSaveSystem& save = Save();
+  DockrunSaveSystem& save = game_ui::Save("victory panel");
   save.star = stars_number;
   save.game_length_end = engine::Time::time();
 }
@@ -163,7 +156,7 @@ engine::FlyEffect* GameUIVictoryPanel::CoinFly() const {
 }
 
 void GameUIVictoryPanel::Pay(int multiple, int coins_flying, engine::Button* from) {
-  DockrunSaveSystem& save = Save();
+  DockrunSaveSystem& save = game_ui::Save("victory panel");
   start_money = 0;
   end_money = coins_flying;
   // The total comes from the record, not from the counter on screen, which may still be counting.
@@ -224,11 +217,11 @@ void GameUIVictoryPanel::OnClickCollectLogic() {
 }
 
 void GameUIVictoryPanel::LeaveLevel(const char* click_button) {
-  DockrunSaveSystem& save = Save();
+  DockrunSaveSystem& save = game_ui::Save("victory panel");
   game_ui::Send(names::kOnResetGame);
   save.SaveData();
   save.click_button = click_button;
-  Report(&DockrunReportSystem::ProgressFinish);
+  game_ui::Report(&DockrunReportSystem::ProgressFinish);
   game_ui::Call(names::kLevelSystem, names::kIntoNextLevel);
   save.retry_num = 0;
   save.review_num = 0;
@@ -236,21 +229,21 @@ void GameUIVictoryPanel::LeaveLevel(const char* click_button) {
 }
 
 engine::Routine GameUIVictoryPanel::NextRoutine() {
-  Save().game_num += 1;
+  game_ui::Save("victory panel").game_num += 1;
   co_await engine::WaitSeconds(2.0f);
   game_ui_links::StopAllBGM();
   if (unlock_vc.z > 0.99f) engine::Log::Info("插页广告延后");
-  if (Save().count_level > 3 && unlock_vc.z < 0.99f) game_ui_links::ShowInterstitialAd(true);
+  if (game_ui::Save("victory panel").count_level > 3 && unlock_vc.z < 0.99f) game_ui_links::ShowInterstitialAd(true);
   LeaveLevel("continue");
 }
 
 engine::Routine GameUIVictoryPanel::CollectRoutine() {
-  Save().game_num += 1;
+  game_ui::Save("victory panel").game_num += 1;
   co_await engine::WaitSeconds(2.0f);
   game_ui_links::StopAllBGM();
-  DockrunSaveSystem& save = Save();
+  DockrunSaveSystem& save = game_ui::Save("victory panel");
   save.reward_times += 1;
   save.rwtype = "coin";
-  Report(&DockrunReportSystem::AD_Reward);
+  game_ui::Report(&DockrunReportSystem::AD_Reward);
   LeaveLevel("coin");
 }
