@@ -16,7 +16,7 @@
 #include "presentation/UISystem.h"
 #include "runtime/ModuleSystem.h"
 
-namespace names = game_ui_names;
+using names = GameUINames;
 
 namespace {
 // Attaches the named class to the point's object and loads it; a class this build does not
@@ -40,34 +40,34 @@ UIItem* AttachPanel(const BundleItemInfo& info, const char* panel_name, const ch
 void GameUI::OnLoaded(ModuleItem* game_ui_item) {
   if (!game_ui_item || !game_ui_item->item_info.Get()) throw std::invalid_argument("GameUI: loaded without its module");
   const BundleItemInfo& info = *game_ui_item->item_info.Get();
-  home_panel = dynamic_cast<GameUIHomePanel*>(AttachPanel(info, names::kHomePanel, "GameUIHomePanel"));
-  victory_panel = dynamic_cast<GameUIVictoryPanel*>(AttachPanel(info, names::kVictoryPanel, "GameUIVictoryPanel"));
-  defeat_panel = dynamic_cast<GameUIDefeatPanel*>(AttachPanel(info, names::kDefeatPanel, "GameUIDefeatPanel"));
-  game_panel = dynamic_cast<GameUIGamePanel*>(AttachPanel(info, names::kGamePanel, "GameUIGamePanel"));
-  bonus_panel = AttachPanel(info, names::kBonusPanel, "GameUIBonusPanel");
-  set_panel = AttachPanel(info, names::kSetPanel, "GameUISetPanel");
-  teaching_panel = AttachPanel(info, names::kTeachingPanel, "GameUITeachingPanel");
-  effect_panel = AttachPanel(info, names::kEffectPanel, "GameUIEffectPanel");
-  unlock_panel = AttachPanel(info, names::kUnlockPanel, "GameUIUnlockPanel");
+  home_panel = dynamic_cast<GameUIHomePanel*>(AttachPanel(info, names::home_panel, "GameUIHomePanel"));
+  victory_panel = dynamic_cast<GameUIVictoryPanel*>(AttachPanel(info, names::victory_panel, "GameUIVictoryPanel"));
+  defeat_panel = dynamic_cast<GameUIDefeatPanel*>(AttachPanel(info, names::defeat_panel, "GameUIDefeatPanel"));
+  game_panel = dynamic_cast<GameUIGamePanel*>(AttachPanel(info, names::game_panel, "GameUIGamePanel"));
+  bonus_panel = AttachPanel(info, names::bonus_panel, "GameUIBonusPanel");
+  set_panel = AttachPanel(info, names::set_panel, "GameUISetPanel");
+  teaching_panel = AttachPanel(info, names::teaching_panel, "GameUITeachingPanel");
+  effect_panel = AttachPanel(info, names::effect_panel, "GameUIEffectPanel");
+  unlock_panel = AttachPanel(info, names::unlock_panel, "GameUIUnlockPanel");
   durability_panel =
-      dynamic_cast<GameUIDurabilityPanel*>(AttachPanel(info, names::kDurabilityPanel, "GameUIDurabilityPanel"));
+      dynamic_cast<GameUIDurabilityPanel*>(AttachPanel(info, names::durability_panel, "GameUIDurabilityPanel"));
 
-  game_ui::Listen(this, names::kBuildBefore, &GameUI::UI_Panel_Reset);
-  game_ui::Listen(this, names::kOnTeachingFinish, &GameUI::OnTeachingFinish);
-  game_ui::Listen(this, names::kUpdateTimeText, &GameUI::UpdateTimeText);
+  game_ui::Listen(this, names::build_before, &GameUI::UI_Panel_Reset);
+  game_ui::Listen(this, names::game_ui_on_teaching_finish, &GameUI::OnTeachingFinish);
+  game_ui::Listen(this, names::game_ui_update_time_text, &GameUI::UpdateTimeText);
   if (!UISystem::instance) throw std::logic_error("GameUI: no UISystem to register with");
   UISystem::instance->RegistUI(this);
 }
 
 void GameUI::UI_Panel_Reset(const ContentArray&) {
-  game_ui::ShowPanel(names::kHomePanel);
-  game_ui::HidePanel(names::kGamePanel);
-  game_ui::HidePanel(names::kVictoryPanel);
-  game_ui::HidePanel(names::kDefeatPanel);
+  game_ui::ShowPanel(names::home_panel);
+  game_ui::HidePanel(names::game_panel);
+  game_ui::HidePanel(names::victory_panel);
+  game_ui::HidePanel(names::defeat_panel);
 }
 
 void GameUI::OnTeachingFinish(const ContentArray& param) {
-  game_ui::HidePanel(names::kTeachingPanel);
+  game_ui::HidePanel(names::teaching_panel);
   UI_Panel_Reset(param);
 }
 

@@ -15,7 +15,7 @@
 #include "modules/game_ui/GameUIPanelParts.h"
 #include "presentation/UISystem.h"
 
-namespace names = game_ui_names;
+using names = GameUINames;
 
 void GameUIDefeatPanel::OnLoaded() {
   text_live = game_ui::TextOf(*this, "text_live");
@@ -25,7 +25,7 @@ void GameUIDefeatPanel::OnLoaded() {
   HideItem();
   if (!UISystem::instance) throw std::logic_error("defeat panel: no UISystem to register with");
   UISystem::instance->RegistUI(this);
-  game_ui::Listen(this, names::kOnShowDefPanel, &GameUIDefeatPanel::DefeatPanelPrinter);
+  game_ui::Listen(this, names::game_ui_on_show_def_panel, &GameUIDefeatPanel::DefeatPanelPrinter);
 }
 
 void GameUIDefeatPanel::DefeatPanelPrinter(const ContentArray&) {
@@ -34,7 +34,7 @@ void GameUIDefeatPanel::DefeatPanelPrinter(const ContentArray&) {
   game_ui::PopIn(game_ui::Point(*this, "image_defeat"), 0.4f, 1.2f);
   engine::Sequence& seq = engine::Tweens::MakeSequence();
   seq.SetTarget(game_object());
-  const Variant by_time = game_ui::Call(names::kLevelSystem, names::kGetDefeatType);
+  const Variant by_time = game_ui::Call(names::level_system, names::get_defeat_type);
   if (!by_time.is_null() && by_time.AsBool()) {
     text_live->game_object()->SetActive(false);
     text_time->game_object()->SetActive(true);
@@ -57,19 +57,19 @@ void GameUIDefeatPanel::DefeatPanelPrinter(const ContentArray&) {
 }
 
 void GameUIDefeatPanel::BackToPlay() {
-  game_ui::HidePanel(names::kDefeatPanel);
-  game_ui::ShowPanel(names::kHomePanel);
-  game_ui::ShowPanel(names::kGamePanel);
-  game_ui::ShowPanel(names::kTruckControlUI);
+  game_ui::HidePanel(names::defeat_panel);
+  game_ui::ShowPanel(names::home_panel);
+  game_ui::ShowPanel(names::game_panel);
+  game_ui::ShowPanel(names::truck_control_ui);
 }
 
 void GameUIDefeatPanel::OnClickRetry() {
   DockrunSaveSystem& save = game_ui::Save("defeat panel");
   save.game_num += 1;
   game_ui_links::ShowInterstitialAd(false);
-  game_ui::Call(names::kLevelSystem, names::kResetLevel);
+  game_ui::Call(names::level_system, names::reset_level);
   BackToPlay();
-  game_ui::Send(names::kOnResetGame);
+  game_ui::Send(names::game_ui_on_reset_game);
   save.SaveData();
   save.retry_num += 1;
   save.next_level_status = "retry";
@@ -104,9 +104,9 @@ void GameUIDefeatPanel::OnClickReviveLogic() {
   save.click_button = "review";
   save.next_level_status = "review";
   save.review_num += 1;
-  game_ui::Call(names::kLevelSystem, names::kContinueLevel);
-  game_ui::Send(names::kOnReviveGame);
-  game_ui::Send(names::kGameState, Content({false}));
+  game_ui::Call(names::level_system, names::continue_level);
+  game_ui::Send(names::game_ui_on_revive_game);
+  game_ui::Send(names::game_state, Content({false}));
   save.SaveData();
   save.click_button = "review";
   game_ui::Report(&DockrunReportSystem::ProgressFinish);

@@ -13,15 +13,15 @@
 #include "modules/game_ui/GameUIPanelParts.h"
 #include "presentation/UISystem.h"
 
-namespace names = game_ui_names;
+using names = GameUINames;
 
 void GameUIDurabilityPanel::OnLoaded() {
   have_durability = false;
   if (!UISystem::instance) throw std::logic_error("durability panel: no UISystem to register with");
   UISystem::instance->RegistUI(this);
-  game_ui::Listen(this, names::kAfterAnimationEnd, &GameUIDurabilityPanel::ShowUI);
-  game_ui::Listen(this, names::kGameWin, &GameUIDurabilityPanel::GameWin);
-  game_ui::Listen(this, names::kGameDefeat, &GameUIDurabilityPanel::GameDefeat);
+  game_ui::Listen(this, names::game_ui_after_animation_end, &GameUIDurabilityPanel::ShowUI);
+  game_ui::Listen(this, names::game_win, &GameUIDurabilityPanel::GameWin);
+  game_ui::Listen(this, names::game_defeat, &GameUIDurabilityPanel::GameDefeat);
   image_defeat = game_ui::Point(*this, "image_defeat");
   box_tips = game_ui::Point(*this, "box_tips");
   btn_loading = game_ui::Point(*this, "btn_loading");
@@ -87,17 +87,17 @@ void GameUIDurabilityPanel::OnClickAdv() {
       });
 }
 
-void GameUIDurabilityPanel::ClickAdvFailed() { game_ui::HidePanel(names::kDurabilityPanel); }
+void GameUIDurabilityPanel::ClickAdvFailed() { game_ui::HidePanel(names::durability_panel); }
 
 void GameUIDurabilityPanel::BloodVolumeUP() {
   if (have_durability) return;
   have_durability = true;
-  game_ui::Call(names::kLevelSystem, names::kHurtUp, Content({1}));
-  game_ui::Send(names::kLevelSystemHurtUp, Content({1}));
+  game_ui::Call(names::level_system, names::hurt_up, Content({1}));
+  game_ui::Send(names::level_system_hurt_up, Content({1}));
   if (DockrunSaveSystem* save = DockrunSaveSystem::instance) {
     save->reward_times += 1;
     save->rwtype = "durability";
   }
   game_ui::Report(&DockrunReportSystem::AD_Reward);
-  game_ui::HidePanel(names::kDurabilityPanel);
+  game_ui::HidePanel(names::durability_panel);
 }

@@ -15,7 +15,7 @@
 #include "presentation/UIItemInfo.h"
 #include "presentation/UISystem.h"
 
-namespace names = game_ui_names;
+using names = GameUINames;
 
 namespace {
 constexpr const char* kRedMasks[] = {"red_mask_l", "red_mask_r", "red_mask_u", "red_mask_d"};
@@ -27,16 +27,16 @@ void GameUIGamePanel::OnLoaded() {
   text_finish_percent = game_ui::TextOf(*this, "finish_percent");
   if (!UISystem::instance) throw std::logic_error("in-game panel: no UISystem to register with");
   UISystem::instance->RegistUI(this);
-  game_ui::Listen(this, names::kOnDragBegin, &GameUIGamePanel::OnDragBegin);
-  game_ui::Listen(this, names::kOnDragFinish, &GameUIGamePanel::OnDragFinish);
-  game_ui::Listen(this, names::kOnTouchBegin, &GameUIGamePanel::OnTouchBegin);
-  game_ui::Listen(this, names::kOnTouchFinish, &GameUIGamePanel::OnTouchFinish);
-  game_ui::Listen(this, names::kOnStartControl, &GameUIGamePanel::ShowItemsInGamePanel);
-  game_ui::Listen(this, names::kOnResetGame, &GameUIGamePanel::HideItemsInGamePanel);
-  game_ui::Listen(this, names::kOnResetGame, &GameUIGamePanel::ShowItemsInHomePanel);
-  game_ui::Listen(this, names::kTriggerRedVfx, &GameUIGamePanel::TriggerRedUIVFX);
-  game_ui::Listen(this, names::kHpUpdate, &GameUIGamePanel::SetHPBox);
-  game_ui::Listen(this, names::kLevelSystemHurtUp, &GameUIGamePanel::HurtUp);
+  game_ui::Listen(this, names::truck_control_ui_on_drag_begin, &GameUIGamePanel::OnDragBegin);
+  game_ui::Listen(this, names::truck_control_ui_on_drag_finish, &GameUIGamePanel::OnDragFinish);
+  game_ui::Listen(this, names::truck_control_ui_on_touch_begin, &GameUIGamePanel::OnTouchBegin);
+  game_ui::Listen(this, names::truck_control_ui_on_touch_finish, &GameUIGamePanel::OnTouchFinish);
+  game_ui::Listen(this, names::truck_control_ui_on_start_control, &GameUIGamePanel::ShowItemsInGamePanel);
+  game_ui::Listen(this, names::game_ui_on_reset_game, &GameUIGamePanel::HideItemsInGamePanel);
+  game_ui::Listen(this, names::game_ui_on_reset_game, &GameUIGamePanel::ShowItemsInHomePanel);
+  game_ui::Listen(this, names::game_ui_trigger_red_vfx, &GameUIGamePanel::TriggerRedUIVFX);
+  game_ui::Listen(this, names::hp_update, &GameUIGamePanel::SetHPBox);
+  game_ui::Listen(this, names::level_system_hurt_up, &GameUIGamePanel::HurtUp);
   is_truck_moving = false;
   text_finish_percent->text = "0";
   HideItem();
@@ -64,7 +64,7 @@ void GameUIGamePanel::ShowItemsInHomePanel(const ContentArray&) {
   // without a point of its own the panel takes the home panel's.
   const UIItem* owner = this;
   if (!game_ui::Elements(*this).GetPoint("box_level"))
-    if (UIItem* home = UISystem::instance ? UISystem::instance->GetUI(names::kHomePanel) : nullptr) owner = home;
+    if (UIItem* home = UISystem::instance ? UISystem::instance->GetUI(names::home_panel) : nullptr) owner = home;
   game_ui::Point(*owner, "box_level")->game_object()->SetActive(true);
   game_ui::PointGroup(*owner, "box_level")->alpha = 1;
 }
@@ -96,10 +96,10 @@ void GameUIGamePanel::ShowHearts(int health) {
                       "The Name Format or SubObject Order of \"box_hp\" is illegal, change it and try again.");
 }
 
-void GameUIGamePanel::SetHPBox(const ContentArray& content) { ShowHearts(game_ui::FirstInt(content, names::kHpUpdate)); }
+void GameUIGamePanel::SetHPBox(const ContentArray& content) { ShowHearts(game_ui::FirstInt(content, names::hp_update)); }
 
 void GameUIGamePanel::HurtUp(const ContentArray& content) {
-  ShowHearts(health_ + game_ui::FirstInt(content, names::kLevelSystemHurtUp));
+  ShowHearts(health_ + game_ui::FirstInt(content, names::level_system_hurt_up));
 }
 
 void GameUIGamePanel::Update() {
@@ -107,7 +107,7 @@ void GameUIGamePanel::Update() {
 }
 
 void GameUIGamePanel::UpdateFinishCount() {
-  const Variant result = game_ui::Call(names::kTruckGameLogic, names::kGetInFinishAreaPercent);
+  const Variant result = game_ui::Call(names::truck_game_logic, names::get_in_finish_area_percent);
   if (result.is_null()) return;
   const float percent = result.AsFloat();
   if (percent == last_percent_) return;

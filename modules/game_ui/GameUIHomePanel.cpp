@@ -15,7 +15,7 @@
 #include "modules/game_ui/GameUIPanelParts.h"
 #include "presentation/UISystem.h"
 
-namespace names = game_ui_names;
+using names = GameUINames;
 
 namespace {
 constexpr const char* kLevelNodes[] = {"home_panel_level_01", "home_panel_level_02", "home_panel_level_03",
@@ -48,19 +48,19 @@ void GameUIHomePanel::OnLoaded() {
   box_nextmap = game_ui::Point(*this, "box_nextmap");
   if (!UISystem::instance) throw std::logic_error("home panel: no UISystem to register with");
   UISystem::instance->RegistUI(this);
-  game_ui::Listen(this, names::kSetTimeToMiddle, &GameUIHomePanel::SetTimeToMiddle);
-  game_ui::Listen(this, names::kMoveBoxTime, &GameUIHomePanel::DoMoveBoxTime);
-  game_ui::Listen(this, names::kMoveBoxTimeWithoutTeaching, &GameUIHomePanel::DoMoveBoxTimeWithoutTeaching);
-  game_ui::Listen(this, names::kHideAllPanels, &GameUIHomePanel::HideAllPanels);
-  game_ui::Listen(this, names::kShowAllPanels, &GameUIHomePanel::ShowAllPanels);
-  game_ui::Listen(this, names::kUpdateTopLevelUI, &GameUIHomePanel::UpdateTopLevelUI);
-  game_ui::Listen(this, names::kHomePanelHideTime, &GameUIHomePanel::HideTime);
-  game_ui::Listen(this, names::kLevelSystemHurtUp, &GameUIHomePanel::LevelSystemKurtUp);
-  game_ui::Listen(this, names::kGameWin, &GameUIHomePanel::UpdateDurabilityNumberColor);
-  game_ui::Listen(this, names::kGameDefeat, &GameUIHomePanel::UpdateDurabilityNumberColor);
-  game_ui::Listen(this, names::kHpUpdate, &GameUIHomePanel::HpUpdate);
-  game_ui::Listen(this, names::kAfterAnimationEnd, &GameUIHomePanel::ShowBoxLevelWithFade);
-  game_ui::Listen(this, names::kOnStartControl, &GameUIHomePanel::HideItemsInHomePanel);
+  game_ui::Listen(this, names::game_ui_set_time_to_middle, &GameUIHomePanel::SetTimeToMiddle);
+  game_ui::Listen(this, names::game_ui_move_box_time, &GameUIHomePanel::DoMoveBoxTime);
+  game_ui::Listen(this, names::game_ui_move_box_time_without_teaching, &GameUIHomePanel::DoMoveBoxTimeWithoutTeaching);
+  game_ui::Listen(this, names::game_ui_hide_all_panels, &GameUIHomePanel::HideAllPanels);
+  game_ui::Listen(this, names::game_ui_show_all_panels, &GameUIHomePanel::ShowAllPanels);
+  game_ui::Listen(this, names::update_top_level_ui, &GameUIHomePanel::UpdateTopLevelUI);
+  game_ui::Listen(this, names::home_panel_hide_time, &GameUIHomePanel::HideTime);
+  game_ui::Listen(this, names::level_system_hurt_up, &GameUIHomePanel::LevelSystemKurtUp);
+  game_ui::Listen(this, names::game_win, &GameUIHomePanel::UpdateDurabilityNumberColor);
+  game_ui::Listen(this, names::game_defeat, &GameUIHomePanel::UpdateDurabilityNumberColor);
+  game_ui::Listen(this, names::hp_update, &GameUIHomePanel::HpUpdate);
+  game_ui::Listen(this, names::game_ui_after_animation_end, &GameUIHomePanel::ShowBoxLevelWithFade);
+  game_ui::Listen(this, names::truck_control_ui_on_start_control, &GameUIHomePanel::HideItemsInHomePanel);
   text_durability_number = game_ui::PointText(*this, "text_durability_number");
   box_level = game_ui::Point(*this, "box_level")->game_object();
   box_durability = game_ui::Point(*this, "box_durability")->game_object();
@@ -68,7 +68,7 @@ void GameUIHomePanel::OnLoaded() {
 }
 
 void GameUIHomePanel::OnClickSettings() {
-  game_ui::ShowPanel(names::kSetPanel);
+  game_ui::ShowPanel(names::set_panel);
   engine::Time::SetTimeScale(0);
 }
 
@@ -85,25 +85,25 @@ void GameUIHomePanel::MoveBoxTime(bool with_teaching) {
       .OnComplete([self = engine::Handle<GameUIHomePanel>(this), with_teaching] {
         GameUIHomePanel* panel = self.Get();
         if (!panel) return;
-        if (with_teaching) game_ui::Send(names::kShowTeachingTime);
+        if (with_teaching) game_ui::Send(names::game_ui_on_show_teaching_time);
         panel->ShowAllPanels(nullptr);
-        game_ui::Send(names::kAfterAnimationEnd);
+        game_ui::Send(names::game_ui_after_animation_end);
       });
 }
 
 void GameUIHomePanel::SetPanelsAlpha(float alpha) {
-  PanelGroup(names::kHomePanel)->alpha = alpha;
-  PanelGroup(names::kGamePanel)->alpha = alpha;
+  PanelGroup(names::home_panel)->alpha = alpha;
+  PanelGroup(names::game_panel)->alpha = alpha;
 }
 
 void GameUIHomePanel::HideAllPanels(const ContentArray&) {
   SetPanelsAlpha(0);
-  game_ui::HidePanel(names::kTruckControlUI);
+  game_ui::HidePanel(names::truck_control_ui);
 }
 
 void GameUIHomePanel::ShowAllPanels(const ContentArray&) {
   SetPanelsAlpha(1);
-  game_ui::ShowPanel(names::kTruckControlUI);
+  game_ui::ShowPanel(names::truck_control_ui);
 }
 
 int GameUIHomePanel::Chapter(int level, int max_level) {
@@ -148,7 +148,7 @@ void GameUIHomePanel::HideTime(const ContentArray&) {
 
 void GameUIHomePanel::LevelSystemKurtUp(const ContentArray& content) {
   // The number shows the health the extra point gives: what the bar showed plus the points added.
-  shown_durability_ += game_ui::FirstInt(content, names::kLevelSystemHurtUp);
+  shown_durability_ += game_ui::FirstInt(content, names::level_system_hurt_up);
   text_durability_number->text = std::to_string(shown_durability_);
   text_durability_number->color = kGreen;
 }
@@ -161,7 +161,7 @@ void GameUIHomePanel::UpdateDurabilityNumberColor(const ContentArray&) {
 }
 
 void GameUIHomePanel::HpUpdate(const ContentArray& content) {
-  shown_durability_ = game_ui::FirstInt(content, names::kHpUpdate);
+  shown_durability_ = game_ui::FirstInt(content, names::hp_update);
   text_durability_number->text = std::to_string(shown_durability_);
 }
 
@@ -180,4 +180,4 @@ void GameUIHomePanel::HideItemsInHomePanel(const ContentArray&) {
   HideHomePanelWithFade();
 }
 
-void GameUIHomePanel::HideHomePanelWithFade() { engine::Tweens::Fade(PanelGroup(names::kHomePanel), 0, 0.5f); }
+void GameUIHomePanel::HideHomePanelWithFade() { engine::Tweens::Fade(PanelGroup(names::home_panel), 0, 0.5f); }

@@ -22,7 +22,7 @@
 #include "presentation/UIItemInfo.h"
 #include "presentation/UISystem.h"
 
-namespace names = game_ui_names;
+using names = GameUINames;
 
 namespace {
 int32_t ParseCoins(const engine::Text& text) {
@@ -58,9 +58,9 @@ void GameUIVictoryPanel::OnLoaded() {
   HideItem();
   if (!UISystem::instance) throw std::logic_error("victory panel: no UISystem to register with");
   UISystem::instance->RegistUI(this);
-  game_ui::Listen(this, names::kOnShowVicPanel, &GameUIVictoryPanel::CalculateMoney);
-  game_ui::Listen(this, names::kOnShowVicPanel, &GameUIVictoryPanel::SetStarBox);
-  game_ui::Listen(this, names::kOnShowVicPanel, &GameUIVictoryPanel::VictoryPanelPrinter);
+  game_ui::Listen(this, names::game_ui_on_show_vic_panel, &GameUIVictoryPanel::CalculateMoney);
+  game_ui::Listen(this, names::game_ui_on_show_vic_panel, &GameUIVictoryPanel::SetStarBox);
+  game_ui::Listen(this, names::game_ui_on_show_vic_panel, &GameUIVictoryPanel::VictoryPanelPrinter);
 }
 
 void GameUIVictoryPanel::OnEnable() {
@@ -72,7 +72,7 @@ void GameUIVictoryPanel::OnEnable() {
 void GameUIVictoryPanel::OnDisable() { is_add_money = false; }
 
 void GameUIVictoryPanel::CalculateMoney(const ContentArray&) {
-  const Variant level = game_ui::Call(names::kLevelSystem, names::kGetLevelInfo);
+  const Variant level = game_ui::Call(names::level_system, names::get_level_info);
   SetTruckImage();
   const float time_left = game_ui_links::TimeLeft();
   const float time_limit = game_ui_links::LevelTimeLimit(level);
@@ -80,9 +80,9 @@ void GameUIVictoryPanel::CalculateMoney(const ContentArray&) {
 }
 
 void GameUIVictoryPanel::SetTruckImage() {
-  const Variant pre = game_ui::Call(names::kVehicleSystem, names::kGetTruckPre);
+  const Variant pre = game_ui::Call(names::vehicle_system, names::get_truck_pre);
   unlock_vc = pre.is_null() ? engine::Vector3{0, 0, 0} : pre.AsVector3();
-  const Variant skin_value = game_ui::Call(names::kVehicleSystem, names::kGetTruckSkin);
+  const Variant skin_value = game_ui::Call(names::vehicle_system, names::get_truck_skin);
   const std::string skin = skin_value.is_null() ? "" : skin_value.AsString();
   const std::string name = GetTrcukName();
   if (unlock_vc.y > 0.999f) unlock_vc.y = 0;
@@ -95,7 +95,7 @@ void GameUIVictoryPanel::SetTruckImage() {
 }
 
 std::string GameUIVictoryPanel::GetTrcukName() {
-  const Variant index = game_ui::Call(names::kVehicleSystem, names::kGetShopLevel);
+  const Variant index = game_ui::Call(names::vehicle_system, names::get_shop_level);
   return game_ui_links::LevelSkinName(index.is_null() ? 0 : index.AsInt());
 }
 
@@ -218,11 +218,11 @@ void GameUIVictoryPanel::OnClickCollectLogic() {
 
 void GameUIVictoryPanel::LeaveLevel(const char* click_button) {
   DockrunSaveSystem& save = game_ui::Save("victory panel");
-  game_ui::Send(names::kOnResetGame);
+  game_ui::Send(names::game_ui_on_reset_game);
   save.SaveData();
   save.click_button = click_button;
   game_ui::Report(&DockrunReportSystem::ProgressFinish);
-  game_ui::Call(names::kLevelSystem, names::kIntoNextLevel);
+  game_ui::Call(names::level_system, names::into_next_level);
   save.retry_num = 0;
   save.review_num = 0;
   save.click_button = click_button;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/Log.h"
+#include "tests/support/LogCapture.h"
 #include "engine/ui/CanvasGroup.h"
 #include "tests/modules/game_ui/GameUIFixture.h"
 
@@ -116,7 +116,7 @@ TEST(GameUIGamePanel, HeartsFollowTheHealthAndTheFinishShareIsShownWhileThePlaye
 TEST(GameUIGamePanel, AHitFlashesTheFourEdgesRedAndClearsThemWithinPointEightSeconds) {
   GameUIFixture f;
   f.Show("game_panel");
-  engine::LogCapture log;
+  test::LogCapture log;
   f.Send("game_ui_trigger_red_vfx");
   EXPECT_TRUE(log.Contains("触发屏幕红特效"));
   f.ui.StepSeconds(0.4);

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/ClassRegistry.h"
-#include "engine/core/Log.h"
+#include "tests/support/LogCapture.h"
 #include "tests/modules/game_ui/GameUIFixture.h"
 
 using test::GameUIFixture;
 
 TEST(GameUI, LoadsItsPanelsHidingTheOnesThatHideThemselvesAndSkipsClassesThisBuildLacks) {
-  engine::LogCapture log;
+  test::LogCapture log;
   GameUIFixture f;
   for (const char* hidden : {"game_panel", "victory_panel", "defeat_panel"}) EXPECT_FALSE(f.Shown(hidden)) << hidden;
   EXPECT_TRUE(f.Shown("home_panel"));
