@@ -2,11 +2,14 @@
 
 #include <limits>
 
-#include "engine/core/Log.h"
+#include "engine/camera/CameraImpulse.h"
+#include "engine/core/GameObject.h"
+#include "engine/graphics/Camera.h"
+#include "presentation/CameraSystem.h"
 #include "engine/json/NumberText.h"
 
 // MERGE: each body below becomes the direct call named in its comment once that service is on main
-// (level system, level timer, loading cover, audio, camera, rating request). Until then the panels
+// (level system, level timer, loading cover, audio, rating request). Until then the panels
 // carry on without it, as a missing module does.
 
 namespace game_ui_links {
@@ -44,7 +47,9 @@ void StopAllBGM() {
 }
 
 void CameraImpulse() {
-  // MERGE: the current camera's impulse source through CameraSystem::instance.
+  engine::Camera* camera = CameraSystem::instance ? CameraSystem::instance->current_camera.Get() : nullptr;
+  if (auto* source = camera ? camera->game_object()->GetComponent<engine::ImpulseSource>() : nullptr)
+    source->GenerateImpulse();
 }
 
 void OpenRatingRequestOnce() {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/LogCapture.h"
+#include "engine/camera/CameraImpulse.h"
+#include "engine/graphics/Camera.h"
 #include "engine/ui/CanvasGroup.h"
+#include "presentation/CameraSystem.h"
 #include "tests/modules/game_ui/GameUIFixture.h"
 
 using test::GameUIFixture;
@@ -117,8 +120,14 @@ TEST(GameUIGamePanel, AHitFlashesTheFourEdgesRedAndClearsThemWithinPointEightSec
   GameUIFixture f;
   f.Show("game_panel");
   test::LogCapture log;
+  // The hit also shakes the camera through the impulse source on the game's main camera.
+  engine::GameObject* camera = f.engine.world().CreateGameObject("Main Camera");
+  camera->AddComponent<engine::ImpulseSource>();
+  f.Service<CameraSystem>("CameraSystem")->current_camera = camera->AddComponent<engine::Camera>();
+  engine::ImpulseManager::Clear();
   f.Send("game_ui_trigger_red_vfx");
   EXPECT_TRUE(log.Contains("触发屏幕红特效"));
+  EXPECT_EQ(engine::ImpulseManager::active_count(), 1u);
   f.ui.StepSeconds(0.4);
   for (const char* mask : {"red_mask_l", "red_mask_r", "red_mask_u", "red_mask_d"})
     EXPECT_NEAR(f.ui.ColorOf("game_panel", mask).a, 1.0f, 0.05f) << mask;
