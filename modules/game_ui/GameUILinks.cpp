@@ -5,11 +5,11 @@
 #include "engine/camera/CameraImpulse.h"
 #include "engine/core/GameObject.h"
 #include "engine/graphics/Camera.h"
-#include "presentation/CameraSystem.h"
 #include "engine/json/NumberText.h"
+#include "presentation/CameraSystem.h"
 
 // MERGE: each body below becomes the direct call named in its comment once that service is on main
-// (level system, level timer, loading cover, audio, rating request). Until then the panels
+// (level system, level timer, audio, rating request). Until then the panels
 // carry on without it, as a missing module does.
 
 namespace game_ui_links {
@@ -20,7 +20,8 @@ void ShowInterstitialAd(bool is_interval) {
 }
 
 std::string LevelSkinName(int index) {
-  // MERGE: return LevelSystem::instance ? LevelSystem::instance->GetLevelConfig(index).skin_name : "";
+  // MERGE: the record at index of LevelSystem::instance->GetLevelConfig(index) (none past the list's end)
+  // gives its skin_name; "" without a record.
   (void)index;
   return "";
 }
@@ -34,12 +35,8 @@ float LevelTimeLimit(const Variant& level_info) {
 }
 
 float TimeLeft() {
-  // MERGE: return TimeSystem::instance ? TimeSystem::instance->current_timer : -1;
+  // MERGE: return TimeSystem::instance ? TimeSystem::instance->GetTimer() : -1;
   return -1.0f;
-}
-
-void LoadCoverFadeOut() {
-  // MERGE: if (DockrunLoadCanvasSystem::instance) DockrunLoadCanvasSystem::instance->FadeOut();
 }
 
 void StopAllBGM() {

@@ -4,7 +4,7 @@
 #include "runtime/Variant.h"
 
 /// The game UI's direct calls into singletons of other parts of the game (the level system, the
-/// level timer, the loading cover, audio, the camera, the rating request). Each degrades to no
+/// level timer, audio, the camera, the rating request). Each degrades to no
 /// effect while its service is absent, so the panels run in tests and on a bare scene.
 namespace game_ui_links {
 
@@ -16,8 +16,6 @@ std::string LevelSkinName(int index);
 float LevelTimeLimit(const Variant& level_info);
 /// The level timer's current value in seconds; -1 means no limit (TimeSystem.instance).
 float TimeLeft();
-/// DockrunLoadCanvasSystem.instance.FadeOut().
-void LoadCoverFadeOut();
 /// AudioSystem.instance.StopAllBGM().
 void StopAllBGM();
 /// Fires the current camera's impulse source with its default settings (the hit shake).
