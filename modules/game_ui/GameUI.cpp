@@ -23,7 +23,8 @@ namespace {
 // register is skipped with one warning, so either half of the panels runs alone.
 UIItem* AttachPanel(const BundleItemInfo& info, const char* panel_name, const char* class_name) {
   if (!engine::ClassRegistry::Find(class_name)) {
-    engine::Log::Warning("game_ui: class '" + std::string(class_name) + "' is not registered; panel '" + panel_name +
+    // A plain line: a build with half of the panels is a normal state of the branches, not a fault.
+    engine::Log::Info("game_ui: class '" + std::string(class_name) + "' is not registered; panel '" + panel_name +
                          "' skipped");
     return nullptr;
   }

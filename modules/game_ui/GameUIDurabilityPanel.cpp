@@ -10,6 +10,7 @@
 #include "engine/ui/Selectable.h"
 #include "modules/game_ui/GameUILinks.h"
 #include "modules/game_ui/GameUINames.h"
+#include "modules/level_system/LevelSystemNames.h"
 #include "modules/game_ui/GameUIPanelParts.h"
 #include "presentation/UISystem.h"
 
@@ -92,7 +93,7 @@ void GameUIDurabilityPanel::ClickAdvFailed() { game_ui::HidePanel(names::durabil
 void GameUIDurabilityPanel::BloodVolumeUP() {
   if (have_durability) return;
   have_durability = true;
-  game_ui::Call(names::level_system, names::hurt_up, Content({1}));
+  game_ui::Call(LevelSystemNames::level_system, LevelSystemNames::hurt_up, Content({1}));
   game_ui::Send(names::level_system_hurt_up, Content({1}));
   if (DockrunSaveSystem* save = DockrunSaveSystem::instance) {
     save->reward_times += 1;

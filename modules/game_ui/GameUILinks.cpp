@@ -6,41 +6,40 @@
 #include "engine/core/GameObject.h"
 #include "engine/graphics/Camera.h"
 #include "engine/json/NumberText.h"
+#include "DockrunSDK/TimeSystem.h"
+#include "modules/level_system/LevelConfig.h"
+#include "modules/level_system/LevelSystem.h"
+#include "presentation/AudioSystem.h"
 #include "presentation/CameraSystem.h"
 
-// MERGE: each body below becomes the direct call named in its comment once that service is on main
-// (level system, level timer, audio, rating request). Until then the panels
-// carry on without it, as a missing module does.
+// Each call does nothing while its service is absent, as a missing module does. MERGE: the rating
+// request waits for the settings store and the settings panel.
 
 namespace game_ui_links {
 
 void ShowInterstitialAd(bool is_interval) {
-  // MERGE: if (LevelSystem::instance) LevelSystem::instance->ShowInterstitialAd(is_interval);
-  (void)is_interval;
+  if (LevelSystem::instance) LevelSystem::instance->ShowInterstitialAd(is_interval);
 }
 
 std::string LevelSkinName(int index) {
-  // MERGE: the record at index of LevelSystem::instance->GetLevelConfig(index) (none past the list's end)
-  // gives its skin_name; "" without a record.
-  (void)index;
-  return "";
+  if (!LevelSystem::instance || index < 0) return "";
+  const std::shared_ptr<LevelConfig> level = LevelSystem::instance->GetLevelConfig(static_cast<size_t>(index));
+  return level ? level->skin_name : "";
 }
 
 float LevelTimeLimit(const Variant& level_info) {
-  // MERGE: read level_info.AsRecord<LevelConfig>()->level_time. Until the level record is on main a
-  // level system may hand the limit over as text.
   float seconds = 0;
-  if (level_info.is_string() && engine::ParseFloat(level_info.AsString(), seconds)) return seconds;
+  if (level_info.IsRecord<LevelConfig>())
+    if (const std::shared_ptr<LevelConfig> level = level_info.AsRecord<LevelConfig>();
+        level && engine::ParseFloat(level->level_time, seconds))
+      return seconds;
   return std::numeric_limits<float>::quiet_NaN();
 }
 
-float TimeLeft() {
-  // MERGE: return TimeSystem::instance ? TimeSystem::instance->GetTimer() : -1;
-  return -1.0f;
-}
+float TimeLeft() { return TimeSystem::instance ? TimeSystem::instance->GetTimer() : -1.0f; }
 
 void StopAllBGM() {
-  // MERGE: if (AudioSystem::instance) AudioSystem::instance->StopAllBGM();
+  if (AudioSystem::instance) AudioSystem::instance->StopAllBGM();
 }
 
 void CameraImpulse() {

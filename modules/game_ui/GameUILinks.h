@@ -12,7 +12,8 @@ namespace game_ui_links {
 void ShowInterstitialAd(bool is_interval);
 /// The skin_name of the level record at index (LevelSystem.instance.GetLevelConfig); "" when unknown.
 std::string LevelSkinName(int index);
-/// The level record's level_time (seconds) from "level_system" / "get_level_info"; NaN when unknown.
+/// The level record's level_time (seconds) from "level_system" / "get_level_info"; NaN when it is
+/// not a level record or its time is not a number.
 float LevelTimeLimit(const Variant& level_info);
 /// The level timer's current value in seconds; -1 means no limit (TimeSystem.instance).
 float TimeLeft();

@@ -59,14 +59,7 @@ struct GameUINames {
   static constexpr const char* close_truck_unlock = "close_truck_unlock";
   static constexpr const char* update_camera_drag = "update_camera_drag";
 
-  // Named functions called (their owners' names headers take them over as those modules land).
-  static constexpr const char* level_system = "level_system";
-  static constexpr const char* reset_level = "reset_level";
-  static constexpr const char* continue_level = "continue_level";
-  static constexpr const char* into_next_level = "into_next_level";
-  static constexpr const char* hurt_up = "hurt_up";
-  static constexpr const char* get_defeat_type = "get_defeat_type";
-  static constexpr const char* get_level_info = "get_level_info";
+  // Named functions called (the level system's are in LevelSystemNames).
   static constexpr const char* truck_game_logic = "truck_game_logic";
   static constexpr const char* get_in_finish_area_percent = "get_in_finish_area_percent";
   static constexpr const char* vehicle_system = "vehicle_system";

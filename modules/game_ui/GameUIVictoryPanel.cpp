@@ -18,6 +18,7 @@
 #include "engine/ui/Selectable.h"
 #include "modules/game_ui/GameUILinks.h"
 #include "modules/game_ui/GameUINames.h"
+#include "modules/level_system/LevelSystemNames.h"
 #include "modules/game_ui/GameUIPanelParts.h"
 #include "presentation/UIItemInfo.h"
 #include "presentation/UISystem.h"
@@ -72,7 +73,7 @@ void GameUIVictoryPanel::OnEnable() {
 void GameUIVictoryPanel::OnDisable() { is_add_money = false; }
 
 void GameUIVictoryPanel::CalculateMoney(const ContentArray&) {
-  const Variant level = game_ui::Call(names::level_system, names::get_level_info);
+  const Variant level = game_ui::Call(LevelSystemNames::level_system, LevelSystemNames::get_level_info);
   SetTruckImage();
   const float time_left = game_ui_links::TimeLeft();
   const float time_limit = game_ui_links::LevelTimeLimit(level);
@@ -222,7 +223,7 @@ void GameUIVictoryPanel::LeaveLevel(const char* click_button) {
   save.SaveData();
   save.click_button = click_button;
   game_ui::Report(&DockrunReportSystem::ProgressFinish);
-  game_ui::Call(names::level_system, names::into_next_level);
+  game_ui::Call(LevelSystemNames::level_system, LevelSystemNames::into_next_level);
   save.retry_num = 0;
   save.review_num = 0;
   save.click_button = click_button;

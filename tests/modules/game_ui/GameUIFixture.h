@@ -15,6 +15,7 @@
 #include "engine/sdk/AdMediationSdk.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Screen.h"
+#include "modules/level_system/LevelConfig.h"
 #include "presentation/UISystem.h"
 #include "runtime/APISystem.h"
 #include "runtime/BundleInfoSystem.h"
@@ -57,7 +58,11 @@ struct GameUIFixture {
     APISystem::instance->RegistAPI("level_system", [this](const std::string& f, const ContentArray&) -> Variant {
       level_calls.push_back(f);
       if (f == "get_defeat_type") return defeat_by_time;
-      if (f == "get_level_info") return level_time;
+      if (f == "get_level_info") {
+        auto level = std::make_shared<LevelConfig>();
+        level->level_time = level_time;
+        return Variant::Box(level);
+      }
       return Variant();
     });
     for (const char* msg : {"game_ui_on_reset_game", "game_ui_on_revive_game", "game_state", "level_system_hurt_up",
