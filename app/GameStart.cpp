@@ -20,6 +20,7 @@
 #include "modules/level_system/LevelSystemClasses.h"
 #include "modules/debug_system/DebugSystemClasses.h"
 #include "modules/game_ui/GameUIPanelClasses.h"
+#include "modules/game_ui/GameUIClasses.h"
 #include "modules/load_modules/CorvidDemoLoadModules.h"
 #include "modules/truck_control_ui/TruckControlUIModule.h"
 #include "modules/truck_game_logic/TruckGameLogicClasses.h"
@@ -62,6 +63,7 @@ void RegisterGameClasses() {
   RegisterDebugSystemClasses();
   RegisterUnlockVehicleClasses();
   RegisterGameUIPanelClasses();
+  RegisterGameUIClasses();
 }
 
 void StartScene(engine::Engine& engine, GameServices& services, const std::string& scene) {

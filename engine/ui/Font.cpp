@@ -49,7 +49,8 @@ Font::Font(const std::string& key, const std::string& ttf) : key_(key) {
   struct Range {
     int first, count;
   };
-  const Range ranges[] = {{32, 95}, {160, 96}, {0x2013, 20}, {0x20AC, 1}};
+  // U+221E: the level timer shows "∞" for a level without a limit.
+  const Range ranges[] = {{32, 95}, {160, 96}, {0x2013, 20}, {0x20AC, 1}, {0x221E, 1}};
   atlas_.assign(static_cast<size_t>(atlas_w_) * atlas_h_, 0);
   stbtt_pack_context pc;
   if (!stbtt_PackBegin(&pc, atlas_.data(), atlas_w_, atlas_h_, 0, 1, nullptr))

@@ -39,6 +39,8 @@ ParentFieldsReflected Text::ReflectFields(FieldVisitor& v) {
   DOCKRUN_FIELD(v, font);
   DOCKRUN_FIELD(v, font_size);
   DOCKRUN_FIELD(v, alignment);
+  DOCKRUN_FIELD(v, outline_color);
+  DOCKRUN_FIELD(v, outline_width);
   return parents;
 }
 

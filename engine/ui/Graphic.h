@@ -67,6 +67,10 @@ class Text final : public Graphic {
   /// Line height in reference units (pixels at a canvas scale of 1).
   int font_size = 36;
   TextAnchor alignment = TextAnchor::UpperLeft;
+  /// Colour of the outline drawn round every glyph; its alpha multiplies with the text's alpha.
+  Color outline_color{0, 0, 0, 1};
+  /// Outline thickness in reference units; 0 draws none.
+  float outline_width = 0.0f;
 
  protected:
   ParentFieldsReflected ReflectFields(FieldVisitor& v) override;

@@ -65,6 +65,16 @@ struct Builder {
       if (glyphs.empty()) return;
       if (std::find(out.fonts.begin(), out.fonts.end(), font) == out.fonts.end()) out.fonts.push_back(font);
       UiBatch& b = BatchFor({}, font.get());
+      if (text->outline_width > 0 && text->outline_color.a > 0) {
+        // Eight offset copies under the glyphs make an outline readable over any background.
+        Color oc = text->outline_color;
+        oc.a *= c.a;
+        const float w = text->outline_width;
+        const float d = w * 0.7071f;
+        const Vector2 offsets[] = {{w, 0}, {-w, 0}, {0, w}, {0, -w}, {d, d}, {d, -d}, {-d, d}, {-d, -d}};
+        for (const Vector2& o : offsets)
+          for (const GlyphQuad& q : glyphs) Quad(t, q.min + o, q.max + o, q.uv_min, q.uv_max, oc, b);
+      }
       for (const GlyphQuad& q : glyphs) Quad(t, q.min, q.max, q.uv_min, q.uv_max, c, b);
     }
   }

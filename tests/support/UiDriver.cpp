@@ -38,6 +38,13 @@ engine::GameObject* UiDriver::Find(const std::string& panel, const std::string& 
       }
     if (root) break;
   }
+  // A panel nested in a module's object (the game's panels are) is found by its own name.
+  for (const auto& scene : engine_.world().scenes()) {
+    if (root) break;
+    for (engine::GameObject* g : scene->roots())
+      if (!g->destroying())
+        if ((root = FindBelow(g->transform(), panel))) break;
+  }
   if (!root) throw std::runtime_error("UI panel '" + panel + "' not found");
   if (element.empty()) return root;
   engine::GameObject* g = nullptr;

@@ -13,7 +13,8 @@ class GameObject;
 namespace test {
 
 /// Drives the UI as a player would: real pointer events pushed into engine::Input, frames stepped,
-/// hits found by the real raycast. Elements are named by their panel (a root object's name) and
+/// hits found by the real raycast. Elements are named by their panel (a root object's name, failing
+/// that the first object of that name below a root, depth first) and
 /// their own name below it (a name searched depth first, or a slash path; "" is the panel itself).
 /// Every failure throws std::runtime_error naming the panel and element.
 class UiDriver {

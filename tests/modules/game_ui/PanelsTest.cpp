@@ -28,6 +28,8 @@ TEST(UnlockPanel, AChoiceCountsOncePerShowingAndClosesTheMallHalfASecondLater) {
   Panels p;
   p.save->level_id = 3;
   auto* panel = p.Load<GameUIUnlockPanel>("unlock_panel");
+  EXPECT_FALSE(panel->game_object()->active_self()) << "hidden until the showroom opens it";
+  panel->ShowItem();
   EXPECT_TRUE(p.ui.Active("unlock_panel", "box_ad"));
   p.ui.Press("unlock_panel", "get_it");
   EXPECT_EQ(p.Count("OnSwitchSkin"), 1);
@@ -55,7 +57,7 @@ TEST(UnlockPanel, AChoiceCountsOncePerShowingAndClosesTheMallHalfASecondLater) {
 
 TEST(UnlockPanel, ADragSendsTheScreenDeltaOfEachStep) {
   Panels p;
-  p.Load<GameUIUnlockPanel>("unlock_panel");
+  p.Load<GameUIUnlockPanel>("unlock_panel")->ShowItem();
   std::vector<engine::Vector3> deltas;
   MsgSystem::instance->RegistMsgAction("update_camera_drag", MsgAction::Of([&](const ContentArray& c) {
     deltas.push_back(At(c, 0).AsVector3());

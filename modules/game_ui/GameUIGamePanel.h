@@ -1,0 +1,43 @@
+#pragma once
+#include <cstdint>
+#include "engine/core/Handle.h"
+#include "presentation/UIItem.h"
+#include "runtime/Variant.h"
+
+namespace engine {
+class Text;
+}
+
+/// The overlay while the player drives: the share of the truck inside the finish area, the
+/// durability hearts and the red screen-edge flash of a hit.
+class GameUIGamePanel : public UIItem {
+ public:
+  std::string_view TypeName() const override { return "GameUIGamePanel"; }
+  engine::Handle<engine::Text> text_finish_percent;
+  int32_t finish_percent = 0;
+  bool is_truck_moving = false;
+  bool is_do_fade_done = false;
+
+  void OnLoaded() override;
+  void OnDragBegin(const ContentArray& content);
+  void OnDragFinish(const ContentArray& content);
+  void OnTouchBegin(const ContentArray& content);
+  void OnTouchFinish(const ContentArray& content);
+  void ShowItemsInGamePanel(const ContentArray& content);
+  void HideItemsInGamePanel(const ContentArray& content);
+  void ShowItemsInHomePanel(const ContentArray& content);
+  void TriggerRedUIVFX(const ContentArray& content);
+  void SetHPBox(const ContentArray& content);
+  /// "level_system_hurt_up": the hearts follow the extra points, which the level system does not announce.
+  void HurtUp(const ContentArray& content);
+  void ShowGamePanelWithFade();
+  void UpdateFinishCount();
+
+ protected:
+  void Update() override;
+
+ private:
+  void ShowHearts(int health);
+  float last_percent_ = 0;
+  int health_ = 0;
+};

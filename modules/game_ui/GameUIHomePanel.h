@@ -1,0 +1,48 @@
+#pragma once
+#include "engine/core/Handle.h"
+#include "presentation/UIItem.h"
+#include "runtime/Variant.h"
+
+namespace engine {
+class GameObject;
+class Text;
+class Transform;
+}  // namespace engine
+
+/// The top bar of every level: settings button, timer box, the strip of the current five levels
+/// with the chapter marker, and the durability number. Also switches the home and in-game panels
+/// and the driving controls transparent or opaque together while a level's intro plays.
+class GameUIHomePanel : public UIItem {
+ public:
+  std::string_view TypeName() const override { return "GameUIHomePanel"; }
+  engine::Handle<engine::Transform> box_nextmap;
+  engine::Handle<engine::Text> text_durability_number;
+  engine::Handle<engine::GameObject> box_level;
+  engine::Handle<engine::GameObject> box_durability;
+
+  void OnLoaded() override;
+  void OnClickSettings();
+  void SetTimeToMiddle(const ContentArray& content);
+  void DoMoveBoxTime(const ContentArray& content);
+  void DoMoveBoxTimeWithoutTeaching(const ContentArray& content);
+  void HideAllPanels(const ContentArray& content);
+  void ShowAllPanels(const ContentArray& content);
+  void UpdateTopLevelUI(const ContentArray& content);
+  void HideTime(const ContentArray& content);
+  void LevelSystemKurtUp(const ContentArray& content);
+  void UpdateDurabilityNumberColor(const ContentArray& content);
+  void HpUpdate(const ContentArray& content);
+  void ShowBoxLevelWithFade(const ContentArray& content);
+  void HideItemsInHomePanel(const ContentArray& content);
+  void HideHomePanelWithFade();
+
+  /// The chapter and the strip slot (0..4) of level L in a loop of M levels (M 0: no loop).
+  static int Chapter(int level, int max_level);
+  static int Slot(int level);
+
+ private:
+  void MoveBoxTime(bool with_teaching);
+  void SetPanelsAlpha(float alpha);
+  // The durability number's last value, so an extra point is added to the real health.
+  int shown_durability_ = 0;
+};

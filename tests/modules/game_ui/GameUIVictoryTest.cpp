@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "engine/ui/Graphic.h"
+#include "modules/game_ui/GameUIVictoryPanel.h"
+#include "tests/modules/game_ui/GameUIFixture.h"
+
+using test::GameUIFixture;
+
+TEST(GameUIVictoryPanel, CoinsAndStarsByTheTimeLeft) {
+  struct Case {
+    float time_left, time_limit;
+    int coins, stars;
+  };
+  for (const Case c : {Case{30, 60, 250, 3}, Case{0, 60, 200, 2}, Case{-1, 60, 300, 3}, Case{-1, 0, 300, 3},
+                       Case{1, 8, 212, 3}, Case{27, 200, 214, 3}, Case{90, 60, 300, 3}, Case{0.2f, 60, 200, 2},
+                       Case{0.4f, 60, 201, 3}, Case{5, 0, 300, 3}}) {
+    SCOPED_TRACE(std::to_string(c.time_left) + " s of " + std::to_string(c.time_limit));
+    const int coins = GameUIVictoryPanel::CoinsFor(c.time_left, c.time_limit);
+    EXPECT_EQ(coins, c.coins);
+    EXPECT_EQ(GameUIVictoryPanel::StarsFor(coins), c.stars);
+  }
+}
+
+namespace {
+struct Win : GameUIFixture {
+  explicit Win(engine::AdScript first_rewarded = engine::AdScript{.latency = 0}) : GameUIFixture(first_rewarded) {
+    save->gold = 1500;
+    save->coin_total = 4000;
+    save->count_level = 2;
+    Show("victory_panel");
+    Send("game_ui_on_show_vic_panel");
+    ui.StepSeconds(3.5);  // the presentation ends with the two buttons
+  }
+  int Won() const { return std::stoi(ui.Text("victory_panel", "text_got_money")); }
+};
+}  // namespace
+
+TEST(GameUIVictoryPanel, TheWinIsPaidOnceFromTheSaveRecordWhicheverButtonsArePressed) {
+  struct Case {
+    std::vector<const char*> presses;
+    int multiple;
+    const char* click_button;
+  };
+  for (const Case& c : {Case{{"btn_next"}, 1, "continue"}, Case{{"btn_collect"}, 3, "coin"},
+                        Case{{"btn_collect", "btn_next"}, 3, "coin"}, Case{{"btn_next", "btn_collect"}, 1, "continue"},
+                        Case{{"btn_next", "btn_next"}, 1, "continue"}, Case{{"btn_collect", "btn_collect"}, 3, "coin"}}) {
+    std::string name;
+    for (const char* p : c.presses) name += std::string(p) + " ";
+    SCOPED_TRACE(name);
+    Win f;
+    // The counter on screen is not the record: the payment adds to the record's gold.
+    dynamic_cast<GameUIVictoryPanel*>(UISystem::instance->GetUI("victory_panel"))->text_home_money->text = "$99";
+    const int won = f.Won();
+    for (const char* button : c.presses) {
+      f.ui.Press("victory_panel", button);
+      f.ui.StepFrames(3);  // a watched ad pays on the frame loop
+    }
+    EXPECT_EQ(f.save->gold, 1500 + c.multiple * won);
+    EXPECT_EQ(f.save->coin_total, 4000 + c.multiple * won);
+    f.ui.StepSeconds(2.5);
+    EXPECT_EQ(f.CountCalls("into_next_level"), 1);
+    EXPECT_EQ(f.CountSent("game_ui_on_reset_game"), 1);
+    EXPECT_EQ(f.save->click_button, c.click_button);
+    EXPECT_EQ(f.save->game_num, 1);
+    EXPECT_EQ(f.ui.Text("victory_panel", "text_home_money"), "$" + std::to_string(f.save->gold));
+  }
+}
+
+TEST(GameUIVictoryPanel, TheCounterCountsUpWithEachArrivingCoin) {
+  Win f;
+  const int won = f.Won();
+  dynamic_cast<GameUIVictoryPanel*>(UISystem::instance->GetUI("victory_panel"))->text_home_money->text = "$1500";
+  f.ui.Press("victory_panel", "btn_next");
+  std::vector<int> shown{1500};
+  for (int i = 0; i < 120; ++i) {
+    f.ui.StepFrames(1);
+    const std::string text = f.ui.Text("victory_panel", "text_home_money");
+    const int value = std::stoi(text.substr(1));
+    if (shown.empty() || shown.back() != value) shown.push_back(value);
+  }
+  ASSERT_EQ(shown.size(), 11u) << "one step per coin";
+  for (size_t k = 0; k < shown.size(); ++k) EXPECT_EQ(shown[k], 1500 + won * static_cast<int>(k) / 10);
+}
+
+TEST(GameUIVictoryPanel, ACollectWithoutAnAdGreysTheButtonAndNextStillPays) {
+  Win f(engine::AdScript{.latency = 0, .display_fails = true});
+  const int won = f.Won();
+  f.ui.Press("victory_panel", "btn_collect");
+  f.ui.StepFrames(3);
+  EXPECT_TRUE(f.ui.Active("victory_panel", "btn_ash"));
+  EXPECT_EQ(f.save->gold, 1500);
+  f.ui.Press("victory_panel", "btn_next");
+  EXPECT_EQ(f.save->gold, 1500 + won);
+  // Shown again for the next win: the cover is cleared.
+  UISystem::instance->GetUI("victory_panel")->HideItem();
+  f.Show("victory_panel");
+  EXPECT_FALSE(f.ui.Active("victory_panel", "btn_ash"));
+}
+
+TEST(GameUIVictoryPanel, TheStarsLightByTheCoinsAndTheRecordKeepsThem) {
+  Win f;
+  EXPECT_EQ(f.save->star, 3);
+  for (int b = 1; b <= 3; ++b) EXPECT_TRUE(f.ui.Active("victory_panel", "box_main/box_star_" + std::to_string(b) + "/image_star_02"));
+  auto* panel = dynamic_cast<GameUIVictoryPanel*>(UISystem::instance->GetUI("victory_panel"));
+  panel->text_got_money->text = "200";
+  panel->SetStarBox(nullptr);
+  EXPECT_EQ(panel->stars_number, 2);
+  EXPECT_FALSE(f.ui.Active("victory_panel", "box_main/box_star_3/image_star_02"));
+  EXPECT_TRUE(f.ui.Active("victory_panel", "box_main/box_star_2/image_star_02"));
+}
