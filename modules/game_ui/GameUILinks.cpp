@@ -9,11 +9,11 @@
 #include "DockrunSDK/TimeSystem.h"
 #include "modules/level_system/LevelConfig.h"
 #include "modules/level_system/LevelSystem.h"
+#include "modules/game_ui/FeedbackController.h"
 #include "presentation/AudioSystem.h"
 #include "presentation/CameraSystem.h"
 
-// Each call does nothing while its service is absent, as a missing module does. MERGE: the rating
-// request waits for the settings store and the settings panel.
+// Each call does nothing while its service is absent, as a missing module does.
 
 namespace game_ui_links {
 
@@ -49,9 +49,8 @@ void CameraImpulse() {
 }
 
 void OpenRatingRequestOnce() {
-  // MERGE: with the platform settings store and the settings panel's FeedbackController:
-  //   if (settings.GetInt("FeedbackController", 0) == 1) return;
-  //   settings.SetInt("FeedbackController", 1); FeedbackController::instance->Open();
+  // The rating request keeps its "asked" mark in the settings store itself.
+  FeedbackController::OpenOnce();
 }
 
 }  // namespace game_ui_links

@@ -6,6 +6,7 @@
 #include "engine/platform/Haptics.h"
 #include "modules/audio_logic/AudioLogic.h"
 #include "modules/vibrate_logic/VibrateLogic.h"
+#include "presentation/AudioSystem.h"
 
 namespace game_ui_set_links {
 
@@ -23,7 +24,8 @@ void DeviceVibrate() {
   if (engine::Haptics* haptics = engine::Haptics::Current()) haptics->Vibrate();
 }
 
-// MERGE(audio): pause and resume every playing source of the audio output.
-void PauseAllSound(bool paused) { engine::Log::Info(paused ? "sound paused" : "sound resumed"); }
+void PauseAllSound(bool paused) {
+  if (AudioSystem::instance) AudioSystem::instance->SetPause(paused);
+}
 
 }  // namespace game_ui_set_links
