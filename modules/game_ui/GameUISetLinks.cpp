@@ -25,6 +25,7 @@ void DeviceVibrate() {
 }
 
 void PauseAllSound(bool paused) {
+  engine::Log::Info(paused ? "sound paused" : "sound resumed");
   if (AudioSystem::instance) AudioSystem::instance->SetPause(paused);
 }
 
