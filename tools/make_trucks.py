@@ -392,7 +392,7 @@ def write_truck(desc):
     hw = t["width"] / 2
     rear_lights = [light("back_left_trail_light", (-hw + 0.2, 1.0, last_rear - 0.1), LIGHT_WHITE, False),
                    light("back_right_trail_light", (hw - 0.2, 1.0, last_rear - 0.1), LIGHT_WHITE, False)]
-    follow_offset = [8.0, 10.0, -19.0] if tr else [5.0, 6.0, -11.0]
+    follow_offset = [3.0, 18.0, -18.0] if tr else [2.0, 13.0, -12.0]
     # The ending shot's camera turns with this pivot on the tractor: a slow orbit about the truck.
     rotate_pivot = obj("rotate_pivot", (0, 0, 0), children=[
         obj("cm_end", follow_offset, [{"$type": "VirtualCamera", "priority": 0, "field_of_view": 50}],
