@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "modules/game_ui/GameUINames.h"
 
 namespace engine {
 class GameObject;
@@ -21,7 +22,7 @@ class FeedbackController : public engine::Component {
   std::string store_address = "https://play.google.com/store/apps/details?id={app_id}";
 
   /// The settings key that remembers the request was made.
-  static constexpr const char* kAskedKey = "FeedbackController";
+  static constexpr const char* kAskedKey = GameUINames::FeedbackController;
 
   /// Shows the rating panel.
   void Open();
