@@ -259,6 +259,21 @@ Footprint FootprintOf(engine::GameObject* truck) {
   return f;
 }
 
+// How many of a part's 10 x 20 sample points (a plain grid from its front-left corner across to
+// front-right and along to back-left, without the game's jitter) lie over the finish area.
+int PointsOverFinish(LevelScene& s, const engine::Vector3& fl, const engine::Vector3& fr, const engine::Vector3& bl) {
+  engine::QueryFilter finish_only;
+  finish_only.layer_mask = 1u << s.Layer("FinishArea");
+  int in = 0;
+  for (int i = 0; i < 10; ++i)
+    for (int j = 0; j < 20; ++j) {
+      engine::RaycastHit hit;
+      in += s.services.physics.Raycast(fl + (fr - fl) * (i / 9.0f) + (bl - fl) * (j / 19.0f), {0, -1, 0}, &hit, 100, finish_only);
+    }
+  return in;
+}
+constexpr int kPointsPerPart = 200;
+
 TEST(LevelContent, EveryLevelLoadsWithItsTruckAtRestClearOfObstaclesAndItsBayFitsTheTruck) {
   const json levels = ReadJson("config/level_config.json")["levels"];
   for (const json& level : levels) {
@@ -349,8 +364,6 @@ TEST(LevelContent, EveryLevelLoadsWithItsTruckAtRestClearOfObstaclesAndItsBayFit
 
     // Parked straight in the bay (footprint centred on the finish point, along the bay), every
     // sample point of every part is over the finish area, measured by downward rays.
-    engine::QueryFilter finish_only;
-    finish_only.layer_mask = 1u << s.Layer("FinishArea");
     const float mid = (foot.front + foot.back) / 2;
     for (float heading : {0.0f, 180.0f}) {
       const engine::Quaternion yaw = finish->rotation() * engine::Quaternion::Euler(0, heading, 0);
@@ -360,14 +373,8 @@ TEST(LevelContent, EveryLevelLoadsWithItsTruckAtRestClearOfObstaclesAndItsBayFit
           local.z -= mid;
           return finish->position() + yaw * local + engine::Vector3(0, 0.3f, 0);
         };
-        const engine::Vector3 fl = parked(part[0]), fr = parked(part[1]), bl = parked(part[2]);
-        for (int i = 0; i < 10; ++i)
-          for (int j = 0; j < 20; ++j) {
-            const engine::Vector3 q = fl + (fr - fl) * (i / 9.0f) + (bl - fl) * (j / 19.0f);
-            engine::RaycastHit hit;
-            in += s.services.physics.Raycast(q, {0, -1, 0}, &hit, 100, finish_only);
-            ++total;
-          }
+        in += PointsOverFinish(s, parked(part[0]), parked(part[1]), parked(part[2]));
+        total += kPointsPerPart;
       }
       EXPECT_EQ(in, total) << "parked facing " << heading << " degrees from the bay";
     }
@@ -383,17 +390,10 @@ constexpr int kStraightLevels[] = {1, 3, 11, 19};
 
 // Share of the finish rays' sample points (10 x 20 per part, without jitter) over the finish area.
 float ParkedShare(LevelScene& s) {
-  engine::QueryFilter finish_only;
-  finish_only.layer_mask = 1u << s.Layer("FinishArea");
   int in = 0, total = 0;
   for (const PartCorners& p : PartsOf(s.truck())) {
-    const engine::Vector3 fl = p.front_l->position(), fr = p.front_r->position(), bl = p.back_l->position();
-    for (int i = 0; i < 10; ++i)
-      for (int j = 0; j < 20; ++j) {
-        engine::RaycastHit hit;
-        in += s.services.physics.Raycast(fl + (fr - fl) * (i / 9.0f) + (bl - fl) * (j / 19.0f), {0, -1, 0}, &hit, 100, finish_only);
-        ++total;
-      }
+    in += PointsOverFinish(s, p.front_l->position(), p.front_r->position(), p.back_l->position());
+    total += kPointsPerPart;
   }
   return total ? static_cast<float>(in) / total : 0;
 }
