@@ -6,7 +6,8 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 command -v rsvg-convert >/dev/null || { echo "make_panel_sprites: rsvg-convert not found (apt-get install librsvg2-bin)" >&2; exit 1; }
 count=0
-for folder in common home_panel game_panel victory_panel defeat_panel durability_panel; do
+for folder in common home_panel game_panel victory_panel defeat_panel durability_panel \
+    unlock_panel bonus_panel set_panel teaching_panel effect_panel; do
   src="$root/data/art/ui/$folder"
   [ -d "$src" ] || continue
   out="${1:-$root/data}/ui/$folder"
