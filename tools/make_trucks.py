@@ -392,11 +392,14 @@ def write_truck(desc):
     hw = t["width"] / 2
     rear_lights = [light("back_left_trail_light", (-hw + 0.2, 1.0, last_rear - 0.1), LIGHT_WHITE, False),
                    light("back_right_trail_light", (hw - 0.2, 1.0, last_rear - 0.1), LIGHT_WHITE, False)]
-    follow_offset = [3.0, 18.0, -18.0] if tr else [2.0, 13.0, -12.0]
+    # High and steep: on a portrait screen the level's width is the narrow way, so the truck and its
+    # bay stay in view through turns and U-turns (levels set the camera's yaw, follow_rotate_y).
+    follow_offset = [0.0, 20.0, -14.0]
+    ending_offset = [3.0, 18.0, -18.0] if tr else [2.0, 13.0, -12.0]
     # The ending shot's camera turns with this pivot on the tractor: a slow orbit about the truck.
     rotate_pivot = obj("rotate_pivot", (0, 0, 0), children=[
-        obj("cm_end", follow_offset, [{"$type": "VirtualCamera", "priority": 0, "field_of_view": 50}],
-            rotation=look_rotation(follow_offset, [0, 1.0, 0]))])
+        obj("cm_end", ending_offset, [{"$type": "VirtualCamera", "priority": 0, "field_of_view": 50}],
+            rotation=look_rotation(ending_offset, [0, 1.0, 0]))])
     tractor_obj = obj("truck", (0, 0, 0), tractor_comps,
                       tractor_children + [corners(t), obj("effects", children=tp["effects"]),
                                           obj("car_point", (0, 1.0, 0)), obj("follow_to_follow", (0, 1.0, 0)),
@@ -447,7 +450,7 @@ def write_truck(desc):
                  "z_damping": 0.4, "yaw_damping": 0.6},
                 {"$type": "CameraAim", "screen_x": 0.5, "screen_y": 0.45},
                 {"$type": "VirtualCamera", "priority": 20, "follow": {"ref": "follow_to"}, "look_at": {"ref": "look_at"},
-                 "field_of_view": 50}]),
+                 "field_of_view": 65}]),
             timeline_group(t, tr),
             particles("hit_vfx", (0, 1.0, 0), [1.0, 0.85, 0.3, 1.0], 0, play=False, active=False, looping=False,
                       duration=0.5, start_lifetime=0.4, start_speed=4.0, start_size=0.15, shape=1,

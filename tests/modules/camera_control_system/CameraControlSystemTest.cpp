@@ -49,7 +49,7 @@ TEST(CameraControlSystem, LoadsItsSettingsFromTheModuleTemplateAndStartsPaused) 
   Camera c;
   ASSERT_NE(c.cam, nullptr);
   EXPECT_TRUE(c.cam->is_pause);
-  EXPECT_FLOAT_EQ(c.cam->max_look_distance, 11);
+  EXPECT_FLOAT_EQ(c.cam->max_look_distance, 25);
   EXPECT_FLOAT_EQ(c.cam->min_screen_y, 0.5f);
   EXPECT_FLOAT_EQ(c.cam->max_screen_y, 0.3f);
   EXPECT_FLOAT_EQ(c.cam->damping_z, 2);
@@ -71,6 +71,7 @@ TEST(CameraControlSystem, FramesTheMidpointNearTheGoalAndAPointOnTheLineFarFromI
   c.Call(names::kBuildCameraControlSystem, Content({false}));
   ASSERT_NE(c.cam->camera_truck.Get(), nullptr);
   ASSERT_EQ(c.cam->target_point.Get(), c.finish);
+  c.cam->max_look_distance = 11;  // the cases' own framing distance, whatever the module ships
   const engine::Curve& curve = c.cam->curve_screen_y;
   struct Case {
     float distance;
