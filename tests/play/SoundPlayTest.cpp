@@ -1,0 +1,104 @@
+// What a player hears and feels through a won level, as the recording sound and haptics outputs take it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/NullAudioBackend.h"
+#include "engine/platform/Haptics.h"
+#include "presentation/AudioSystem.h"
+#include "tests/play/PlayHarness.h"
+
+namespace {
+
+using Kind = engine::AudioEvent::Kind;
+
+// The four shake patterns as the game ships them, by name.
+std::map<std::string, engine::HapticRequest> ShippedShakes() {
+  std::ifstream in(test::GameDataDir() + "/config/vibrate_config.json");
+  std::map<std::string, engine::HapticRequest> out;
+  for (const auto& s : nlohmann::json::parse(in))
+    out[s.at("name").get<std::string>()] = {s.at("amplitude").get<float>(), s.at("frequency").get<float>(),
+                                            s.at("duration").get<float>(), ""};
+  return out;
+}
+
+TEST(SoundPlay, AWonLevelSoundsItsThemeEngineGearsCoinsArrivalAndFireworksAndShakesForEach) {
+  test::PlayHarness play(1);
+  ASSERT_TRUE(play.WaitForLevel());
+  play.SwitchGear();  // to reverse and back: the first touch starts the engine
+  play.SwitchGear();
+  play.Drive(0, 7);   // up the lane over its three coins into the bay
+  ASSERT_TRUE(play.WaitForPanel("victory_panel", 15));
+
+  std::vector<std::pair<Kind, std::string>> heard;
+  for (const auto& e : play.game().services().audio.recorder()->events()) heard.emplace_back(e.kind, e.clip);
+  const std::vector<std::pair<Kind, std::string>> expected = {
+      {Kind::Play, "sounds/theme_port.wav"},    {Kind::Play, "sounds/engine_start.wav"},
+      {Kind::Play, "sounds/reverse_beep.wav"},  {Kind::Play, "sounds/gear.wav"},
+      {Kind::Stop, "sounds/reverse_beep.wav"},  {Kind::Play, "sounds/gear.wav"},
+      {Kind::Play, "sounds/engine_drive.wav"},  {Kind::Play, "sounds/coin.wav"},
+      {Kind::Play, "sounds/coin.wav"},          {Kind::Play, "sounds/coin.wav"},
+      {Kind::Play, "sounds/destination.wav"},   {Kind::Stop, "sounds/theme_port.wav"},
+      {Kind::Stop, "sounds/engine_drive.wav"},  {Kind::Play, "sounds/fireworks.wav"},
+  };
+  EXPECT_EQ(heard, expected);
+
+  const auto shakes = ShippedShakes();
+  std::vector<std::string> felt;
+  for (const auto& r : engine::Haptics::Current()->requests())
+    for (const auto& [name, s] : shakes)
+      if (r.amplitude == s.amplitude && r.frequency == s.frequency && r.duration == s.duration) felt.push_back(name);
+  EXPECT_EQ(felt, (std::vector<std::string>{"GearShake", "GearShake", "CashShake", "CashShake", "CashShake",
+                                            "DestinationShake"}));
+}
+
+TEST(SoundPlay, AHitSoundsTheCrashAndShakesHard) {
+  test::PlayHarness play(1);
+  ASSERT_TRUE(play.WaitForLevel());
+  play.HoldWheel(270, 0);  // full lock towards the right-hand container row, until it hits
+  ASSERT_TRUE(play.WaitFor([&] { return play.Health() < 3; }, 6));
+  play.Release();
+  play.Wait(0.5);
+  ASSERT_EQ(play.Health(), 2);
+  int crashes = 0;
+  for (const auto& e : play.game().services().audio.recorder()->events())
+    crashes += e.kind == Kind::Play && e.clip == "sounds/crash.wav";
+  EXPECT_EQ(crashes, 1);
+  const engine::HapticRequest strongest = ShippedShakes().at("CrashShake");
+  int hard = 0;
+  for (const auto& r : engine::Haptics::Current()->requests()) hard += r.amplitude == strongest.amplitude;
+  EXPECT_EQ(hard, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Level after level of play and retries: the sound pool takes back every source it lends, so it
+// stops growing once it holds what one level needs at once.
+TEST(SoundPlay, TheSoundPoolStaysFlatOverAHundredLevelsOfPlay) {
+  test::PlayHarness play(1, {"game_defeat"});
+  std::vector<size_t> pool;
+  for (int level = 0; level < 100; ++level) {
+    // After two losses in a row the level offers an extra point of durability first; declined.
+    play.WaitFor([&] { return play.WheelTakesTouch() || play.PanelShown("durability_panel"); }, 20);
+    if (play.PanelShown("durability_panel")) play.Press("durability_panel", "btn_ignore");
+    ASSERT_TRUE(play.WaitForLevel()) << "level " << level;
+    const int lost = play.CountSent("game_defeat");
+    for (int i = 0; i < 8 && play.CountSent("game_defeat") == lost; ++i) {
+      play.Drive(270, 2.5);
+      if (play.CountSent("game_defeat") > lost) break;
+      play.SwitchGear();
+      play.Drive(-270, 1.5);
+      play.SwitchGear();
+    }
+    play.Press("defeat_panel", "btn_retry");
+    play.WatchAdAndClose(3);  // a retry shows an interstitial when one is ready
+    pool.push_back(AudioSystem::instance->audio_sources.size());
+  }
+  EXPECT_EQ(pool[99], pool[9]) << "pool after 10 levels " << pool[9] << ", after 100 " << pool[99];
+}
+
+}  // namespace
