@@ -2,7 +2,9 @@
 
 #include <filesystem>
 
+#include "DockrunSDK/DockrunLoadCanvasSystem.h"
 #include "engine/core/World.h"
+#include "engine/ui/CanvasGroup.h"
 #include "runtime/APISystem.h"
 #include "runtime/CommonInfo.h"
 #include "runtime/MsgSystem.h"
@@ -11,16 +13,25 @@ namespace test {
 namespace fs = std::filesystem;
 
 DataOverlay::DataOverlay(const std::string& overlay) {
-  fs::copy(GameDataDir(), dir_.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  if (!overlay.empty())
-    fs::copy(fs::path(TestDataDir()) / overlay, dir_.path(),
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  if (overlay.empty()) {
+    path_ = GameDataDir();
+    return;
+  }
+  copy_.emplace();
+  path_ = copy_->path();
+  const auto options = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
+  fs::copy(GameDataDir(), path_, options);
+  fs::copy(fs::path(TestDataDir()) / overlay, path_, options);
 }
 
 GameBoot::GameBoot(const std::string& overlay, uint64_t seed, const std::string& save_dir)
-    : data_(overlay), engine_(seed, data_.path(), save_dir) {
+    : GameBoot(Options{overlay, seed, save_dir, false, false}) {}
+
+GameBoot::GameBoot(const Options& options)
+    : data_(options.overlay), engine_(options.seed, data_.path(), options.save_dir, options.use_devices) {
   services_ = std::make_unique<GameServices>(*engine_);
   RegisterGameClasses();
+  if (options.run_startup) StartAndRunStartup();
 }
 
 GameBoot::~GameBoot() = default;
@@ -36,6 +47,21 @@ void GameBoot::Start(const std::vector<std::string>& recorded) {
       sent->push_back({name, e->clock().frame_count()});
     }));
   }
+}
+
+void GameBoot::StartAndRunStartup(const std::vector<std::string>& recorded) {
+  Start(recorded);
+  engine_->StepFrames(11);
+}
+
+bool GameBoot::StepUntilCoverLifted(int max_frames) {
+  for (int i = 0; i < max_frames; ++i) {
+    const DockrunLoadCanvasSystem* cover = DockrunLoadCanvasSystem::instance;
+    const engine::CanvasGroup* group = cover ? cover->canvas_group.Get() : nullptr;
+    if (!group || !group->blocks_raycasts) return true;
+    engine_->StepFrame();
+  }
+  return false;
 }
 
 int GameBoot::CountSent(const std::string& name) const {

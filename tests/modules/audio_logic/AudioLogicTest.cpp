@@ -8,7 +8,7 @@
 #include "modules/audio_logic/AudioLogic.h"
 #include "presentation/AudioSystem.h"
 #include "runtime/MsgSystem.h"
-#include "tests/support/BootedGame.h"
+#include "tests/support/GameBoot.h"
 
 namespace {
 using Kind = engine::AudioEvent::Kind;
@@ -30,10 +30,10 @@ TEST(AudioLogic, ThemeMusicByLevelAndCycle) {
 
 // The game's messages in the order a level sends them, as the sound output hears them.
 TEST(AudioLogic, AScriptedLevelPlaysAndStopsTheRightClips) {
-  test::BootedGame game;
+  test::GameBoot game{test::GameBoot::Shipped()};
   ASSERT_NE(AudioLogic::instance, nullptr);
-  engine::NullAudioBackend& out = *game.services.audio.recorder();
-  engine::GameObject* truck = game.engine.world().CreateGameObject("truck");
+  engine::NullAudioBackend& out = *game.services().audio.recorder();
+  engine::GameObject* truck = game.world().CreateGameObject("truck");
   DockrunSaveSystem::instance->level_id = 7;
   DockrunSaveSystem::instance->max_level = 20;
   out.Clear();
@@ -76,7 +76,7 @@ TEST(AudioLogic, AScriptedLevelPlaysAndStopsTheRightClips) {
         crash_at_point = item->transform()->position() == engine::Vector3(3, 0, 4);
   EXPECT_TRUE(crash_at_point);
   // A level past the four stages of a longer cycle silences the music.
-  game.engine->StepSeconds(1.0);
+  game.engine().StepSeconds(1.0);
   DockrunSaveSystem::instance->level_id = 22;
   DockrunSaveSystem::instance->max_level = 25;
   send(Content({"BGM"}));
@@ -85,14 +85,14 @@ TEST(AudioLogic, AScriptedLevelPlaysAndStopsTheRightClips) {
 }
 
 TEST(AudioLogic, TheSoundSwitchClosesMusicAndEffectsIncludingLaterOnes) {
-  test::BootedGame game;
-  engine::NullAudioBackend& out = *game.services.audio.recorder();
+  test::GameBoot game{test::GameBoot::Shipped()};
+  engine::NullAudioBackend& out = *game.services().audio.recorder();
   AudioSourceItem* music = AudioLogic::instance->PlayBGM("PortSound");
   AudioLogic::instance->SetSoundOn(false);
   EXPECT_EQ(music->source()->volume, 0);
   AudioSourceItem* later = AudioLogic::instance->PlayBGM("DesertSound");
   MsgSystem::instance->SendMsg("PlayEffect", Content({"GearSound"}));
-  game.engine->StepFrame();
+  game.engine().StepFrame();
   EXPECT_EQ(later->source()->volume, 0) << "new music is a copy of the closed template";
   EXPECT_TRUE(later->source()->is_playing());
   EXPECT_EQ(out.GainsOf(later->source()->voice()), (std::pair<float, float>{0, 0})) << "the music voice is silent";
@@ -102,12 +102,12 @@ TEST(AudioLogic, TheSoundSwitchClosesMusicAndEffectsIncludingLaterOnes) {
 }
 
 TEST(AudioLogic, ALoopOnADestroyedTruckIsDroppedAtTheNextMessage) {
-  test::BootedGame game;
-  engine::GameObject* truck = game.engine.world().CreateGameObject("truck");
+  test::GameBoot game{test::GameBoot::Shipped()};
+  engine::GameObject* truck = game.world().CreateGameObject("truck");
   MsgSystem::instance->SendMsg("PlayEffect", Content({"DrivingSound", truck}));
   const size_t before = AudioSystem::instance->audio_sources.size();
-  game.engine.world().Destroy(truck);
-  game.engine->StepFrame();
+  game.world().Destroy(truck);
+  game.engine().StepFrame();
   MsgSystem::instance->SendMsg("PlayEffect", Content({"GearSound"}));
   EXPECT_EQ(AudioSystem::instance->audio_sources.size(), before) << "one entry dropped, one source added";
   for (const auto& entry : AudioSystem::instance->audio_sources) EXPECT_NE(entry.Get(), nullptr);

@@ -12,7 +12,7 @@
 #include "DockrunSDK/DockrunSaveSystem.h"
 #include "tests/support/LogCapture.h"
 #include "runtime/MsgSystem.h"
-#include "tests/support/BootedGame.h"
+#include "tests/support/GameBoot.h"
 
 namespace {
 // The real mixer, through SDL's disk driver: a few seconds of a level (theme music, the engine
@@ -24,9 +24,9 @@ TEST(DiskAudio, ALevelsSoundsMixedOnTheDeviceAreAudibleAndNeverClip) {
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
   {
-    test::BootedGame game(true);
-    if (game.services.audio.recorder()) GTEST_SKIP() << "SDL's disk audio driver is not available here";
-    engine::GameObject* truck = game.engine.world().CreateGameObject("truck");
+    test::GameBoot game{test::GameBoot::Shipped(true)};
+    if (game.services().audio.recorder()) GTEST_SKIP() << "SDL's disk audio driver is not available here";
+    engine::GameObject* truck = game.world().CreateGameObject("truck");
     DockrunSaveSystem::instance->level_id = 11;
     auto send = [](ContentArray c) { MsgSystem::instance->SendMsg("PlayEffect", c); };
     const std::vector<std::pair<int, ContentArray>> script = {
@@ -38,7 +38,7 @@ TEST(DiskAudio, ALevelsSoundsMixedOnTheDeviceAreAudibleAndNeverClip) {
     size_t next = 0;
     for (int frame = 0; frame < 330; ++frame) {  // 5.5 s at 60 frames a second, in real time
       while (next < script.size() && script[next].first == frame) send(script[next++].second);
-      game.engine->StepFrame();
+      game.engine().StepFrame();
       std::this_thread::sleep_for(std::chrono::microseconds(16667));
     }
   }
@@ -71,13 +71,13 @@ namespace {
 TEST(DiskAudio, WithNoSoundDeviceTheGameRecordsInsteadWithOneLogLine) {
   setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
   test::LogCapture log;
-  test::BootedGame game(true);
-  ASSERT_NE(game.services.audio.recorder(), nullptr);
+  test::GameBoot game{test::GameBoot::Shipped(true)};
+  ASSERT_NE(game.services().audio.recorder(), nullptr);
   size_t lines = 0;
   for (const auto& line : log.lines) lines += line.text.rfind("audio: no sound device", 0) == 0;
   EXPECT_EQ(lines, 1u);
   EXPECT_EQ(log.ErrorCount(), 0u);
   MsgSystem::instance->SendMsg("PlayEffect", Content({"GearSound"}));
-  EXPECT_EQ(game.services.audio.recorder()->events().size(), 1u);
+  EXPECT_EQ(game.services().audio.recorder()->events().size(), 1u);
 }
 }  // namespace

@@ -8,8 +8,7 @@
 #include "engine/sdk/AdMediationSdk.h"
 #include "engine/ui/Selectable.h"
 #include "runtime/APISystem.h"
-#include "tests/support/BootedGame.h"
-#include "tests/support/TestEngine.h"
+#include "tests/support/GameBoot.h"
 #include "tests/support/UiDriver.h"
 
 #if DOCKRUN_DEBUG_TOOLS
@@ -20,18 +19,13 @@ namespace {
 
 /// The game booted from its start-up scene far enough that step 4 has loaded "debug_system".
 struct Booted {
-  std::unique_ptr<test::TestEngine> engine;
-  std::unique_ptr<GameServices> services;
+  test::GameBoot game;
   std::unique_ptr<test::UiDriver> ui;
-  explicit Booted(const std::string& save_dir = {}) {
-    engine = std::make_unique<test::TestEngine>(0, std::string(), save_dir);
-    services = std::make_unique<GameServices>(**engine);
-    RegisterGameClasses();
-    services->scenes.LoadScene(kStartupScene);
-    ui = std::make_unique<test::UiDriver>(**engine);
-    ui->StepFrames(20);
+  explicit Booted(const std::string& save_dir = {}) : game(test::GameBoot::Options{"", 0, save_dir, false, true}) {
+    ui = std::make_unique<test::UiDriver>(game.engine());
+    ui->StepFrames(9);
     // The first level is being built under the loading cover, which takes every touch until it lifts.
-    test::StepUntilCoverLifted(**engine);
+    game.StepUntilCoverLifted();
   }
   Variant Call(const std::string& function) { return APISystem::instance->CallAPI("debug_system", function, nullptr); }
   bool Shown(const std::string& element) { return ui->Active("ModuleSystem", element); }
@@ -75,7 +69,7 @@ TEST(DebugSystem, TheFunctionsMoveBetweenHiddenDebugAndVersionAndStoreTheTrimmed
 
 TEST(DebugSystem, TheAdDebuggerOpensAndTheDebugPanelCloses) {
   Booted b;
-  auto& sdk = b.engine->operator*().services().Get<engine::AdMediationSdk>();
+  auto& sdk = b.game.engine().services().Get<engine::AdMediationSdk>();
   const auto debugger_requests = [&sdk] {
     int n = 0;
     for (const auto& r : sdk.requests()) n += r.op == engine::AdRequest::Op::Debugger;
@@ -106,7 +100,7 @@ TEST(DebugSystem, TheStoredVersionSurvivesARestart) {
 TEST(DebugSystem, SavingWithoutAnInputFieldStoresNothingAndStillCloses) {
   Booted b;
   b.Call("show_set_version");
-  b.engine->world().DestroyImmediate(b.ui->Find("ModuleSystem", "version_input"));
+  b.game.world().DestroyImmediate(b.ui->Find("ModuleSystem", "version_input"));
   b.Call("save_version");
   EXPECT_FALSE(b.Shown("set_version_panel"));
   EXPECT_EQ(engine::SettingsStore::Current()->GetString("debug_version_key"), "");
@@ -120,8 +114,8 @@ TEST(DebugSystem, ABuildWithoutDebugToolsHasNoPanelAndNoFunctions) {
   Booted b;
   EXPECT_EQ(engine::ClassRegistry::Find("DebugSystem", false, false), nullptr);
   EXPECT_EQ(APISystem::instance->api_functions.count("debug_system"), 0u);
-  EXPECT_EQ(b.engine->world().FindGameObject("debug_system"), nullptr);
-  EXPECT_EQ(b.engine->world().FindGameObject("debug_tap_area"), nullptr);
+  EXPECT_EQ(b.game.world().FindGameObject("debug_system"), nullptr);
+  EXPECT_EQ(b.game.world().FindGameObject("debug_tap_area"), nullptr);
 }
 
 #endif

@@ -10,14 +10,14 @@
 #include "modules/vibrate_logic/VibrateEditorUI.h"
 #include "modules/vibrate_logic/VibrateLogic.h"
 #include "runtime/MsgSystem.h"
-#include "tests/support/BootedGame.h"
+#include "tests/support/GameBoot.h"
 #include "tests/support/UiDriver.h"
 
 namespace {
 struct Shakes {
   Shakes() { engine::Screen::SetSize(1080, 1920); }
-  test::BootedGame game;
-  const std::vector<engine::HapticRequest>& heard() const { return game.services.haptics.requests(); }
+  test::GameBoot game{test::GameBoot::Shipped()};
+  const std::vector<engine::HapticRequest>& heard() const { return game.services().haptics.requests(); }
 };
 
 TEST(VibrateLogic, EachMessagePlaysItsConfiguredPatternAndTheSwitchSilencesThem) {
@@ -51,8 +51,8 @@ TEST(VibrateLogic, EachMessagePlaysItsConfiguredPatternAndTheSwitchSilencesThem)
 TEST(VibrateEditorUI, ASliderChangesTheNextVibrationOfItsName) {
   Shakes s;
   ASSERT_TRUE(s.game.StepUntilCoverLifted()) << "the first level's loading cover lifts";
-  test::UiDriver ui(*s.game.engine);
-  auto* editor = s.game.engine.world().FindGameObject("vibrate_editor")->GetComponent<VibrateEditorUI>();
+  test::UiDriver ui(s.game.engine());
+  auto* editor = s.game.world().FindGameObject("vibrate_editor")->GetComponent<VibrateEditorUI>();
   ASSERT_NE(editor, nullptr);
   EXPECT_FALSE(ui.Active("vibrate_editor", "panel"));
   editor->ShowVibrate();
@@ -73,9 +73,9 @@ TEST(VibrateEditorUI, ASliderChangesTheNextVibrationOfItsName) {
   EXPECT_NEAR(s.heard().back().duration, 1.0f, 0.01f);
 
   DockrunSaveSystem::instance->point_offset = 1.25f;
-  s.game.engine->StepFrame();
+  s.game.engine().StepFrame();
   EXPECT_EQ(ui.Text("vibrate_editor", "panel/point_offset"), "offset:1.250");
-  engine::NullAudioBackend& sound = *s.game.services.audio.recorder();
+  engine::NullAudioBackend& sound = *s.game.services().audio.recorder();
   sound.Clear();
   ui.Press("vibrate_editor", "panel/close");
   EXPECT_FALSE(ui.Active("vibrate_editor", "panel"));
