@@ -29,7 +29,9 @@ void Loader::StartLoadModule() {
 engine::Routine Loader::LoadItemInfo() {
   Announce(MsgString::on_load_intem_info_start);
   co_await engine::WaitFrame();
-  co_await StartRoutine(ReadBundleInfoFromLocal());
+  // Named, not a temporary in the co_await: GCC 12 would destroy the handle's shared record twice.
+  const engine::RoutineHandle bundle_info = StartRoutine(ReadBundleInfoFromLocal());
+  co_await bundle_info;
   StartLoadModule();
   co_await engine::WaitFrame();
   Announce(MsgString::on_load_intem_info_finish);
