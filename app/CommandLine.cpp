@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 
@@ -25,6 +26,14 @@ void ParseSize(const std::string& text, CommandLine& cl) {
   }
   if (cl.width > 16384 || cl.height > 16384) throw bad();
   cl.size_given = true;
+}
+
+// A replay brings its own seed and start; asking for another one as well is a mistake.
+void CheckReplayOptions(const std::vector<std::string>& args, const CommandLine& cl) {
+  if (cl.replay.empty()) return;
+  for (const char* option : {"--record", "--screenshot", "--seed", "--level", "--truck", "--controls", "--scene"})
+    if (std::find(args.begin(), args.end(), option) != args.end())
+      throw std::invalid_argument(std::string("--replay takes the seed and the start from its file: ") + option + " cannot go with it");
 }
 }  // namespace
 
@@ -70,9 +79,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 #endif
     else if (a == "--seed")
       cl.seed = ParseNumber<uint64_t>(a, value(), 0);
+    else if (a == "--record")
+      cl.record = value();
+    else if (a == "--replay")
+      cl.replay = value();
     else
       throw std::invalid_argument("unknown option '" + a + "' (see --help)");
   }
+  CheckReplayOptions(args, cl);
   return cl;
 }
 
@@ -95,5 +109,7 @@ std::string CommandLineHelp() {
 #if DOCKRUN_DEBUG_TOOLS
          "  --debug-taps      tap the hidden debug panel open once it is loaded (development builds)\n"
 #endif
+         "  --record FILE     keep this play (start, data version, every frame's input) in a replay file\n"
+         "  --replay FILE     play a replay file again in place of the player, headless or in the window\n"
          "  --help            show this text\n";
 }

@@ -33,6 +33,12 @@ struct CommandLine {
   int32_t level = 0;
   /// Tap the debug panel open once it is loaded (--debug-taps; builds with debug tools only).
   bool debug_taps = false;
+  // Replays.
+  /// Keep this play in a replay file (--record FILE); empty for none.
+  std::string record;
+  /// Play a replay file again in place of the player (--replay FILE); empty for none.
+  std::string replay;
+  // End of replays.
 };
 
 /// Parses dockrun's arguments (without the program name); throws std::invalid_argument naming the

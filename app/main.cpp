@@ -4,11 +4,13 @@
 #include <exception>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "app/CommandLine.h"
 #include "app/DebugPanelTaps.h"
 #include "app/GameStart.h"
+#include "app/ReplayRun.h"
 #include "DockrunSDK/DockrunStageSystem.h"
 #include "engine/app/Engine.h"
 #include "engine/app/WindowApp.h"
@@ -49,7 +51,9 @@ int main(int argc, char** argv) {
   const bool windowed = cl.screenshot.empty() && !cl.headless && engine::WindowAvailable();
   options.use_devices = windowed || cl.audio;
   try {
+    ReplayRun replay(cl, options);  // before the engine: a replay sets the seed and the save folder
     engine::Engine engine(options);
+    replay.Attach(engine);
     engine::Log::Info("dockrun " + engine.device().app_version + " on " + engine.device().platform + ", seed " +
                       std::to_string(cl.seed));
     RegisterGameClasses();
@@ -69,8 +73,13 @@ int main(int argc, char** argv) {
       window.width = cl.width;
       window.height = cl.height;
       window.frames = cl.frames;
+      // Replays: the replay's frames in place of the player's, at the screen size it was played at.
+      if (replay.playing()) {
+        if (const auto screen = replay.screen(); screen && !cl.size_given) std::tie(window.width, window.height) = *screen;
+        window.feed = [&] { return replay.FeedFrame(engine); };
+      }
       engine::RunWindow(engine, window, &g_quit);
-      return 0;
+      return replay.Finish(engine);
     }
     if (!cl.headless) engine::Log::Info("no display to open a window on: running headless");
     // A run with a frame count goes as fast as it can; an open-ended one keeps real time.
@@ -78,12 +87,19 @@ int main(int argc, char** argv) {
     const auto frame_time = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(options.frame_time));
     for (long long frame = 0; !g_quit && (!cl.frames || frame < *cl.frames); ++frame) {
+      if (replay.playing()) {
+        const auto seconds = replay.FeedFrame(engine);
+        if (!seconds) break;
+        engine.RunFrame(*seconds);
+        continue;
+      }
       engine.StepFrame();
       if (!cl.frames) std::this_thread::sleep_until(next += frame_time);
     }
     if (cl.print_digest) std::printf("state digest %016llx after %d frames\n",
                                      static_cast<unsigned long long>(engine.StateDigest()),
                                      static_cast<int>(engine.clock().frame_count()));
+    return replay.Finish(engine);
   } catch (const std::exception& e) {
     engine::Log::Error(std::string("dockrun stopped: ") + e.what());
     return 1;

@@ -119,6 +119,7 @@ Engine* Engine::Current() { return g_engine; }
 void Engine::RunFrame(double raw_seconds) {
   const int fixed_steps = clock_->BeginFrame(raw_seconds);
   input_->BeginFrame();
+  hooks_->Run(FramePhase::FrameStart);
   for (int i = 0; i < fixed_steps; ++i) {
     clock_->BeginFixedStep();
     world_->RunFixedUpdate();

@@ -98,7 +98,7 @@ class Engine {
   AppLifecycle& lifecycle() { return *lifecycle_; }
   const EngineOptions& options() const { return options_; }
 
-  /// One frame that took raw_seconds of real time: input events, fixed steps (FixedUpdate, then the
+  /// One frame that took raw_seconds of real time: input events, FrameStart hooks, fixed steps (FixedUpdate, then the
   /// Simulation hooks), Update, routines, AfterRoutines hooks, LateUpdate, Render hooks, deferred
   /// destruction, EndOfFrame hooks; hooks of a phase in HookOrder. Errors are caught where each callback starts and logged.
   void RunFrame(double raw_seconds);

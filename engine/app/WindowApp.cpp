@@ -153,9 +153,14 @@ void RunWindow(Engine& engine, const WindowOptions& options, const volatile std:
     auto last = clock::now();
     const auto cap = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / std::max(options.max_fps, 1)));
     bool running = true;
+    const bool fed = static_cast<bool>(options.feed);
     for (long long frame = 0; running && !(quit && *quit) && (!options.frames || frame < *options.frames); ++frame) {
       SDL_Event e;
       while (SDL_PollEvent(&e)) {
+        if (fed) {
+          if (e.type == SDL_QUIT || (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE)) running = false;
+          continue;
+        }
         switch (e.type) {
           case SDL_QUIT: running = false; break;
           // A window that loses focus or is minimised is a phone app sent to the background.
@@ -203,6 +208,16 @@ void RunWindow(Engine& engine, const WindowOptions& options, const volatile std:
           }
           default: break;
         }
+      }
+      if (fed) {
+        if (!running) break;
+        const std::optional<double> seconds = options.feed();
+        if (!seconds) break;
+        const auto now = clock::now();
+        engine.RunFrame(*seconds);
+        // A played-back frame takes as long as it took when it was played.
+        std::this_thread::sleep_until(now + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(*seconds)));
+        continue;
       }
       engine.input().SetAxis("Horizontal", (keys.right ? 1.0f : 0.0f) - (keys.left ? 1.0f : 0.0f));
       engine.input().SetAxis("Vertical", (keys.up ? 1.0f : 0.0f) - (keys.down ? 1.0f : 0.0f));

@@ -1,5 +1,6 @@
 #pragma once
 #include <csignal>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,10 @@ struct WindowOptions {
   std::string title = "Dockrun";
   /// Stop after this many frames; unset runs until the window closes.
   std::optional<long long> frames;
+  /// When set, replaces the player on the stepped clock: called before each frame, it feeds that
+  /// frame's input, screen size and pause state and returns the frame's time in seconds, or nothing
+  /// when the play is over, which closes the window. The keys, pointers and focus then only close it.
+  std::function<std::optional<double>()> feed;
 };
 
 /// True when SDL can open a window here (a display server answers).

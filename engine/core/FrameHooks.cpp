@@ -13,7 +13,7 @@ struct HookToken::Table {
     uint64_t id;  // also the registration sequence: ties run in the order added
     std::shared_ptr<const FrameHooks::Hook> hook;  // shared: a running hook survives its own removal
   };
-  static constexpr size_t kPhases = 4;
+  static constexpr size_t kPhases = 5;
   std::vector<Entry> phases[kPhases];  // each sorted by (order, id)
   uint64_t next_id = 1;
   uint64_t changes = 0;  // bumped by every add and removal, so a running pass can find its place again

@@ -6,14 +6,15 @@
 
 namespace engine {
 
-/// Points in a frame where engine services plug in. A frame runs: fixed steps (each: FixedUpdate,
-/// then Simulation), Update, routines, AfterRoutines, LateUpdate, Render, deferred destruction,
-/// EndOfFrame.
+/// Points in a frame where engine services plug in. A frame runs: input taken, FrameStart, fixed
+/// steps (each: FixedUpdate, then Simulation), Update, routines, AfterRoutines, LateUpdate, Render,
+/// deferred destruction, EndOfFrame.
 enum class FramePhase {
   Simulation,     ///< once per fixed step, after the components' FixedUpdate
   AfterRoutines,  ///< once per frame, after Update and routines
   Render,         ///< once per frame, after LateUpdate
   EndOfFrame,     ///< once per frame, after deferred destruction
+  FrameStart,     ///< once per frame, after the frame's input is taken, before the fixed steps
 };
 
 /// The named places of the engine's own hooks inside their phase; a hook runs before every hook of a

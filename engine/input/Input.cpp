@@ -40,6 +40,12 @@ bool Input::GetButtonDown(std::string_view name) const {
   return it != buttons_.end() && it->second.frame_presses > 0;
 }
 
+std::vector<Input::ButtonState> Input::buttons() const {
+  std::vector<ButtonState> out;
+  for (const auto& [name, b] : buttons_) out.push_back({name, b.down, b.frame_presses > 0});
+  return out;
+}
+
 void Input::BeginFrame() {
   for (auto& [name, b] : buttons_) {
     b.frame_presses = b.queued_presses;

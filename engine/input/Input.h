@@ -51,6 +51,18 @@ class Input {
   /// Pointers down now, in the order they went down.
   const std::vector<Pointer>& pointers() const { return pointers_; }
 
+  /// A named button as this frame sees it.
+  struct ButtonState {
+    std::string name;
+    bool down = false;
+    /// Went down since the last frame began (GetButtonDown).
+    bool pressed = false;
+  };
+  /// Every axis set so far, by name, -1..1.
+  const std::map<std::string, float, std::less<>>& axes() const { return axes_; }
+  /// Every button set so far, by name.
+  std::vector<ButtonState> buttons() const;
+
  private:
   std::vector<PointerEvent> queued_;
   std::vector<PointerEvent> frame_events_;
