@@ -94,8 +94,14 @@ TEST(Engine, ServiceHooksRunAtTheirPhaseOncePerFixedStep) {
   engine::HookToken sim = hooks.Add(engine::FramePhase::Simulation, 1000, [&] { seen.push_back("sim"); });
   engine::HookToken render = hooks.Add(engine::FramePhase::Render, 1000, [&] { seen.push_back("render"); });
   engine::HookToken after = hooks.Add(engine::FramePhase::AfterRoutines, 1000, [&] { seen.push_back("after"); });
+  // FrameStart sees the frame's input already taken, before anything has acted on it.
+  engine::HookToken start = hooks.Add(engine::FramePhase::FrameStart, 1000, [&] {
+    seen.push_back("start " + std::to_string(engine->input().frame_events().size()));
+  });
+  engine->input().Push({engine::PointerEvent::Type::Down, 0, {5, 5}});
   engine->StepFrames(2);
-  EXPECT_EQ(seen, (std::vector<std::string>{"after", "render", "sim", "after", "render"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"start 1", "after", "render", "start 0", "sim", "after", "render"}));
+  start.Reset();
   render.Reset();
   seen.clear();
   test::LogCapture log;
