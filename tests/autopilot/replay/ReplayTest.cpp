@@ -23,9 +23,8 @@
 #include "autopilot/replay/ReplaySaveFolder.h"
 #include "engine/app/Engine.h"
 #include "engine/input/Input.h"
-#include "tests/support/GameBoot.h"
+#include "tests/play/PlayHarness.h"
 #include "tests/support/TestEngine.h"
-#include "tests/support/UiDriver.h"
 
 namespace {
 
@@ -72,62 +71,46 @@ struct RecordedPlay {
 };
 
 RecordedPlay RecordPlay(int level, const std::string& file) {
-  DockrunStageSystem::start_level_override = level;
-  test::GameBoot boot("", static_cast<uint64_t>(level));
+  test::PlayHarness play(level, {"game_win"});
   ReplayStart start;
-  start.seed = static_cast<uint64_t>(level);
   start.data_version = DataVersion(test::GameDataDir());
   start.level = level;
-  start.save_files = ReplaySaveFolder::Capture(boot.engine().paths().persistent_data);
+  start.save_files = ReplaySaveFolder::Capture(play.engine().paths().persistent_data);
   ReplayRecorder recorder(file, start);
-  recorder.Attach(boot.engine());
-  boot.Start({"game_finish", "game_win"});
-  EXPECT_TRUE(boot.StepUntilLevelSettled());
-  boot.engine().StepSeconds(13);  // the level's opening show
-  test::UiDriver ui(boot.engine());
-  engine::Input& input = boot.engine().input();
-  const engine::Vector2 wheel = ui.CenterOf("ModuleSystem", "steering_root");
-  RecordedPlay play;
+  recorder.Attach(play.engine());
+  EXPECT_TRUE(play.WaitForLevel());
+  RecordedPlay out;
   if (level == 1) {
-    // Hold the wheel until the truck is parked, then on to the next level.
-    ui.Down(wheel);
-    for (int i = 0; i < 60 * 20 && boot.CountSent("game_finish") == 0; ++i) boot.engine().StepFrame();
-    ui.Up(wheel);
-    ui.StepSeconds(6);
-    play.won = boot.CountSent("game_win") == 1;
-    ui.Press("victory_panel", "btn_next");
-    EXPECT_TRUE(boot.StepUntilLevelSettled(2000));
-    boot.engine().StepSeconds(2);
+    // The wheel held straight parks the van; then on to the next level and a turn there.
+    play.HoldWheel(0, 7);
+    play.Release();
+    EXPECT_TRUE(play.WaitForPanel("victory_panel", 15));
+    out.won = play.CountSent("game_win") == 1;
+    play.Press("victory_panel", "btn_next");
+    EXPECT_TRUE(play.WaitForLevel());
+    play.Drive(90, 2);
   } else {
-    // Past the first level the game asks for a rating once: later.
-    if (ui.Active("effect_panel", "feedback")) {
-      ui.Press("effect_panel", "btn_later");
-      ui.StepSeconds(1);
-    }
-    // The keys: a turn with the throttle held, then let go.
+    // The keys: a turn with the throttle held, then let go; the gear key tapped between two frames.
+    engine::Input& input = play.engine().input();
     input.SetAxis("Steering", 0.5f);
     input.SetButton("Drive", true);
-    boot.engine().StepSeconds(1.5);
+    play.Wait(1.5);
     input.SetAxis("Steering", 0);
     input.SetButton("Drive", false);
-    boot.engine().StepSeconds(1);
-    // The gear key tapped between two frames (reverse), the gear button tapped back to drive, then a
-    // finger turning the wheel by its rim and holding it.
+    play.Wait(1);
     input.SetButton("Gear", true);
     input.SetButton("Gear", false);
-    boot.engine().StepSeconds(0.5);
-    ui.Press("ModuleSystem", "btn_back");
-    ui.Down(wheel + engine::Vector2{-40, 150});
-    for (int step = 0; step <= 6; ++step) ui.Move(wheel + engine::Vector2{25.0f * step, 150});
-    boot.engine().StepSeconds(2);
-    ui.Up(wheel + engine::Vector2{150, 150});
-    boot.engine().StepSeconds(1);
+    play.Wait(0.5);
+    // The gear button back to drive, then a finger turning the wheel by its rim.
+    play.SwitchGear();
+    play.Drive(60, 2);
+    play.Wait(1);
   }
-  recorder.Finish(boot.engine());
-  play.digest = Hex(boot.engine().StateDigest());
-  play.frames = boot.engine().clock().frame_count();
+  recorder.Finish(play.engine());
+  out.digest = Hex(play.engine().StateDigest());
+  out.frames = play.engine().clock().frame_count();
   DockrunStageSystem::start_level_override = 0;
-  return play;
+  return out;
 }
 
 TEST(Replay, PlaysOfThreeLevelsReplayedInAnotherProcessEndInTheSameStateAndAChangedInputDiverges) {
@@ -137,7 +120,7 @@ TEST(Replay, PlaysOfThreeLevelsReplayedInAnotherProcessEndInTheSameStateAndAChan
     const std::string file = dir.File("level" + std::to_string(level) + ".replay");
     const RecordedPlay play = RecordPlay(level, file);
     if (level == 1) {
-      EXPECT_TRUE(play.won) << "the held wheel parks the truck on the first level";
+      EXPECT_TRUE(play.won) << "the wheel held straight parks the van on the first level";
     }
     const Replay kept = Replay::Read(file);
     ASSERT_EQ(static_cast<int64_t>(kept.frames.size()), play.frames);
