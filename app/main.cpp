@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     if (cl.debug_taps) debug_taps = TapDebugAreaWhenLoaded(engine);
     if (!cl.screenshot.empty()) {
       engine::RenderScreenshot(engine, cl.screenshot, cl.width, cl.height, cl.frames.value_or(1));
-      return 0;
+      return replay.Finish(engine);
     }
     if (windowed) {
       engine::WindowOptions window;
