@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -160,12 +161,17 @@ TEST(Replay, ARecordingOfAKilledProcessPlaysUpToItsLastWholeFrame) {
           "--record", file.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));  // an open-ended run keeps real time
+  // An open-ended run keeps real time: wait for a few dozen frames, however busy the machine is.
+  const auto lines = [&] {
+    const std::string text = ReadText(file);
+    return std::count(text.begin(), text.end(), '\n');
+  };
+  for (int i = 0; i < 200 && lines() < 40; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   kill(child, SIGKILL);
   int status = 0;
   waitpid(child, &status, 0);
   const Replay kept = Replay::Read(file);
-  EXPECT_GT(kept.frames.size(), 10u);
+  EXPECT_GE(kept.frames.size(), 30u);
   EXPECT_FALSE(kept.end);
   const RunResult again = Dockrun("--headless --digest --replay '" + file + "' --save-dir '" + dir.File("again") + "'");
   EXPECT_EQ(again.status, 0) << again.out;
