@@ -180,6 +180,7 @@ TEST(Replay, ARecordingOfAKilledProcessPlaysUpToItsLastWholeFrame) {
 
   // A recording cut inside a line keeps the frames before it.
   std::string text = ReadText(file);
+  text.resize(text.rfind('\n') + 1);  // whole lines only, whenever the kill came
   text.resize(text.rfind("\nf ") + 4);
   const Replay cut = Replay::Parse(text, "cut.replay");
   EXPECT_TRUE(cut.cut_short);
