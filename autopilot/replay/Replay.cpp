@@ -171,6 +171,8 @@ ReplayFrame ParseFrame(const LineReader& r) {
 }  // namespace
 
 std::string Replay::HeaderText(const ReplayStart& start) {
+  // Every value is one non-empty field; a start without its data version could never be played.
+  if (start.data_version.empty()) throw std::invalid_argument("a replay's start needs the data version");
   std::string out = std::string(kMagic) + " " + std::to_string(kFormatVersion) + "\n";
   out += "data " + Escape(start.data_version) + "\n";
   out += "seed " + std::to_string(start.seed) + "\n";

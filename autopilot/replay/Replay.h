@@ -65,7 +65,7 @@ struct Replay {
   /// Parses replay text; `name` stands for the file in errors.
   static Replay Parse(const std::string& text, const std::string& name);
 
-  /// The lines before the first frame.
+  /// The lines before the first frame; throws std::invalid_argument without a data version.
   static std::string HeaderText(const ReplayStart& start);
   /// The line of frame `number` (from 1).
   static std::string FrameLine(int64_t number, const ReplayFrame& frame);

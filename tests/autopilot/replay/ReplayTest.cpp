@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -20,10 +22,13 @@
 #include "DockrunSDK/DockrunStageSystem.h"
 #include "autopilot/replay/DataVersion.h"
 #include "autopilot/replay/Replay.h"
+#include "autopilot/replay/ReplayPlayer.h"
 #include "autopilot/replay/ReplayRecorder.h"
 #include "autopilot/replay/ReplaySaveFolder.h"
 #include "engine/app/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/math/Mathf.h"
+#include "engine/ui/Screen.h"
 #include "tests/play/PlayHarness.h"
 #include "tests/support/TestEngine.h"
 
@@ -63,85 +68,106 @@ std::string ReadText(const std::string& path) {
   return s.str();
 }
 
-// One play of the shipped game, as dockrun --level N starts it, recorded by the recorder while a
-// player's pointer events, keys and pad (axes and buttons) drive it.
+// Follows a line of points with the tractor, a finger on the wheel turning it towards the point a
+// lookahead ahead (pure pursuit), until the level is finished; false when it never is.
+bool FollowWithTheWheel(test::PlayHarness& play, const std::vector<engine::Vector2>& points) {
+  constexpr float kLookahead = 5, kWheelPerDegree = 6;  // metres; wheel degrees per degree off course
+  const int finished = play.CountSent("game_finish");
+  play.HoldWheel(0, 0.05);
+  size_t next = 0;
+  for (int step = 0; step < 600 && play.CountSent("game_finish") == finished; ++step) {
+    const engine::Vector3 at = play.TruckPosition();
+    while (next + 1 < points.size() && std::hypot(points[next].x - at.x, points[next].y - at.z) < kLookahead) ++next;
+    const float bearing = std::atan2(points[next].x - at.x, points[next].y - at.z) * engine::Mathf::Rad2Deg;
+    const float off = std::remainder(bearing - play.TruckHeading(), 360.0f);
+    play.TurnWheel(std::clamp(kWheelPerDegree * off, -270.0f, 270.0f));
+    play.Wait(0.1);
+  }
+  play.Release();
+  return play.CountSent("game_finish") > finished;
+}
+
+// One play of the shipped game from a fresh install, recorded by the recorder while a player wins its
+// first three levels: the wheel held straight, then turned along the second level's bend (pointer
+// events), then the keys reversing into the third level's bay (a gear key tapped between two frames,
+// the drive key held, the steering axis).
 struct RecordedPlay {
   std::string digest;
   int64_t frames = 0;
-  bool won = false;
+  int wins = 0;
 };
 
-RecordedPlay RecordPlay(int level, const std::string& file) {
-  test::PlayHarness play(level, {"game_win"});
+RecordedPlay RecordThreeLevels(const std::string& file) {
+  test::PlayHarness play(1, {"game_win", "game_finish"});
   ReplayStart start;
   start.data_version = DataVersion(test::GameDataDir());
-  start.level = level;
+  start.level = 1;
   start.save_files = ReplaySaveFolder::Capture(play.engine().paths().persistent_data);
   ReplayRecorder recorder(file, start);
   recorder.Attach(play.engine());
-  EXPECT_TRUE(play.WaitForLevel());
-  RecordedPlay out;
-  if (level == 1) {
-    // The wheel held straight parks the van; then on to the next level and a turn there.
-    play.HoldWheel(0, 7);
-    play.Release();
-    EXPECT_TRUE(play.WaitForPanel("victory_panel", 15));
-    out.won = play.CountSent("game_win") == 1;
+  const auto next_level = [&] {
+    EXPECT_TRUE(play.WaitForPanel("victory_panel", 15)) << "level " << play.Level();
     play.Press("victory_panel", "btn_next");
     EXPECT_TRUE(play.WaitForLevel());
-    play.Drive(90, 2);
-  } else {
-    // The keys: a turn with the throttle held, then let go; the gear key tapped between two frames.
-    engine::Input& input = play.engine().input();
-    input.SetAxis("Steering", 0.5f);
-    input.SetButton("Drive", true);
-    play.Wait(1.5);
-    input.SetAxis("Steering", 0);
-    input.SetButton("Drive", false);
-    play.Wait(1);
-    input.SetButton("Gear", true);
-    input.SetButton("Gear", false);
-    play.Wait(0.5);
-    // The gear button back to drive, then a finger turning the wheel by its rim.
-    play.SwitchGear();
-    play.Drive(60, 2);
-    play.Wait(1);
-  }
+  };
+  EXPECT_TRUE(play.WaitForLevel());
+  play.HoldWheel(0, 7);
+  play.Release();
+  next_level();
+  EXPECT_EQ(play.Level(), 2);
+  EXPECT_TRUE(FollowWithTheWheel(play, {{-10, -6}, {-9.45f, 0.14f}, {-7.86f, 4}, {-5.31f, 7.31f}, {-2, 9.86f},
+                                        {1.86f, 11.45f}, {6, 12}, {10, 12}, {16, 12}}));
+  next_level();
+  EXPECT_EQ(play.Level(), 3);
+  engine::Input& input = play.engine().input();
+  input.SetButton("Gear", true);
+  input.SetButton("Gear", false);
+  play.Wait(0.3);
+  input.SetButton("Drive", true);
+  input.SetAxis("Steering", 0.3f);
+  play.Wait(0.6);
+  input.SetAxis("Steering", 0);
+  EXPECT_TRUE(play.WaitFor([&] { return play.CountSent("game_finish") == 3; }, 15));
+  input.SetButton("Drive", false);
+  EXPECT_TRUE(play.WaitForPanel("victory_panel", 15));
   recorder.Finish(play.engine());
-  out.digest = Hex(play.engine().StateDigest());
-  out.frames = play.engine().clock().frame_count();
+  RecordedPlay out{Hex(play.engine().StateDigest()), play.engine().clock().frame_count(), play.CountSent("game_win")};
   DockrunStageSystem::start_level_override = 0;
   return out;
 }
 
-TEST(Replay, PlaysOfThreeLevelsReplayedInAnotherProcessEndInTheSameStateAndAChangedInputDiverges) {
+TEST(Replay, APlayOfThreeLevelsReplayedInAnotherProcessEndsInTheSameStateAndAChangedInputDiverges) {
   test::TempDir dir;
-  for (const int level : {1, 2, 3}) {
-    SCOPED_TRACE("level " + std::to_string(level));
-    const std::string file = dir.File("level" + std::to_string(level) + ".replay");
-    const RecordedPlay play = RecordPlay(level, file);
-    if (level == 1) {
-      EXPECT_TRUE(play.won) << "the wheel held straight parks the van on the first level";
-    }
-    const Replay kept = Replay::Read(file);
-    ASSERT_EQ(static_cast<int64_t>(kept.frames.size()), play.frames);
-    ASSERT_TRUE(kept.end);
-    EXPECT_EQ(Hex(kept.end->digest), play.digest);
+  const std::string file = dir.File("three_levels.replay");
+  const RecordedPlay play = RecordThreeLevels(file);
+  EXPECT_EQ(play.wins, 3);
+  const Replay kept = Replay::Read(file);
+  ASSERT_EQ(static_cast<int64_t>(kept.frames.size()), play.frames);
+  ASSERT_TRUE(kept.end);
+  EXPECT_EQ(Hex(kept.end->digest), play.digest);
 
-    const RunResult again = Dockrun("--headless --digest --replay '" + file + "' --save-dir '" + dir.File("again" + std::to_string(level)) + "'");
-    EXPECT_EQ(again.status, 0) << again.out;
-    EXPECT_EQ(DigestIn(again.out), play.digest) << again.out;
-    EXPECT_NE(again.out.find("reached its recorded state digest"), std::string::npos) << again.out;
+  const RunResult again = Dockrun("--headless --digest --replay '" + file + "' --save-dir '" + dir.File("again") + "'");
+  EXPECT_EQ(again.status, 0) << again.out;
+  EXPECT_EQ(DigestIn(again.out), play.digest) << again.out;
+  EXPECT_NE(again.out.find("reached its recorded state digest"), std::string::npos) << again.out;
 
-    // The same play with its first touch somewhere else on the screen.
-    std::string text = ReadText(file);
-    const size_t down = text.find(" down:0@");
-    ASSERT_NE(down, std::string::npos);
-    const size_t comma = text.find(',', down);
-    text.replace(down, comma - down, " down:0@20");
-    const std::string changed = dir.File("changed" + std::to_string(level) + ".replay");
-    std::ofstream(changed) << text;
-    const RunResult other = Dockrun("--headless --digest --replay '" + changed + "' --save-dir '" + dir.File("other" + std::to_string(level)) + "'");
+  // The same play with one input changed: the first touch somewhere else, or the steering key late in
+  // the third level turned the other way.
+  const std::string text = ReadText(file);
+  struct Change {
+    const char* token;  // the first field that begins so is replaced
+    const char* now;
+  } changes[] = {{"down:0@", "down:0@20,20"}, {"axis:Steering=0.3", "axis:Steering=-0.3"}};
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.now);
+    std::string changed_text = text;
+    const size_t at = changed_text.find(std::string(" ") + c.token);
+    ASSERT_NE(at, std::string::npos);
+    changed_text.replace(at + 1, changed_text.find_first_of(" \n", at + 1) - at - 1, c.now);
+    const std::string changed = dir.File("changed.replay");
+    std::ofstream(changed) << changed_text;
+    std::filesystem::remove_all(dir.File("other"));
+    const RunResult other = Dockrun("--headless --digest --replay '" + changed + "' --save-dir '" + dir.File("other") + "'");
     EXPECT_EQ(other.status, 3) << other.out;
     EXPECT_NE(DigestIn(other.out), play.digest) << other.out;
     EXPECT_NE(other.out.find("replay '" + changed + "' diverged: recorded state digest " + play.digest), std::string::npos) << other.out;
@@ -211,6 +237,61 @@ TEST(Replay, AReplayFromOtherDataOrAnUnsafeStartIsRefusedNamingTheFile) {
   const RunResult mixed = Dockrun("--headless --replay '" + good + "' --seed 3");
   EXPECT_EQ(mixed.status, 2);
   EXPECT_NE(mixed.out.find("--seed cannot go with it"), std::string::npos) << mixed.out;
+}
+
+// The player gives the engine each frame as the recorder took it, so recording a replayed play writes
+// the same frames again.
+TEST(Replay, ThePlayerFeedsEachFrameAsTheRecorderTookIt) {
+  // The screen size is the process's: put back whatever the replay set.
+  struct ScreenKept {
+    int w = engine::Screen::width(), h = engine::Screen::height();
+    ~ScreenKept() { engine::Screen::SetSize(w, h); }
+  } screen_kept;
+  test::TempDir dir;
+  Replay replay;
+  ReplayFrame first;
+  first.seconds = 0.05;
+  first.screen = std::pair{540, 960};
+  first.paused = true;
+  first.axes = {{"Steering", 0.5f}};
+  first.buttons = {{"Drive", true, true}, {"Gear", false, true}};
+  first.events = {{engine::PointerEvent::Type::Down, 0, {100, 200}}, {engine::PointerEvent::Type::Move, 0, {110, 200}}};
+  ReplayFrame second;
+  second.paused = false;
+  second.buttons = {{"Drive", false, false}};
+  second.events = {{engine::PointerEvent::Type::Up, 0, {110, 200}}};
+  replay.frames = {first, second, ReplayFrame{}};
+  ReplayPlayer player(replay);
+  test::TestEngine engine;
+  ReplayStart start;
+  start.data_version = "v1";
+  ReplayRecorder recorder(dir.File("again.replay"), start);
+  recorder.Attach(*engine);
+  engine::Input& input = engine->input();
+
+  engine->RunFrame(*player.FeedFrame(*engine));
+  EXPECT_EQ(engine->clock().unscaled_delta_time(), 0.05);
+  EXPECT_EQ(std::pair(engine::Screen::width(), engine::Screen::height()), std::pair(540, 960));
+  EXPECT_TRUE(engine->lifecycle().paused());
+  EXPECT_EQ(input.GetAxis("Steering"), 0.5f);
+  EXPECT_TRUE(input.GetButton("Drive") && input.GetButtonDown("Drive"));
+  EXPECT_TRUE(!input.GetButton("Gear") && input.GetButtonDown("Gear")) << "tapped and let go before the frame";
+  EXPECT_EQ(input.frame_events().size(), 2u);
+  ASSERT_EQ(input.pointers().size(), 1u);
+  EXPECT_EQ(input.pointers()[0].position.x, 110);
+
+  engine->RunFrame(*player.FeedFrame(*engine));
+  EXPECT_EQ(engine->clock().unscaled_delta_time(), 0.05) << "a frame's time holds until it changes";
+  EXPECT_FALSE(engine->lifecycle().paused());
+  EXPECT_FALSE(input.GetButton("Drive") || input.GetButtonDown("Drive") || input.GetButtonDown("Gear"));
+  EXPECT_TRUE(input.pointers().empty());
+  engine->RunFrame(*player.FeedFrame(*engine));
+  EXPECT_FALSE(player.FeedFrame(*engine)) << "the end of the replay";
+  recorder.Finish(*engine);
+
+  const Replay again = Replay::Read(dir.File("again.replay"));
+  ASSERT_EQ(again.frames.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(Replay::FrameLine(1, again.frames[i]), Replay::FrameLine(1, replay.frames[i])) << i;
 }
 
 TEST(Replay, AMalformedFileIsAnErrorNamingTheLineAndField) {
