@@ -15,6 +15,7 @@
 #include "engine/graphics/Light.h"
 #include "engine/graphics/LineRenderer.h"
 #include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/ModelAsset.h"
 #include "engine/graphics/ParticleSystem.h"
 #include "engine/graphics/TrailRenderer.h"
 #include "engine/math/Mathf.h"
@@ -39,8 +40,10 @@ layout(location = 4) in vec4 a_m1;
 layout(location = 5) in vec4 a_m2;
 layout(location = 6) in vec4 a_m3;
 layout(location = 7) in vec4 a_extra;
+layout(location = 8) in vec4 a_color;
 uniform mat4 u_view_proj;
 uniform mat4 u_light_view_proj;
+out vec4 v_color;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_light_pos;
@@ -51,6 +54,7 @@ void main() {
   // Inverse transpose: parts are boxes scaled unevenly, and their normals must stay square to faces.
   v_normal = transpose(inverse(mat3(m))) * a_normal;
   v_uv = a_uv;
+  v_color = a_color;
   v_light_pos = u_light_view_proj * world;
   v_receive = a_extra.x;
   gl_Position = u_view_proj * world;
@@ -58,6 +62,7 @@ void main() {
 )";
 
 const char* kLitFragment = R"(
+in vec4 v_color;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_light_pos;
@@ -87,7 +92,7 @@ float Lit(float ndotl) {
   return sum / 9.0;
 }
 void main() {
-  vec4 base = u_color;
+  vec4 base = u_color * v_color;
   if (u_use_texture > 0.5) base *= texture(u_texture, v_uv * u_texture_scale);
   if (u_unlit > 0.5) { o_color = base; return; }
   vec3 n = normalize(v_normal);
@@ -149,6 +154,7 @@ struct Batch {
 };
 
 constexpr int kInstanceFloats = 20;  // model matrix, then receive-shadows flag and padding
+constexpr int kVertexFloats = 12;    // position, normal, uv, linear colour
 
 struct EffectVertex {
   float x, y, z, r, g, b, a;
@@ -164,6 +170,7 @@ struct Renderer::Impl {
   int shadow_size = 2048;
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::map<std::string, GLuint> textures;
+  std::map<std::string, const ModelAsset*> models;  // null: failed to load, already reported
   std::unordered_map<const Transform*, std::pair<Pose, Pose>> poses;  // (previous step, last step)
   std::vector<Material> frame_materials;
   std::vector<Batch> batches;
@@ -178,23 +185,29 @@ struct Renderer::Impl {
     GpuMesh g;
     g.mesh = m;
     std::vector<float> verts;
-    verts.reserve(m->positions.size() * 8);
+    verts.reserve(m->positions.size() * kVertexFloats);
     for (size_t i = 0; i < m->positions.size(); ++i) {
       const Vector3 p = m->positions[i];
       const Vector3 n = i < m->normals.size() ? m->normals[i] : Vector3::Up();
       const Vector2 uv = i < m->uvs.size() ? m->uvs[i] : Vector2{};
-      verts.insert(verts.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+      const Color c = i < m->colors.size() ? m->colors[i] : Color::White();
+      verts.insert(verts.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y, c.r, c.g, c.b, c.a});
     }
     glGenVertexArrays(1, &g.vao);
     glBindVertexArray(g.vao);
     glGenBuffers(1, &g.vbo);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, verts.size() * sizeof(float), verts.data(), GL_STATIC_DRAW);
-    for (int a = 0; a < 3; ++a) {
-      glEnableVertexAttribArray(a);
-      glVertexAttribPointer(a, a == 2 ? 2 : 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
-                            reinterpret_cast<void*>(static_cast<uintptr_t>(a * 3 * sizeof(float))));
-    }
+    const GLsizei stride = kVertexFloats * sizeof(float);
+    const auto at = [](int floats) { return reinterpret_cast<void*>(static_cast<uintptr_t>(floats * sizeof(float))); };
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(3));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, at(6));
+    glEnableVertexAttribArray(8);
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, at(8));
     glGenBuffers(1, &g.ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, m->indices.size() * sizeof(uint32_t), m->indices.data(), GL_STATIC_DRAW);
@@ -229,6 +242,20 @@ struct Renderer::Impl {
     }
     textures[key] = tex;
     return tex;
+  }
+
+  // A model by asset key; a missing or malformed one is logged once, naming the key, and draws nothing.
+  const ModelAsset* Model(const std::string& key) {
+    auto it = models.find(key);
+    if (it != models.end()) return it->second;
+    const ModelAsset* model = nullptr;
+    try {
+      model = store->Load<ModelAsset>(key);
+    } catch (const std::exception& e) {
+      Log::Error(std::string(e.what()) + ": drawn as nothing");
+    }
+    models[key] = model;
+    return model;
   }
 
   GLuint Upload(const TextureAsset& image) {
@@ -391,15 +418,23 @@ void Renderer::Render(int width, int height, float alpha) {
   m.batches.clear();
   std::map<std::pair<const Mesh*, int>, size_t> batch_of;
   Vector3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+  std::vector<std::pair<const std::shared_ptr<const Mesh>*, const Material*>> parts;
+  const Material plain;
   for (MeshRenderer* r : ComponentList<MeshRenderer>::All()) {
-    const std::shared_ptr<const Mesh>* mesh_ptr;
-    try {
-      mesh_ptr = &r->shared_mesh();
-    } catch (const std::exception& e) {
-      continue;  // an unknown mesh name draws nothing; the loader reports it where it was written
+    // What this renderer draws: its model's parts (skin parts in its own material), else its mesh.
+    parts.clear();
+    const Material& own = r->materials.empty() ? plain : r->materials[0];
+    if (!r->model.empty()) {
+      const ModelAsset* model = m.Model(r->model);
+      if (!model) continue;
+      for (const ModelPart& part : model->parts) parts.push_back({&part.mesh, part.skin ? &own : &part.material});
+    } else {
+      try {
+        parts.push_back({&r->shared_mesh(), &own});
+      } catch (const std::exception& e) {
+        continue;  // an unknown mesh name draws nothing; the loader reports it where it was written
+      }
     }
-    const Mesh* mesh = mesh_ptr->get();
-    m.Upload(*mesh_ptr);
     const Transform* t = r->transform();
     Pose pose = PoseOf(t);
     if (auto it = m.poses.find(t); it != m.poses.end() && it->second.second == pose && alpha < 1.0f) {
@@ -408,19 +443,23 @@ void Renderer::Render(int width, int height, float alpha) {
               Vector3::LerpUnclamped(a.scale, pose.scale, alpha)};
     }
     const Matrix4x4 model = Matrix4x4::TRS(pose.position, pose.rotation, pose.scale);
-    const int mat = m.MaterialIndex(r->materials.empty() ? Material{} : r->materials[0]);
-    auto [it, added] = batch_of.try_emplace({mesh, mat}, m.batches.size());
-    if (added) m.batches.push_back({mesh, mat, {}});
-    auto& inst = m.batches[it->second].instances;
-    inst.insert(inst.end(), model.m, model.m + 16);
-    inst.insert(inst.end(), {r->receive_shadows ? 1.0f : 0.0f, r->cast_shadows ? 1.0f : 0.0f, 0.0f, 0.0f});
-    ++stats_.instances;
-    for (int c = 0; c < 8; ++c) {
-      const Vector3 corner{c & 1 ? mesh->bounds_max.x : mesh->bounds_min.x, c & 2 ? mesh->bounds_max.y : mesh->bounds_min.y,
-                           c & 4 ? mesh->bounds_max.z : mesh->bounds_min.z};
-      const Vector3 w = model.MultiplyPoint3x4(corner);
-      lo = Vector3::Min(lo, w);
-      hi = Vector3::Max(hi, w);
+    for (const auto& [mesh_ptr, material] : parts) {
+      const Mesh* mesh = mesh_ptr->get();
+      m.Upload(*mesh_ptr);
+      const int mat = m.MaterialIndex(*material);
+      auto [it, added] = batch_of.try_emplace({mesh, mat}, m.batches.size());
+      if (added) m.batches.push_back({mesh, mat, {}});
+      auto& inst = m.batches[it->second].instances;
+      inst.insert(inst.end(), model.m, model.m + 16);
+      inst.insert(inst.end(), {r->receive_shadows ? 1.0f : 0.0f, r->cast_shadows ? 1.0f : 0.0f, 0.0f, 0.0f});
+      ++stats_.instances;
+      for (int c = 0; c < 8; ++c) {
+        const Vector3 corner{c & 1 ? mesh->bounds_max.x : mesh->bounds_min.x, c & 2 ? mesh->bounds_max.y : mesh->bounds_min.y,
+                             c & 4 ? mesh->bounds_max.z : mesh->bounds_min.z};
+        const Vector3 w = model.MultiplyPoint3x4(corner);
+        lo = Vector3::Min(lo, w);
+        hi = Vector3::Max(hi, w);
+      }
     }
   }
   stats_.batches = static_cast<int>(m.batches.size());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 
 #include "app/RenderTestScene.h"
@@ -11,6 +12,7 @@
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/Renderer.h"
+#include "tests/support/GlbBuilder.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 
@@ -154,5 +156,60 @@ TEST_F(RenderTest, TexturesLoadByKeyThroughTheAssetStore) {
       EXPECT_GT(middle.g, middle.r + 60) << "the green texture covers the box";
     }
   }
+  renderer_.reset();  // before the store it loads through
+}
+
+// A model is drawn part by part: a part keeps its file's colour times its vertex colours, the "skin"
+// part takes the renderer's materials[0], and the file's front faces are the ones seen (the other
+// winding is culled). A missing model is logged once, naming its key, and draws nothing.
+TEST_F(RenderTest, ModelsDrawTheirPartsWithSkinsAndFrontFaces) {
+  test::TempDir dir;
+  std::filesystem::create_directories(dir.File("models"));
+  for (bool flip : {false, true}) {
+    test::GlbBuilder glb;
+    std::vector<Vector3> left = test::QuadFacingPlusZ(), right = test::QuadFacingPlusZ();
+    for (Vector3& p : left) p.x -= 0.5f;
+    for (Vector3& p : right) p.x += 0.5f;
+    glb.Primitive(left, test::QuadIndices(flip), glb.Material("skin", Color::White()));
+    glb.Primitive(right, test::QuadIndices(flip), glb.Material("paint", {0, 1, 1, 1}),
+                  std::vector<Color>(4, Color(1, 1, 0, 1)));
+    glb.Write(dir.File(flip ? "models/inside_out.glb" : "models/sign.glb"));
+  }
+  AssetStore store(dir.path());
+  renderer_ = std::make_unique<Renderer>(store);
+  Transform* sign = Find("RedBox");
+  sign->SetLocalScale({1.5f, 1.5f, 1.5f});
+  sign->SetRotation(Quaternion::LookRotation(Camera::main()->transform()->position() - sign->position()));
+  auto* r = sign->game_object()->GetComponent<MeshRenderer>();
+  r->material() = Material{};
+  r->material().color = {1, 0, 1, 1};
+  r->material().unlit = true;
+  auto at_local = [&](Vector3 local) { return AtWorld(sign->TransformPoint(local)); };
+  const Vector3 skin_spot{-0.5f, 0, 0}, paint_spot{0.5f, 0, 0};
+
+  r->model = "models/sign.glb";
+  test::LogCapture log;
+  Draw();
+  const Rgb skin = at_local(skin_spot), paint = at_local(paint_spot);
+  EXPECT_GT(skin.r, 200);
+  EXPECT_LT(skin.g, 40);
+  EXPECT_GT(skin.b, 200);
+  EXPECT_GT(paint.g, paint.r + 60) << "cyan times yellow is green";
+  EXPECT_GT(paint.g, paint.b + 60);
+
+  r->model = "models/inside_out.glb";
+  Draw();
+  const Rgb culled_skin = at_local(skin_spot), culled_paint = at_local(paint_spot);
+  EXPECT_FALSE(culled_skin.r > 200 && culled_skin.g < 40 && culled_skin.b > 200);
+  EXPECT_FALSE(culled_paint.g > culled_paint.r + 60 && culled_paint.g > culled_paint.b + 60);
+  EXPECT_EQ(log.ErrorCount(), 0u);
+
+  r->model = "models/none.glb";
+  Draw();
+  Draw();
+  EXPECT_EQ(log.ErrorCount(), 1u) << "logged once";
+  EXPECT_TRUE(log.Contains("asset 'models/none.glb' not found", Log::Level::Error));
+  const Rgb gone = at_local(skin_spot);
+  EXPECT_FALSE(gone.r > 200 && gone.g < 40 && gone.b > 200);
   renderer_.reset();  // before the store it loads through
 }
