@@ -70,6 +70,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 #endif
     else if (a == "--seed")
       cl.seed = ParseNumber<uint64_t>(a, value(), 0);
+    else if (a == "--gallery")
+      cl.gallery = value();
     else
       throw std::invalid_argument("unknown option '" + a + "' (see --help)");
   }
@@ -95,5 +97,6 @@ std::string CommandLineHelp() {
 #if DOCKRUN_DEBUG_TOOLS
          "  --debug-taps      tap the hidden debug panel open once it is loaded (development builds)\n"
 #endif
+         "  --gallery DIR     draw every level, panel and the showroom offscreen into DIR, with a contact sheet\n"
          "  --help            show this text\n";
 }
