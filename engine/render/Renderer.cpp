@@ -42,8 +42,10 @@ layout(location = 5) in vec4 a_m2;
 layout(location = 6) in vec4 a_m3;
 layout(location = 7) in vec4 a_extra;
 layout(location = 8) in vec4 a_color;
+layout(location = 9) in vec4 a_tint;
 uniform mat4 u_view_proj;
 uniform mat4 u_light_view_proj;
+out vec4 v_tint;
 out vec4 v_color;
 out vec3 v_normal;
 out vec2 v_uv;
@@ -57,6 +59,7 @@ void main() {
   v_normal = transpose(inverse(mat3(m))) * a_normal;
   v_uv = a_uv;
   v_color = a_color;
+  v_tint = a_tint;
   v_light_pos = u_light_view_proj * world;
   v_world = world.xyz;
   v_receive = a_extra.x;
@@ -67,13 +70,13 @@ void main() {
 // Colours arrive as display (sRGB) values and light adds up in linear space; the result is encoded
 // for the display again, so a half-lit face looks half as bright rather than a quarter.
 const char* kLitFragment = R"(
+in vec4 v_tint;
 in vec4 v_color;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_light_pos;
 in vec3 v_world;
 in float v_receive;
-uniform vec4 u_color;
 uniform sampler2D u_texture;
 uniform float u_use_texture;
 uniform vec2 u_texture_scale;
@@ -109,7 +112,7 @@ float Lit(float ndotl) {
   return mix(1.0, sum / 12.0, smoothstep(0.0, 0.06, min(edge.x, edge.y)));
 }
 void main() {
-  vec4 base = u_color;
+  vec4 base = v_tint;
   if (u_use_texture > 0.5) base *= texture(u_texture, v_uv * u_texture_scale);
   vec3 albedo = ToLinear(base.rgb) * v_color.rgb;
   vec3 lit = albedo;
@@ -217,7 +220,9 @@ struct Batch {
   std::vector<float> instances;  // kInstanceFloats per instance
 };
 
-constexpr int kInstanceFloats = 20;  // model matrix, then receive-shadows flag and padding
+// Model matrix, then the receive- and cast-shadows flags and padding, then the material's colour:
+// renderers that differ only in colour share one draw.
+constexpr int kInstanceFloats = 24;
 constexpr int kVertexFloats = 12;    // position, normal, uv, linear colour
 
 struct EffectVertex {
@@ -286,7 +291,7 @@ struct Renderer::Impl {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, m->indices.size() * sizeof(uint32_t), m->indices.data(), GL_STATIC_DRAW);
     g.index_count = static_cast<GLsizei>(m->indices.size());
     glBindBuffer(GL_ARRAY_BUFFER, instance_vbo);
-    for (int a = 3; a < 8; ++a) {
+    for (int a : {3, 4, 5, 6, 7, 9}) {
       glEnableVertexAttribArray(a);
       glVertexAttribDivisor(a, 1);
     }
@@ -299,6 +304,8 @@ struct Renderer::Impl {
     for (int a = 3; a < 8; ++a)
       glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float),
                             reinterpret_cast<void*>((first_float + (a - 3) * 4) * sizeof(float)));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float),
+                          reinterpret_cast<void*>((first_float + 20) * sizeof(float)));
   }
 
   // A texture by asset key through the renderer's store; a refused, missing or broken one is logged
@@ -538,12 +545,17 @@ void Renderer::Render(int width, int height, float alpha) {
     for (const auto& [mesh_ptr, material] : parts) {
       const Mesh* mesh = mesh_ptr->get();
       m.Upload(*mesh_ptr);
-      const int mat = m.MaterialIndex(*material);
+      // Batches hold what a draw cannot vary per instance; colour and name travel with the instance.
+      Material drawn = *material;
+      drawn.name.clear();
+      drawn.color = material->transparent() ? Color(1, 1, 1, 0.5f) : Color::White();
+      const int mat = m.MaterialIndex(drawn);
       auto [it, added] = batch_of.try_emplace({mesh, mat}, m.batches.size());
       if (added) m.batches.push_back({mesh, mat, {}});
       auto& inst = m.batches[it->second].instances;
       inst.insert(inst.end(), model.m, model.m + 16);
       inst.insert(inst.end(), {r->receive_shadows ? 1.0f : 0.0f, r->cast_shadows ? 1.0f : 0.0f, 0.0f, 0.0f});
+      inst.insert(inst.end(), {material->color.r, material->color.g, material->color.b, material->color.a});
       ++stats_.instances;
       for (int c = 0; c < 8; ++c) {
         const Vector3 corner{c & 1 ? mesh->bounds_max.x : mesh->bounds_min.x, c & 2 ? mesh->bounds_max.y : mesh->bounds_min.y,
@@ -679,7 +691,7 @@ void Renderer::Render(int width, int height, float alpha) {
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, m.shadow_tex);
   glActiveTexture(GL_TEXTURE0);
-  const GLint u_color = m.Uniform(m.lit, "u_color"), u_use_tex = m.Uniform(m.lit, "u_use_texture"),
+  const GLint u_use_tex = m.Uniform(m.lit, "u_use_texture"),
               u_scale = m.Uniform(m.lit, "u_texture_scale"), u_unlit = m.Uniform(m.lit, "u_unlit");
   bool blending = false;
   for (size_t i = 0; i < m.batches.size(); ++i) {
@@ -691,7 +703,6 @@ void Renderer::Render(int width, int height, float alpha) {
       glDepthMask(GL_FALSE);
       blending = true;
     }
-    glUniform4f(u_color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
     glUniform1f(u_use_tex, mat.texture.empty() ? 0.0f : 1.0f);
     glUniform2f(u_scale, mat.texture_scale.x, mat.texture_scale.y);
     glUniform1f(u_unlit, mat.unlit ? 1.0f : 0.0f);
