@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 #include "engine/core/Transform.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/ModelAsset.h"
+#include "engine/math/Mathf.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Selectable.h"
@@ -94,7 +96,7 @@ GalleryGame::GalleryGame(const std::string& data_dir, int level, int width, int 
   MsgSystem::instance->RegistMsgAction("set_truck_rig", MsgAction::Of([this](const ContentArray&) { ++settled_; }));
   MsgSystem::instance->RegistMsgAction(GameUINames::game_ui_after_animation_end,
                                        MsgAction::Of([this](const ContentArray&) { ++opened_; }));
-  renderer_ = std::make_unique<engine::Renderer>(engine_.assets());
+  if (width > 0) renderer_ = std::make_unique<engine::Renderer>(engine_.assets());
 }
 
 GalleryGame::~GalleryGame() { renderer_.reset(); }
@@ -163,7 +165,17 @@ bool GalleryGame::ParkInFinish() {
   // A bonus level's offer is answered first (as a tap on "play" would close it).
   if (Shown(GameUINames::bonus_panel)) Panel(GameUINames::bonus_panel)->HideItem();
   Send(GameUINames::truck_control_ui_on_start_control, EmptyContent());
-  truck->transform()->SetPositionAndRotation(finish->position(), finish->rotation());
+  // Turned the least way that lines the tractor up with the bay, so a level parked nose-in or
+  // backed in keeps its way round.
+  CommonInfo* parts = truck->GetComponent<CommonInfo>();
+  engine::Transform* tractor = parts && parts->GetPoint("truck") ? parts->GetPoint("truck") : truck->transform();
+  engine::Vector3 heading = tractor->forward(), bay = finish->forward();
+  heading.y = bay.y = 0;
+  float turn = std::atan2(engine::Vector3::Cross(heading, bay).y, engine::Vector3::Dot(heading, bay)) * engine::Mathf::Rad2Deg;
+  if (turn > 90) turn -= 180;
+  if (turn < -90) turn += 180;
+  truck->transform()->SetPositionAndRotation(finish->position(),
+                                             engine::Quaternion::Euler(0, turn, 0) * truck->transform()->rotation());
   engine::Vector3 lo, hi;
   if (DrawnBounds(truck->transform(), lo, hi)) {
     engine::Vector3 shift = finish->position() - (lo + hi) * 0.5f;
@@ -180,12 +192,20 @@ bool GalleryGame::FinishShowStarted() const {
   return blue && !blue->game_object()->active_in_hierarchy();
 }
 
-std::vector<uint8_t> GalleryGame::Draw(engine::OffscreenContext& context) {
+void GalleryGame::Submit(engine::OffscreenContext& context) {
+  if (!renderer_) throw std::logic_error("gallery: a headless game has nothing to draw with");
   context.Bind();
   renderer_->Render(width_, height_);
+}
+
+std::vector<uint8_t> GalleryGame::Draw(engine::OffscreenContext& context) {
+  Submit(context);
   context.Resolve();
   glFinish();
   return engine::ReadPixelsTopDown(width_, height_);
 }
 
-const engine::RenderStats& GalleryGame::render_stats() const { return renderer_->stats(); }
+const engine::RenderStats& GalleryGame::render_stats() const {
+  if (!renderer_) throw std::logic_error("gallery: a headless game draws nothing");
+  return renderer_->stats();
+}

@@ -20,10 +20,11 @@ class UIItem;
 
 /// The game booted at one level as dockrun boots it, on a scratch save folder (removed with it),
 /// with a renderer that draws it offscreen when asked: what the gallery, the level benchmarks and
-/// the draw-call checks drive. Needs a current GL context for its whole life.
+/// the draw-call checks drive. Needs a current GL context for its whole life, unless it is headless.
 class GalleryGame {
  public:
-  /// Boots the game at level (1-based), drawn at width × height pixels.
+  /// Boots the game at level (1-based), drawn at width × height pixels; a width of 0 boots it
+  /// headless, with no renderer (Draw and Submit are then refused).
   GalleryGame(const std::string& data_dir, int level, int width, int height);
   ~GalleryGame();
 
@@ -54,6 +55,8 @@ class GalleryGame {
   bool FinishShowStarted() const;
   /// The current frame drawn into context and read back: RGBA rows from the top.
   std::vector<uint8_t> Draw(engine::OffscreenContext& context);
+  /// The current frame handed to the driver, not waited for (what a frame costs the CPU).
+  void Submit(engine::OffscreenContext& context);
   /// What the last Draw cost.
   const engine::RenderStats& render_stats() const;
   engine::Engine& engine() { return engine_; }
