@@ -123,7 +123,8 @@ TEST_F(RenderTest, ALevelOfThreeHundredPartsNeedsFewDrawCalls) {
   Draw();
   EXPECT_GE(renderer_->stats().instances, 300);
   EXPECT_LT(renderer_->stats().draw_calls, 200);
-  EXPECT_LE(renderer_->stats().batches, 40);
+  // Five meshes in six colours: colour travels with each instance, so one batch a mesh.
+  EXPECT_EQ(renderer_->stats().batches, 5);
 }
 
 // Material textures load by key through the current asset store and are drawn once uploaded; a key
