@@ -83,6 +83,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       cl.record = value();
     else if (a == "--replay")
       cl.replay = value();
+    else if (a == "--gallery")
+      cl.gallery = value();
     else
       throw std::invalid_argument("unknown option '" + a + "' (see --help)");
   }
@@ -111,5 +113,6 @@ std::string CommandLineHelp() {
 #endif
          "  --record FILE     keep this play (start, data version, every frame's input) in a replay file\n"
          "  --replay FILE     play a replay file again in place of the player, headless or in the window\n"
+         "  --gallery DIR     draw every level, panel and the showroom offscreen into DIR, with a contact sheet\n"
          "  --help            show this text\n";
 }

@@ -31,6 +31,8 @@ struct CommandLine {
   bool controls = false;
   /// Level number to start at (--level N, saved before the start-up builds it); 0 for the saved one.
   int32_t level = 0;
+  /// Folder to render the gallery of every level and panel into (--gallery DIR); empty for none.
+  std::string gallery;
   /// Tap the debug panel open once it is loaded (--debug-taps; builds with debug tools only).
   bool debug_taps = false;
   // Replays.

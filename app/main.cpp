@@ -9,6 +9,7 @@
 
 #include "app/CommandLine.h"
 #include "app/DebugPanelTaps.h"
+#include "app/Gallery.h"
 #include "app/GameStart.h"
 #include "app/ReplayRun.h"
 #include "DockrunSDK/DockrunStageSystem.h"
@@ -38,6 +39,15 @@ int main(int argc, char** argv) {
   if (cl.help) {
     std::fputs(CommandLineHelp().c_str(), stdout);
     return 0;
+  }
+  if (!cl.gallery.empty()) {
+    try {
+      RunGallery(cl.data_dir.empty() ? DOCKRUN_DEFAULT_DATA_DIR : cl.data_dir, cl.gallery, cl.width, cl.height);
+      return 0;
+    } catch (const std::exception& e) {
+      engine::Log::Error(std::string("gallery stopped: ") + e.what());
+      return 1;
+    }
   }
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);

@@ -22,6 +22,9 @@ namespace engine {
 
 namespace {
 
+// Samples per pixel for smooth edges, in the window and in screenshots, where the driver has them.
+constexpr int kSamples = 4;
+
 // How far the frame is past the last physics step, in steps.
 float StepFraction(const Clock& c) {
   return std::clamp(static_cast<float>((c.frame_time() - c.fixed_time()) / kFixedDeltaTime), 0.0f, 1.0f);
@@ -114,11 +117,20 @@ void RunWindow(Engine& engine, const WindowOptions& options, const volatile std:
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, kSamples);
   // Touches come as touches; the mouse is turned into one finger here, not by SDL.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         options.width, options.height,
                                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window) {
+    // A display without multisampled visuals still gets a window, with hard edges.
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                              options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  }
   if (!window) SdlFail("SDL_CreateWindow");
   SDL_GLContext gl = SDL_GL_CreateContext(window);
   if (!gl) {
@@ -126,8 +138,11 @@ void RunWindow(Engine& engine, const WindowOptions& options, const volatile std:
     SdlFail("SDL_GL_CreateContext");
   }
   const bool vsync = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+  int samples = 0;
+  SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
   Log::Info(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
-            (vsync ? ", vsync" : ", frame cap " + std::to_string(options.max_fps) + " fps"));
+            (vsync ? ", vsync" : ", frame cap " + std::to_string(options.max_fps) + " fps") +
+            (samples > 1 ? ", " + std::to_string(samples) + " samples a pixel" : ", no multisampling"));
   {
     Renderer renderer(engine.assets());
     int draw_w = options.width, draw_h = options.height;
@@ -242,7 +257,7 @@ void RunWindow(Engine& engine, const WindowOptions& options, const volatile std:
 }
 
 void RenderScreenshot(Engine& engine, const std::string& png_path, int width, int height, long long frames) {
-  OffscreenContext context(width, height);
+  OffscreenContext context(width, height, kSamples);
   Screen::SetSize(width, height);
   Renderer renderer(engine.assets());
   if (frames > 1) engine.StepFrames(static_cast<int>(frames - 1));
@@ -256,6 +271,7 @@ void RenderScreenshot(Engine& engine, const std::string& png_path, int width, in
     engine.StepFrame();
   }
   if (!drawn) throw std::runtime_error("screenshot: the frame was not drawn");
+  context.Resolve();
   glFinish();
   WritePng(png_path, width, height, ReadPixelsTopDown(width, height));
   Log::Info("screenshot of frame " + std::to_string(engine.clock().frame_count()) + " written to " + png_path + " (" +

@@ -19,7 +19,8 @@ class Light : public Component {
   bool shadows = true;
   /// How dark a full shadow is, 0 (none) to 1 (ambient only).
   float shadow_strength = 0.8f;
-  /// Light that reaches every surface regardless of direction (sky fill).
+  /// Light that reaches every surface regardless of direction (sky fill); an Atmosphere's sky and
+  /// ground ambient replace it.
   Color ambient_color{0.35f, 0.38f, 0.42f, 1.0f};
 
   /// The light the scene is lit by, or null.

@@ -12,7 +12,8 @@ namespace engine {
 /// its fields. Renderers that hold equal materials are drawn together.
 struct Material {
   std::string name;
-  /// Linear colour; an alpha below 1 draws the surface blended, after the opaque ones.
+  /// Display (sRGB) colour, lit in linear space; an alpha below 1 draws the surface blended, after
+  /// the opaque ones.
   Color color = Color::White();
   /// Key of a PNG image under the data root, or empty for none.
   std::string texture;

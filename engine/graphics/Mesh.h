@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/math/Color.h"
 #include "engine/math/Vector.h"
 
 namespace engine {
@@ -16,6 +17,8 @@ struct Mesh {
   std::vector<Vector3> positions;
   std::vector<Vector3> normals;
   std::vector<Vector2> uvs;
+  /// Linear vertex colours that multiply the material's colour; empty draws every vertex white.
+  std::vector<Color> colors;
   std::vector<uint32_t> indices;
   /// Axis-aligned bounds of the positions, metres.
   Vector3 bounds_min, bounds_max;

@@ -17,9 +17,14 @@ class MeshRenderer : public Component {
   ~MeshRenderer() override { ComponentList<MeshRenderer>::Remove(this); }
   std::string_view TypeName() const override { return "MeshRenderer"; }
 
-  /// A primitive's name ("box", "cylinder", "sphere", "plane", "wedge"); ignored when a mesh was set.
+  /// A primitive's name ("box", "cylinder", "sphere", "plane", "wedge"); ignored when a mesh or a
+  /// model was set.
   std::string mesh = "box";
-  /// Materials; the renderer draws the mesh with element 0.
+  /// Key of a glTF binary model ("models/van_cab.glb"); empty draws the primitive named by mesh.
+  /// Each of the model's parts keeps its own colour, but a part whose material is named "skin" is
+  /// drawn with materials[0].
+  std::string model;
+  /// Materials; the renderer draws a primitive with element 0, and a model's skin parts.
   std::vector<Material> materials;
   /// Whether this renderer darkens others under the directional light, and is darkened itself.
   bool cast_shadows = true;
@@ -48,6 +53,7 @@ class MeshRenderer : public Component {
   ParentFieldsReflected ReflectFields(FieldVisitor& v) override {
     const auto parents = Component::ReflectFields(v);
     DOCKRUN_FIELD(v, mesh);
+    DOCKRUN_FIELD(v, model);
     DOCKRUN_FIELD(v, materials);
     DOCKRUN_FIELD(v, cast_shadows);
     DOCKRUN_FIELD(v, receive_shadows);

@@ -98,6 +98,16 @@ void ParticleSystem::Simulate(float dt) {
   }
 }
 
+ParticleSystem::Look ParticleSystem::LookOf(const Particle& p) const {
+  const float k = Mathf::Clamp01(p.age / p.lifetime);
+  Look look;
+  look.color = Color::Lerp(start_color, end_color, k) * material.color;
+  look.color.a *= Mathf::Clamp01(k / 0.1f);
+  const float eased = 1.0f - (1.0f - k) * (1.0f - k);
+  look.size = p.size * Mathf::Lerp(1.0f, end_size_factor, eased);
+  return look;
+}
+
 void ParticleSystem::Update() { Simulate(Time::delta_time()); }
 
 ParentFieldsReflected ParticleSystem::ReflectFields(FieldVisitor& v) {
@@ -120,6 +130,8 @@ ParentFieldsReflected ParticleSystem::ReflectFields(FieldVisitor& v) {
   DOCKRUN_FIELD(v, shape_radius);
   DOCKRUN_FIELD(v, max_particles);
   DOCKRUN_FIELD(v, material);
+  DOCKRUN_FIELD(v, blend);
+  DOCKRUN_FIELD(v, stretch);
   return parents;
 }
 

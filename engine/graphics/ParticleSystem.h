@@ -24,6 +24,12 @@ enum class ParticleShape : int32_t {
   Sphere = 1,  ///< from a ball of `shape_radius`, in every direction
 };
 
+/// How a particle's sprite is laid over what is behind it.
+enum class ParticleBlend : int32_t {
+  Alpha = 0,     ///< covers by its alpha, drawn far to near (smoke, dust, confetti)
+  Additive = 1,  ///< adds its light (sparks, glows, fireworks)
+};
+
 /// Camera-facing particles simulated on the game clock in world space: smoke, sparks, fireworks.
 /// Simulation runs headless too, drawing from the seeded random numbers.
 class ParticleSystem : public Component {
@@ -57,6 +63,19 @@ class ParticleSystem : public Component {
   float shape_angle = 25.0f, shape_radius = 0.1f;
   int32_t max_particles = 1000;
   Material material;
+  ParticleBlend blend = ParticleBlend::Alpha;
+  /// Seconds of a particle's velocity its sprite is stretched along (streaks of sparks); 0 keeps
+  /// sprites round.
+  float stretch = 0.0f;
+
+  /// What a particle looks like now: its colour (start to end colour over its life, times the
+  /// material's, faded in over the first tenth of its life so none pops in) and its size in metres
+  /// (start size to end_size_factor of it, growing fast at first, as smoke spreads).
+  struct Look {
+    Color color;
+    float size = 0;
+  };
+  Look LookOf(const Particle& p) const;
 
   /// Starts (or resumes) emitting from the start of a cycle.
   void Play();

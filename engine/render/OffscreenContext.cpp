@@ -4,6 +4,7 @@
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -13,6 +14,7 @@ struct OffscreenContext::Impl {
   EGLDisplay display = EGL_NO_DISPLAY;
   EGLContext context = EGL_NO_CONTEXT;
   GLuint fbo = 0, color = 0, depth = 0;
+  GLuint resolve_fbo = 0, resolve_color = 0;  // multisampled only
 };
 
 namespace {
@@ -23,7 +25,7 @@ namespace {
 }
 }  // namespace
 
-OffscreenContext::OffscreenContext(int width, int height) : impl_(std::make_unique<Impl>()), width_(width), height_(height) {
+OffscreenContext::OffscreenContext(int width, int height, int samples) : impl_(std::make_unique<Impl>()), width_(width), height_(height) {
   if (width <= 0 || height <= 0)
     throw std::invalid_argument("offscreen rendering: bad size " + std::to_string(width) + "x" + std::to_string(height));
   // Looked up by hand: epoxy dispatches the 1.5 entry point only once a display exists.
@@ -58,18 +60,44 @@ OffscreenContext::OffscreenContext(int width, int height) : impl_(std::make_uniq
   if (impl_->context == EGL_NO_CONTEXT) Fail("eglCreateContext (GL 3.3 core or GLES 3)");
   if (!eglMakeCurrent(impl_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, impl_->context)) Fail("eglMakeCurrent");
 
+  GLint max_samples = 1;
+  glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
+  samples_ = std::clamp(samples, 1, std::max<int>(max_samples, 1));
+  const auto storage = [&](GLenum format) {
+    if (samples_ > 1) glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, format, width, height);
+    else glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
+  };
   glGenFramebuffers(1, &impl_->fbo);
   glBindFramebuffer(GL_FRAMEBUFFER, impl_->fbo);
   glGenRenderbuffers(1, &impl_->color);
   glBindRenderbuffer(GL_RENDERBUFFER, impl_->color);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  storage(GL_RGBA8);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, impl_->color);
   glGenRenderbuffers(1, &impl_->depth);
   glBindRenderbuffer(GL_RENDERBUFFER, impl_->depth);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  storage(GL_DEPTH24_STENCIL8);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, impl_->depth);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
     throw std::runtime_error("offscreen rendering: the framebuffer is incomplete");
+  if (samples_ > 1) {
+    glGenFramebuffers(1, &impl_->resolve_fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, impl_->resolve_fbo);
+    glGenRenderbuffers(1, &impl_->resolve_color);
+    glBindRenderbuffer(GL_RENDERBUFFER, impl_->resolve_color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, impl_->resolve_color);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      throw std::runtime_error("offscreen rendering: the resolve framebuffer is incomplete");
+    glBindFramebuffer(GL_FRAMEBUFFER, impl_->fbo);
+  }
+}
+
+void OffscreenContext::Resolve() {
+  if (samples_ <= 1) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, impl_->resolve_fbo);
+  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, impl_->resolve_fbo);
 }
 
 void OffscreenContext::Bind() { glBindFramebuffer(GL_FRAMEBUFFER, impl_->fbo); }
@@ -79,6 +107,10 @@ OffscreenContext::~OffscreenContext() {
     glDeleteFramebuffers(1, &impl_->fbo);
     glDeleteRenderbuffers(1, &impl_->color);
     glDeleteRenderbuffers(1, &impl_->depth);
+  }
+  if (impl_->resolve_fbo) {
+    glDeleteFramebuffers(1, &impl_->resolve_fbo);
+    glDeleteRenderbuffers(1, &impl_->resolve_color);
   }
   eglMakeCurrent(impl_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   if (impl_->context != EGL_NO_CONTEXT) eglDestroyContext(impl_->display, impl_->context);

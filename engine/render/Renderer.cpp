@@ -11,10 +11,12 @@
 #include "engine/assets/TextureAsset.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/graphics/Atmosphere.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Light.h"
 #include "engine/graphics/LineRenderer.h"
 #include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/ModelAsset.h"
 #include "engine/graphics/ParticleSystem.h"
 #include "engine/graphics/TrailRenderer.h"
 #include "engine/math/Mathf.h"
@@ -39,11 +41,16 @@ layout(location = 4) in vec4 a_m1;
 layout(location = 5) in vec4 a_m2;
 layout(location = 6) in vec4 a_m3;
 layout(location = 7) in vec4 a_extra;
+layout(location = 8) in vec4 a_color;
+layout(location = 9) in vec4 a_tint;
 uniform mat4 u_view_proj;
 uniform mat4 u_light_view_proj;
+out vec4 v_tint;
+out vec4 v_color;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_light_pos;
+out vec3 v_world;
 out float v_receive;
 void main() {
   mat4 m = mat4(a_m0, a_m1, a_m2, a_m3);
@@ -51,29 +58,47 @@ void main() {
   // Inverse transpose: parts are boxes scaled unevenly, and their normals must stay square to faces.
   v_normal = transpose(inverse(mat3(m))) * a_normal;
   v_uv = a_uv;
+  v_color = a_color;
+  v_tint = a_tint;
   v_light_pos = u_light_view_proj * world;
+  v_world = world.xyz;
   v_receive = a_extra.x;
   gl_Position = u_view_proj * world;
 }
 )";
 
+// Colours arrive as display (sRGB) values and light adds up in linear space; the result is encoded
+// for the display again, so a half-lit face looks half as bright rather than a quarter.
 const char* kLitFragment = R"(
+in vec4 v_tint;
+in vec4 v_color;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_light_pos;
+in vec3 v_world;
 in float v_receive;
-uniform vec4 u_color;
 uniform sampler2D u_texture;
 uniform float u_use_texture;
 uniform vec2 u_texture_scale;
 uniform float u_unlit;
 uniform vec3 u_light_dir;
 uniform vec3 u_light_color;
-uniform vec3 u_ambient;
+uniform vec3 u_ambient_sky;
+uniform vec3 u_ambient_ground;
 uniform float u_shadow_strength;
 uniform float u_shadows_on;
+uniform vec3 u_eye;
+uniform vec3 u_fog_color;
+uniform vec4 u_fog;  // start, end, density, on
 uniform highp sampler2DShadow u_shadow_map;
 out vec4 o_color;
+vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+vec3 ToDisplay(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
+// A disc of taps around the shadow map point; with the hardware's bilinear compare each tap is
+// already a 2x2 filter, so edges come out soft.
+const vec2 kDisc[12] = vec2[12](vec2(-0.326, -0.406), vec2(-0.840, -0.074), vec2(-0.696, 0.457), vec2(-0.203, 0.621),
+                                vec2(0.962, -0.195), vec2(0.473, -0.480), vec2(0.519, 0.767), vec2(0.185, -0.893),
+                                vec2(0.507, 0.064), vec2(0.896, 0.412), vec2(-0.322, -0.933), vec2(-0.792, -0.598));
 float Lit(float ndotl) {
   vec3 p = v_light_pos.xyz / v_light_pos.w * 0.5 + 0.5;
   if (u_shadows_on < 0.5 || v_receive < 0.5 || p.z > 1.0 || any(lessThan(p.xy, vec2(0.0))) || any(greaterThan(p.xy, vec2(1.0))))
@@ -81,20 +106,52 @@ float Lit(float ndotl) {
   float texel = 1.0 / float(textureSize(u_shadow_map, 0).x);
   float bias = max(0.004 * (1.0 - ndotl), 0.0015);
   float sum = 0.0;
-  for (int x = -1; x <= 1; ++x)
-    for (int y = -1; y <= 1; ++y)
-      sum += texture(u_shadow_map, vec3(p.xy + vec2(float(x), float(y)) * texel, p.z - bias));
-  return sum / 9.0;
+  for (int i = 0; i < 12; ++i) sum += texture(u_shadow_map, vec3(p.xy + kDisc[i] * (2.0 * texel), p.z - bias));
+  // Shadows fade out towards the edge of the light's box instead of stopping at a line.
+  vec2 edge = min(p.xy, 1.0 - p.xy);
+  return mix(1.0, sum / 12.0, smoothstep(0.0, 0.06, min(edge.x, edge.y)));
 }
 void main() {
-  vec4 base = u_color;
+  vec4 base = v_tint;
   if (u_use_texture > 0.5) base *= texture(u_texture, v_uv * u_texture_scale);
-  if (u_unlit > 0.5) { o_color = base; return; }
-  vec3 n = normalize(v_normal);
-  float ndotl = max(dot(n, -u_light_dir), 0.0);
-  float lit = ndotl > 0.0 ? Lit(ndotl) : 1.0;
-  float shade = ndotl * (1.0 - u_shadow_strength * (1.0 - lit));
-  o_color = vec4(base.rgb * (u_ambient + u_light_color * shade), base.a);
+  vec3 albedo = ToLinear(base.rgb) * v_color.rgb;
+  vec3 lit = albedo;
+  if (u_unlit < 0.5) {
+    vec3 n = normalize(v_normal);
+    float ndotl = max(dot(n, -u_light_dir), 0.0);
+    float sun = ndotl > 0.0 ? ndotl * (1.0 - u_shadow_strength * (1.0 - Lit(ndotl))) : 0.0;
+    vec3 ambient = mix(u_ambient_ground, u_ambient_sky, n.y * 0.5 + 0.5);
+    lit = albedo * (ambient + u_light_color * sun);
+  }
+  if (u_fog.w > 0.5) {
+    float f = clamp((distance(v_world, u_eye) - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0) * u_fog.z;
+    lit = mix(lit, u_fog_color, f);
+  }
+  o_color = vec4(ToDisplay(lit), base.a * v_color.a);
+}
+)";
+
+// The sky behind everything: a gradient from the horizon up, by the height of each pixel's view ray.
+const char* kSkyVertex = R"(
+out vec2 v_clip;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  v_clip = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+in vec2 v_clip;
+uniform mat4 u_inverse_view_proj;
+uniform vec3 u_eye;
+uniform vec3 u_sky;
+uniform vec3 u_horizon;
+out vec4 o_color;
+void main() {
+  vec4 far = u_inverse_view_proj * vec4(v_clip, 1.0, 1.0);
+  vec3 dir = normalize(far.xyz / far.w - u_eye);
+  o_color = vec4(mix(u_horizon, u_sky, smoothstep(0.0, 0.6, dir.y)), 1.0);
 }
 )";
 
@@ -116,15 +173,27 @@ void main() { o_color = vec4(1.0); }
 const char* kEffectVertex = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec4 a_color;
+layout(location = 2) in vec3 a_sprite;
 uniform mat4 u_view_proj;
 out vec4 v_color;
-void main() { v_color = a_color; gl_Position = u_view_proj * vec4(a_pos, 1.0); }
+out vec3 v_sprite;
+void main() { v_color = a_color; v_sprite = a_sprite; gl_Position = u_view_proj * vec4(a_pos, 1.0); }
 )";
 
+// Ribbons are solid; a particle (sprite.z = 1) is a soft round blob over its quad, x and y -1..1.
 const char* kEffectFragment = R"(
 in vec4 v_color;
+in vec3 v_sprite;
 out vec4 o_color;
-void main() { o_color = v_color; }
+void main() {
+  float fall = 1.0;
+  if (v_sprite.z > 0.5) {
+    float r2 = dot(v_sprite.xy, v_sprite.xy);
+    if (r2 >= 1.0) discard;
+    fall = (1.0 - r2) * (1.0 - r2);
+  }
+  o_color = vec4(v_color.rgb, v_color.a * fall);
+}
 )";
 
 struct Pose {
@@ -133,6 +202,9 @@ struct Pose {
   Vector3 scale;
   bool operator==(const Pose&) const = default;
 };
+
+// Authored colours are display (sRGB) values; light is summed in linear space.
+Color ToLinear(const Color& c) { return {std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f), c.a}; }
 
 Pose PoseOf(const Transform* t) { return {t->position(), t->rotation(), t->lossy_scale()}; }
 
@@ -148,26 +220,39 @@ struct Batch {
   std::vector<float> instances;  // kInstanceFloats per instance
 };
 
-constexpr int kInstanceFloats = 20;  // model matrix, then receive-shadows flag and padding
+// Model matrix, then the receive- and cast-shadows flags and padding, then the material's colour:
+// renderers that differ only in colour share one draw.
+constexpr int kInstanceFloats = 24;
+constexpr int kVertexFloats = 12;    // position, normal, uv, linear colour
 
 struct EffectVertex {
   float x, y, z, r, g, b, a;
+  float u = 0, v = 0, sprite = 0;  // position across a particle's quad, and whether it is one
+};
+
+// A particle's quad, ready to be sorted by its distance from the eye.
+struct Sprite {
+  Vector3 centre, axis_u, axis_v;
+  Color color;
+  float distance;
 };
 
 }  // namespace
 
 struct Renderer::Impl {
   AssetStore* store = nullptr;
-  GLuint lit = 0, depth = 0, effect = 0;
-  GLuint instance_vbo = 0, effect_vao = 0, effect_vbo = 0;
+  GLuint lit = 0, depth = 0, effect = 0, sky = 0;
+  GLuint instance_vbo = 0, effect_vao = 0, effect_vbo = 0, sky_vao = 0;
   GLuint shadow_fbo = 0, shadow_tex = 0, white_tex = 0;
   int shadow_size = 2048;
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::map<std::string, GLuint> textures;
+  std::map<std::string, const ModelAsset*> models;  // null: failed to load, already reported
   std::unordered_map<const Transform*, std::pair<Pose, Pose>> poses;  // (previous step, last step)
   std::vector<Material> frame_materials;
   std::vector<Batch> batches;
-  std::vector<EffectVertex> effects;
+  std::vector<EffectVertex> effects, glows;
+  std::vector<Sprite> sprites, glow_sprites;
   std::unique_ptr<UiRenderer> ui;
 
   GLint Uniform(GLuint p, const char* name) { return glGetUniformLocation(p, name); }
@@ -178,29 +263,35 @@ struct Renderer::Impl {
     GpuMesh g;
     g.mesh = m;
     std::vector<float> verts;
-    verts.reserve(m->positions.size() * 8);
+    verts.reserve(m->positions.size() * kVertexFloats);
     for (size_t i = 0; i < m->positions.size(); ++i) {
       const Vector3 p = m->positions[i];
       const Vector3 n = i < m->normals.size() ? m->normals[i] : Vector3::Up();
       const Vector2 uv = i < m->uvs.size() ? m->uvs[i] : Vector2{};
-      verts.insert(verts.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+      const Color c = i < m->colors.size() ? m->colors[i] : Color::White();
+      verts.insert(verts.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y, c.r, c.g, c.b, c.a});
     }
     glGenVertexArrays(1, &g.vao);
     glBindVertexArray(g.vao);
     glGenBuffers(1, &g.vbo);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, verts.size() * sizeof(float), verts.data(), GL_STATIC_DRAW);
-    for (int a = 0; a < 3; ++a) {
-      glEnableVertexAttribArray(a);
-      glVertexAttribPointer(a, a == 2 ? 2 : 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
-                            reinterpret_cast<void*>(static_cast<uintptr_t>(a * 3 * sizeof(float))));
-    }
+    const GLsizei stride = kVertexFloats * sizeof(float);
+    const auto at = [](int floats) { return reinterpret_cast<void*>(static_cast<uintptr_t>(floats * sizeof(float))); };
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(3));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, at(6));
+    glEnableVertexAttribArray(8);
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, at(8));
     glGenBuffers(1, &g.ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, m->indices.size() * sizeof(uint32_t), m->indices.data(), GL_STATIC_DRAW);
     g.index_count = static_cast<GLsizei>(m->indices.size());
     glBindBuffer(GL_ARRAY_BUFFER, instance_vbo);
-    for (int a = 3; a < 8; ++a) {
+    for (int a : {3, 4, 5, 6, 7, 9}) {
       glEnableVertexAttribArray(a);
       glVertexAttribDivisor(a, 1);
     }
@@ -213,6 +304,8 @@ struct Renderer::Impl {
     for (int a = 3; a < 8; ++a)
       glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float),
                             reinterpret_cast<void*>((first_float + (a - 3) * 4) * sizeof(float)));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float),
+                          reinterpret_cast<void*>((first_float + 20) * sizeof(float)));
   }
 
   // A texture by asset key through the renderer's store; a refused, missing or broken one is logged
@@ -229,6 +322,20 @@ struct Renderer::Impl {
     }
     textures[key] = tex;
     return tex;
+  }
+
+  // A model by asset key; a missing or malformed one is logged once, naming the key, and draws nothing.
+  const ModelAsset* Model(const std::string& key) {
+    auto it = models.find(key);
+    if (it != models.end()) return it->second;
+    const ModelAsset* model = nullptr;
+    try {
+      model = store->Load<ModelAsset>(key);
+    } catch (const std::exception& e) {
+      Log::Error(std::string(e.what()) + ": drawn as nothing");
+    }
+    models[key] = model;
+    return model;
   }
 
   GLuint Upload(const TextureAsset& image) {
@@ -302,6 +409,19 @@ struct Renderer::Impl {
     auto v = [](Vector3 p, Color k) { return EffectVertex{p.x, p.y, p.z, k.r, k.g, k.b, k.a}; };
     effects.insert(effects.end(), {v(a, ca), v(b, ca), v(c, cc), v(a, ca), v(c, cc), v(d, cc)});
   }
+
+  static void AddSprite(std::vector<EffectVertex>& out, const Sprite& s) {
+    auto v = [&](float u, float w) {
+      const Vector3 p = s.centre + s.axis_u * u + s.axis_v * w;
+      return EffectVertex{p.x, p.y, p.z, s.color.r, s.color.g, s.color.b, s.color.a, u, w, 1.0f};
+    };
+    out.insert(out.end(), {v(-1, -1), v(-1, 1), v(1, 1), v(-1, -1), v(1, 1), v(1, -1)});
+  }
+
+  void DrawEffects(const std::vector<EffectVertex>& vertices) {
+    glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(EffectVertex), vertices.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+  }
 };
 
 Renderer::Renderer(AssetStore& store) : impl_(std::make_unique<Impl>()) {
@@ -310,8 +430,10 @@ Renderer::Renderer(AssetStore& store) : impl_(std::make_unique<Impl>()) {
   m.lit = CompileShaderProgram(kLitVertex, kLitFragment, "renderer");
   m.depth = CompileShaderProgram(kDepthVertex, kDepthFragment, "renderer");
   m.effect = CompileShaderProgram(kEffectVertex, kEffectFragment, "renderer");
+  m.sky = CompileShaderProgram(kSkyVertex, kSkyFragment, "renderer");
   glGenBuffers(1, &m.instance_vbo);
   glGenVertexArrays(1, &m.effect_vao);
+  glGenVertexArrays(1, &m.sky_vao);
   glGenBuffers(1, &m.effect_vbo);
   glBindVertexArray(m.effect_vao);
   glBindBuffer(GL_ARRAY_BUFFER, m.effect_vbo);
@@ -319,6 +441,8 @@ Renderer::Renderer(AssetStore& store) : impl_(std::make_unique<Impl>()) {
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(EffectVertex), nullptr);
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(EffectVertex), reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(EffectVertex), reinterpret_cast<void*>(7 * sizeof(float)));
   glBindVertexArray(0);
   const uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &m.white_tex);
@@ -345,9 +469,11 @@ Renderer::~Renderer() {
   glDeleteBuffers(1, &m.instance_vbo);
   glDeleteBuffers(1, &m.effect_vbo);
   glDeleteVertexArrays(1, &m.effect_vao);
+  glDeleteVertexArrays(1, &m.sky_vao);
   glDeleteProgram(m.lit);
   glDeleteProgram(m.depth);
   glDeleteProgram(m.effect);
+  glDeleteProgram(m.sky);
 }
 
 void Renderer::SetShadowMapSize(int size) {
@@ -391,15 +517,23 @@ void Renderer::Render(int width, int height, float alpha) {
   m.batches.clear();
   std::map<std::pair<const Mesh*, int>, size_t> batch_of;
   Vector3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+  std::vector<std::pair<const std::shared_ptr<const Mesh>*, const Material*>> parts;
+  const Material plain;
   for (MeshRenderer* r : ComponentList<MeshRenderer>::All()) {
-    const std::shared_ptr<const Mesh>* mesh_ptr;
-    try {
-      mesh_ptr = &r->shared_mesh();
-    } catch (const std::exception& e) {
-      continue;  // an unknown mesh name draws nothing; the loader reports it where it was written
+    // What this renderer draws: its model's parts (skin parts in its own material), else its mesh.
+    parts.clear();
+    const Material& own = r->materials.empty() ? plain : r->materials[0];
+    if (!r->model.empty()) {
+      const ModelAsset* model = m.Model(r->model);
+      if (!model) continue;
+      for (const ModelPart& part : model->parts) parts.push_back({&part.mesh, part.skin ? &own : &part.material});
+    } else {
+      try {
+        parts.push_back({&r->shared_mesh(), &own});
+      } catch (const std::exception& e) {
+        continue;  // an unknown mesh name draws nothing; the loader reports it where it was written
+      }
     }
-    const Mesh* mesh = mesh_ptr->get();
-    m.Upload(*mesh_ptr);
     const Transform* t = r->transform();
     Pose pose = PoseOf(t);
     if (auto it = m.poses.find(t); it != m.poses.end() && it->second.second == pose && alpha < 1.0f) {
@@ -408,19 +542,28 @@ void Renderer::Render(int width, int height, float alpha) {
               Vector3::LerpUnclamped(a.scale, pose.scale, alpha)};
     }
     const Matrix4x4 model = Matrix4x4::TRS(pose.position, pose.rotation, pose.scale);
-    const int mat = m.MaterialIndex(r->materials.empty() ? Material{} : r->materials[0]);
-    auto [it, added] = batch_of.try_emplace({mesh, mat}, m.batches.size());
-    if (added) m.batches.push_back({mesh, mat, {}});
-    auto& inst = m.batches[it->second].instances;
-    inst.insert(inst.end(), model.m, model.m + 16);
-    inst.insert(inst.end(), {r->receive_shadows ? 1.0f : 0.0f, r->cast_shadows ? 1.0f : 0.0f, 0.0f, 0.0f});
-    ++stats_.instances;
-    for (int c = 0; c < 8; ++c) {
-      const Vector3 corner{c & 1 ? mesh->bounds_max.x : mesh->bounds_min.x, c & 2 ? mesh->bounds_max.y : mesh->bounds_min.y,
-                           c & 4 ? mesh->bounds_max.z : mesh->bounds_min.z};
-      const Vector3 w = model.MultiplyPoint3x4(corner);
-      lo = Vector3::Min(lo, w);
-      hi = Vector3::Max(hi, w);
+    for (const auto& [mesh_ptr, material] : parts) {
+      const Mesh* mesh = mesh_ptr->get();
+      m.Upload(*mesh_ptr);
+      // Batches hold what a draw cannot vary per instance; colour and name travel with the instance.
+      Material drawn = *material;
+      drawn.name.clear();
+      drawn.color = material->transparent() ? Color(1, 1, 1, 0.5f) : Color::White();
+      const int mat = m.MaterialIndex(drawn);
+      auto [it, added] = batch_of.try_emplace({mesh, mat}, m.batches.size());
+      if (added) m.batches.push_back({mesh, mat, {}});
+      auto& inst = m.batches[it->second].instances;
+      inst.insert(inst.end(), model.m, model.m + 16);
+      inst.insert(inst.end(), {r->receive_shadows ? 1.0f : 0.0f, r->cast_shadows ? 1.0f : 0.0f, 0.0f, 0.0f});
+      inst.insert(inst.end(), {material->color.r, material->color.g, material->color.b, material->color.a});
+      ++stats_.instances;
+      for (int c = 0; c < 8; ++c) {
+        const Vector3 corner{c & 1 ? mesh->bounds_max.x : mesh->bounds_min.x, c & 2 ? mesh->bounds_max.y : mesh->bounds_min.y,
+                             c & 4 ? mesh->bounds_max.z : mesh->bounds_min.z};
+        const Vector3 w = model.MultiplyPoint3x4(corner);
+        lo = Vector3::Min(lo, w);
+        hi = Vector3::Max(hi, w);
+      }
     }
   }
   stats_.batches = static_cast<int>(m.batches.size());
@@ -502,19 +645,45 @@ void Renderer::Render(int width, int height, float alpha) {
     glViewport(0, 0, width, height);
   }
 
-  // Main pass.
-  const Color bg = cam->background_color;
+  // Main pass: the sky (a gradient when an atmosphere says so, else the camera's colour), then meshes.
+  Atmosphere* atmosphere = Atmosphere::main();
+  const Color bg = atmosphere ? atmosphere->horizon_color : cam->background_color;
   glClearColor(bg.r, bg.g, bg.b, bg.a);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (atmosphere) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glUseProgram(m.sky);
+    const Matrix4x4 inverse_view_proj = view_proj.Inverse();
+    glUniformMatrix4fv(m.Uniform(m.sky, "u_inverse_view_proj"), 1, GL_FALSE, inverse_view_proj.m);
+    glUniform3f(m.Uniform(m.sky, "u_eye"), eye.x, eye.y, eye.z);
+    const Color top = atmosphere->sky_color, horizon = atmosphere->horizon_color;
+    glUniform3f(m.Uniform(m.sky, "u_sky"), top.r, top.g, top.b);
+    glUniform3f(m.Uniform(m.sky, "u_horizon"), horizon.r, horizon.g, horizon.b);
+    glBindVertexArray(m.sky_vao);  // no attributes: the corners come from the vertex index
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.draw_calls;
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+  }
   glUseProgram(m.lit);
   glUniformMatrix4fv(m.Uniform(m.lit, "u_view_proj"), 1, GL_FALSE, view_proj.m);
   glUniformMatrix4fv(m.Uniform(m.lit, "u_light_view_proj"), 1, GL_FALSE, light_view_proj.m);
   const Vector3 light_dir = light ? light->transform()->forward() : Vector3(0, -1, 0);
-  const Color lc = light ? light->color * light->intensity : Color::Black();
-  const Color amb = light ? light->ambient_color : Color(0.6f, 0.6f, 0.6f);
+  const Color lc = light ? ToLinear(light->color) * light->intensity : Color::Black();
+  const Color flat_ambient = ToLinear(light ? light->ambient_color : Color(0.6f, 0.6f, 0.6f));
+  const Color amb_sky = atmosphere ? ToLinear(atmosphere->ambient_sky_color) : flat_ambient;
+  const Color amb_ground = atmosphere ? ToLinear(atmosphere->ambient_ground_color) : flat_ambient;
   glUniform3f(m.Uniform(m.lit, "u_light_dir"), light_dir.x, light_dir.y, light_dir.z);
   glUniform3f(m.Uniform(m.lit, "u_light_color"), lc.r, lc.g, lc.b);
-  glUniform3f(m.Uniform(m.lit, "u_ambient"), amb.r, amb.g, amb.b);
+  glUniform3f(m.Uniform(m.lit, "u_ambient_sky"), amb_sky.r, amb_sky.g, amb_sky.b);
+  glUniform3f(m.Uniform(m.lit, "u_ambient_ground"), amb_ground.r, amb_ground.g, amb_ground.b);
+  glUniform3f(m.Uniform(m.lit, "u_eye"), eye.x, eye.y, eye.z);
+  const bool fog = atmosphere && atmosphere->fog;
+  const Color fog_color = ToLinear(atmosphere ? atmosphere->fog_color : Color::White());
+  glUniform3f(m.Uniform(m.lit, "u_fog_color"), fog_color.r, fog_color.g, fog_color.b);
+  glUniform4f(m.Uniform(m.lit, "u_fog"), fog ? atmosphere->fog_start : 0.0f, fog ? atmosphere->fog_end : 1.0f,
+              fog ? Mathf::Clamp01(atmosphere->fog_density) : 0.0f, fog ? 1.0f : 0.0f);
   glUniform1f(m.Uniform(m.lit, "u_shadow_strength"), light ? Mathf::Clamp01(light->shadow_strength) : 0.0f);
   glUniform1f(m.Uniform(m.lit, "u_shadows_on"), shadows ? 1.0f : 0.0f);
   glUniform1i(m.Uniform(m.lit, "u_texture"), 0);
@@ -522,7 +691,7 @@ void Renderer::Render(int width, int height, float alpha) {
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, m.shadow_tex);
   glActiveTexture(GL_TEXTURE0);
-  const GLint u_color = m.Uniform(m.lit, "u_color"), u_use_tex = m.Uniform(m.lit, "u_use_texture"),
+  const GLint u_use_tex = m.Uniform(m.lit, "u_use_texture"),
               u_scale = m.Uniform(m.lit, "u_texture_scale"), u_unlit = m.Uniform(m.lit, "u_unlit");
   bool blending = false;
   for (size_t i = 0; i < m.batches.size(); ++i) {
@@ -534,7 +703,6 @@ void Renderer::Render(int width, int height, float alpha) {
       glDepthMask(GL_FALSE);
       blending = true;
     }
-    glUniform4f(u_color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
     glUniform1f(u_use_tex, mat.texture.empty() ? 0.0f : 1.0f);
     glUniform2f(u_scale, mat.texture_scale.x, mat.texture_scale.y);
     glUniform1f(u_unlit, mat.unlit ? 1.0f : 0.0f);
@@ -548,7 +716,7 @@ void Renderer::Render(int width, int height, float alpha) {
     ++stats_.draw_calls;
   }
 
-  // Lines, trails and particles: camera-facing geometry in one blended, unlit draw.
+  // Lines and trails: camera-facing ribbons, unlit.
   m.effects.clear();
   for (LineRenderer* l : ComponentList<LineRenderer>::All()) {
     std::vector<Vector3> pts = l->positions;
@@ -561,27 +729,52 @@ void Renderer::Render(int width, int height, float alpha) {
     for (auto it = t->points().rbegin(); it != t->points().rend(); ++it) pts.push_back(it->position);
     m.Ribbon(pts, eye, t->start_width, t->end_width, t->start_color, t->end_color, t->material.color);
   }
-  const Vector3 right = cam->transform()->right(), up = cam->transform()->up();
-  for (ParticleSystem* ps : ComponentList<ParticleSystem>::All())
+  // Particles: soft round sprites facing the camera, or streaks along their flight. Alpha ones are
+  // drawn far to near with the ribbons; additive ones need no order and come last.
+  const Vector3 right = cam->transform()->right(), up = cam->transform()->up(), view_dir = cam->transform()->forward();
+  m.sprites.clear();
+  m.glow_sprites.clear();
+  for (ParticleSystem* ps : ComponentList<ParticleSystem>::All()) {
+    auto& into = ps->blend == ParticleBlend::Additive ? m.glow_sprites : m.sprites;
     for (const auto& p : ps->particles()) {
-      const float k = p.age / p.lifetime;
-      const float half = p.size * Mathf::Lerp(1.0f, ps->end_size_factor, k) * 0.5f;
-      const Color c = Color::Lerp(ps->start_color, ps->end_color, k) * ps->material.color;
-      const Vector3 r = right * half, u = up * half;
-      m.Quad(p.position - r - u, p.position - r + u, p.position + r + u, p.position + r - u, c, c);
+      const ParticleSystem::Look look = ps->LookOf(p);
+      const float half = look.size * 0.5f;
+      Sprite sprite{p.position, right * half, up * half, look.color, Vector3::Distance(p.position, eye)};
+      if (ps->stretch > 0) {
+        // The streak lies along the velocity as seen on the screen, at least as long as it is wide.
+        const Vector3 along = p.velocity - view_dir * Vector3::Dot(p.velocity, view_dir);
+        const float length = along.Magnitude() * ps->stretch * 0.5f;
+        if (length > 1e-4f) {
+          const Vector3 a = along / along.Magnitude();
+          sprite.axis_u = Vector3::Cross(view_dir, a).Normalized() * half;
+          sprite.axis_v = a * std::max(length, half);
+        }
+      }
+      into.push_back(sprite);
     }
-  if (!m.effects.empty()) {
+  }
+  std::sort(m.sprites.begin(), m.sprites.end(), [](const Sprite& a, const Sprite& b) { return a.distance > b.distance; });
+  for (const Sprite& sprite : m.sprites) m.AddSprite(m.effects, sprite);
+  m.glows.clear();
+  for (const Sprite& sprite : m.glow_sprites) m.AddSprite(m.glows, sprite);
+  if (!m.effects.empty() || !m.glows.empty()) {
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glUseProgram(m.effect);
     glUniformMatrix4fv(m.Uniform(m.effect, "u_view_proj"), 1, GL_FALSE, view_proj.m);
     glBindVertexArray(m.effect_vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.effect_vbo);
-    glBufferData(GL_ARRAY_BUFFER, m.effects.size() * sizeof(EffectVertex), m.effects.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m.effects.size()));
-    ++stats_.draw_calls;
+    if (!m.effects.empty()) {
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      m.DrawEffects(m.effects);
+      ++stats_.draw_calls;
+    }
+    if (!m.glows.empty()) {
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+      m.DrawEffects(m.glows);
+      ++stats_.draw_calls;
+    }
   }
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);

@@ -70,7 +70,7 @@ TEST(Camera, ProjectsWithXRightYUpAndPicksTheDeepestEnabledCamera) {
 TEST(Graphics, ComponentsAreMadeByNameAndMaterialZeroIsTheSkin) {
   RegisterGraphicsClasses();
   test::TestEngine engine;
-  for (const char* name : {"Camera", "Light", "MeshRenderer", "LineRenderer", "TrailRenderer", "ParticleSystem"})
+  for (const char* name : {"Camera", "Light", "Atmosphere", "MeshRenderer", "LineRenderer", "TrailRenderer", "ParticleSystem"})
     EXPECT_EQ(ClassRegistry::Create(name)->TypeName(), name);
   auto* r = engine.world().CreateGameObject("truck")->AddComponent<MeshRenderer>();
   Material glass, skin;
@@ -160,4 +160,35 @@ TEST(ParticleSystem, SameSeedSameParticles) {
   const auto a = run();
   EXPECT_FALSE(a.empty());
   EXPECT_EQ(a, run());
+}
+
+// Over its life a particle fades in (no sprite pops in at full strength), blends from the start to the
+// end colour under the material's tint, and grows to end_size_factor fast at first.
+TEST(ParticleSystem, LookChangesColourAndSizeOverLife) {
+  test::TestEngine engine;
+  auto* ps = engine.world().CreateGameObject("smoke")->AddComponent<ParticleSystem>();
+  ps->start_color = {0.2f, 0.2f, 0.2f, 0.8f};
+  ps->end_color = {0.6f, 0.6f, 0.6f, 0.0f};
+  ps->material.color = {1, 0.5f, 1, 1};
+  ps->end_size_factor = 3;
+  ParticleSystem::Particle p;
+  p.lifetime = 2;
+  p.size = 0.4f;
+  const struct {
+    float age, red, green, alpha, size;
+  } cases[] = {
+      {0.0f, 0.2f, 0.1f, 0.0f, 0.4f},     // born: invisible, start size
+      {0.2f, 0.24f, 0.12f, 0.72f, 0.552f}, // a tenth in: fully faded in (0.8 blended a tenth towards 0)
+      {1.0f, 0.4f, 0.2f, 0.4f, 1.0f},     // halfway: three quarters of the growth done
+      {2.0f, 0.6f, 0.3f, 0.0f, 1.2f},     // dead: end colour, end size
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.age);
+    p.age = c.age;
+    const ParticleSystem::Look look = ps->LookOf(p);
+    EXPECT_NEAR(look.color.r, c.red, 1e-4f);
+    EXPECT_NEAR(look.color.g, c.green, 1e-4f);
+    EXPECT_NEAR(look.color.a, c.alpha, 1e-4f);
+    EXPECT_NEAR(look.size, c.size, 1e-4f);
+  }
 }

@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 
 #include "app/RenderTestScene.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/core/Log.h"
+#include "engine/graphics/Atmosphere.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Light.h"
 #include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/ParticleSystem.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/Renderer.h"
+#include "tests/support/GlbBuilder.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 
@@ -119,7 +123,8 @@ TEST_F(RenderTest, ALevelOfThreeHundredPartsNeedsFewDrawCalls) {
   Draw();
   EXPECT_GE(renderer_->stats().instances, 300);
   EXPECT_LT(renderer_->stats().draw_calls, 200);
-  EXPECT_LE(renderer_->stats().batches, 40);
+  // Five meshes in six colours: colour travels with each instance, so one batch a mesh.
+  EXPECT_EQ(renderer_->stats().batches, 5);
 }
 
 // Material textures load by key through the current asset store and are drawn once uploaded; a key
@@ -155,4 +160,136 @@ TEST_F(RenderTest, TexturesLoadByKeyThroughTheAssetStore) {
     }
   }
   renderer_.reset();  // before the store it loads through
+}
+
+// A model is drawn part by part: a part keeps its file's colour times its vertex colours, the "skin"
+// part takes the renderer's materials[0], and the file's front faces are the ones seen (the other
+// winding is culled). A missing model is logged once, naming its key, and draws nothing.
+TEST_F(RenderTest, ModelsDrawTheirPartsWithSkinsAndFrontFaces) {
+  test::TempDir dir;
+  std::filesystem::create_directories(dir.File("models"));
+  for (bool flip : {false, true}) {
+    test::GlbBuilder glb;
+    std::vector<Vector3> left = test::QuadFacingPlusZ(), right = test::QuadFacingPlusZ();
+    for (Vector3& p : left) p.x -= 0.5f;
+    for (Vector3& p : right) p.x += 0.5f;
+    glb.Primitive(left, test::QuadIndices(flip), glb.Material("skin", Color::White()));
+    glb.Primitive(right, test::QuadIndices(flip), glb.Material("paint", {0, 1, 1, 1}),
+                  std::vector<Color>(4, Color(1, 1, 0, 1)));
+    glb.Write(dir.File(flip ? "models/inside_out.glb" : "models/sign.glb"));
+  }
+  AssetStore store(dir.path());
+  renderer_ = std::make_unique<Renderer>(store);
+  Transform* sign = Find("RedBox");
+  sign->SetLocalScale({1.5f, 1.5f, 1.5f});
+  sign->SetRotation(Quaternion::LookRotation(Camera::main()->transform()->position() - sign->position()));
+  auto* r = sign->game_object()->GetComponent<MeshRenderer>();
+  r->material() = Material{};
+  r->material().color = {1, 0, 1, 1};
+  r->material().unlit = true;
+  auto at_local = [&](Vector3 local) { return AtWorld(sign->TransformPoint(local)); };
+  const Vector3 skin_spot{-0.5f, 0, 0}, paint_spot{0.5f, 0, 0};
+
+  r->model = "models/sign.glb";
+  test::LogCapture log;
+  Draw();
+  const Rgb skin = at_local(skin_spot), paint = at_local(paint_spot);
+  EXPECT_GT(skin.r, 200);
+  EXPECT_LT(skin.g, 40);
+  EXPECT_GT(skin.b, 200);
+  EXPECT_GT(paint.g, paint.r + 60) << "cyan times yellow is green";
+  EXPECT_GT(paint.g, paint.b + 60);
+
+  r->model = "models/inside_out.glb";
+  Draw();
+  const Rgb culled_skin = at_local(skin_spot), culled_paint = at_local(paint_spot);
+  EXPECT_FALSE(culled_skin.r > 200 && culled_skin.g < 40 && culled_skin.b > 200);
+  EXPECT_FALSE(culled_paint.g > culled_paint.r + 60 && culled_paint.g > culled_paint.b + 60);
+  EXPECT_EQ(log.ErrorCount(), 0u);
+
+  r->model = "models/none.glb";
+  Draw();
+  Draw();
+  EXPECT_EQ(log.ErrorCount(), 1u) << "logged once";
+  EXPECT_TRUE(log.Contains("asset 'models/none.glb' not found", Log::Level::Error));
+  const Rgb gone = at_local(skin_spot);
+  EXPECT_FALSE(gone.r > 200 && gone.g < 40 && gone.b > 200);
+  renderer_.reset();  // before the store it loads through
+}
+
+// Light adds up in linear space: a white face the sun meets at 60 degrees (half its light) shows as
+// the display value of one half, not as 128.
+TEST_F(RenderTest, HalfLitFacesAreEncodedForTheDisplay) {
+  Light* sun = Find("Sun")->game_object()->GetComponent<Light>();
+  sun->shadows = false;
+  sun->ambient_color = Color::Black();
+  Find("Sun")->SetRotation(Quaternion::Euler(30, 0, 0));  // 60 degrees off the ground's normal
+  Find("Ground")->game_object()->GetComponent<MeshRenderer>()->material().color = Color::White();
+  Draw();
+  const Rgb ground = AtWorld({-1.5f, 0, -3});
+  EXPECT_NEAR(ground.g, 255 * std::pow(0.5, 1 / 2.2), 4);
+}
+
+// An atmosphere gives the sky behind everything, ambient light by which way a face looks (sky above,
+// ground below) and fog over distance.
+TEST_F(RenderTest, AtmosphereGivesSkyHemisphereAmbientAndFog) {
+  auto* air = Find("Sun")->game_object()->AddComponent<Atmosphere>();
+  Light* sun = Find("Sun")->game_object()->GetComponent<Light>();
+  sun->intensity = 0;  // ambient only
+  air->sky_color = {0.1f, 0.2f, 0.9f, 1};
+  air->horizon_color = {0.9f, 0.7f, 0.5f, 1};
+  air->ambient_sky_color = Color::White();
+  air->ambient_ground_color = Color::Black();
+  air->fog = false;
+  Find("RedBox")->game_object()->GetComponent<MeshRenderer>()->material().color = Color::White();
+  Draw();
+  // The camera looks down, so the top of the view is just above the horizon.
+  const Rgb top = At(kW / 2.0f, kH - 1);
+  EXPECT_NEAR(top.r, 0.9 * 255, 20);
+  EXPECT_NEAR(top.b, 0.5 * 255, 20);
+  // The box's top faces the sky and is white; its side towards the camera, a wall, gets half of it.
+  const Rgb box_top = AtWorld({0, 1.0f, 0.2f}), box_side = AtWorld({0, 0.5f, -0.5f});
+  EXPECT_GT(box_top.g, 240);
+  EXPECT_NEAR(box_side.g, 255 * std::pow(0.5, 1 / 2.2), 8);
+
+  // Full fog from the first metre: every surface takes the fog's colour.
+  air->fog = true;
+  air->fog_color = {0.2f, 0.8f, 0.3f, 1};
+  air->fog_start = 0;
+  air->fog_end = 1;
+  air->fog_density = 1;
+  Draw();
+  const Rgb fogged = At(kW / 2.0f, kH / 2.0f);
+  EXPECT_NEAR(fogged.r, 0.2 * 255, 3);
+  EXPECT_NEAR(fogged.g, 0.8 * 255, 3);
+}
+
+// A particle is a soft round sprite: solid in the middle, nothing at the corners of its quad. An
+// additive one adds its colour to what is behind it instead of covering it.
+TEST_F(RenderTest, ParticlesAreSoftRoundSpritesAlphaOrAdditive) {
+  Transform* box = Find("RedBox");
+  auto* ps = engine_.world().CreateGameObject("puff")->AddComponent<ParticleSystem>();
+  ps->transform()->SetPosition(box->position() + (Camera::main()->transform()->position() - box->position()).Normalized());
+  ps->emission_enabled = false;
+  ps->start_speed = 0;
+  ps->shape_radius = 0;
+  ps->start_size = 1.0f;
+  ps->start_lifetime = 100;
+  ps->start_color = ps->end_color = {0.1f, 0.2f, 1.0f, 1};
+  ps->Emit(1);
+  ps->Simulate(20);  // past the fade-in, the colour barely moved
+  const Vector3 centre = ps->particles().at(0).position;
+  const Vector3 corner = centre + (Camera::main()->transform()->right() + Camera::main()->transform()->up()) * 0.45f;
+  Draw();
+  const Rgb middle = AtWorld(centre), edge = AtWorld(corner);
+  EXPECT_GT(middle.b, 200);
+  EXPECT_LT(middle.r, 60) << "covers the red box";
+  EXPECT_GT(edge.r, 120) << "the quad's corner shows the red box";
+  EXPECT_LT(edge.b, 60);
+
+  ps->blend = ParticleBlend::Additive;
+  Draw();
+  const Rgb added = AtWorld(centre);
+  EXPECT_GT(added.r, 120) << "the red box shows through";
+  EXPECT_GT(added.b, 200);
 }
