@@ -762,8 +762,9 @@ def finish_area():
 
 
 def line_paint():
-    """A painted line 1 x 1 (scaled to length and width), a hair above the ground."""
-    return {"lamp": quad_up(-0.5, -0.5, 0.5, 0.5, 0.006, WHITE)}
+    """A painted line 1 x 1 (scaled to length and width), a hair above the ground, in the
+    renderer's own colour (white bay lines, yellow lanes)."""
+    return {"skin": quad_up(-0.5, -0.5, 0.5, 0.5, 0.006, WHITE)}
 
 
 # ---------------------------------------------------------------------------------------------
