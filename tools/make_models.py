@@ -84,6 +84,8 @@ def box(lo, hi, colour, bevel=0.0, bottom=True, skip=""):
     signs = [(sx, sy, sz) for sx in (-1, 1) for sy in (-1, 1) for sz in (-1, 1)]
 
     def at(s, pull):  # a corner's point pulled in by b along the axes in pull
+        if not bottom and s[1] < 0:
+            pull = tuple(i for i in pull if i != 1)  # an open base: the sides reach down square
         return tuple(c[i] + s[i] * (h[i] - (b if i in pull else 0)) for i in range(3))
 
     for axis in range(3):
@@ -525,7 +527,8 @@ def wheel(radius, width):
     hub on each face."""
     hwid = width / 2
     paint = []
-    paint += frustum((0, 0, 0), 0, radius, radius, width, TYRE, sides=12, bevel=0.14 * radius)
+    # Phase 0 puts a corner straight down, so the tyre touches the ground at its full radius.
+    paint += frustum((0, 0, 0), 0, radius, radius, width, TYRE, sides=12, bevel=0.14 * radius, phase=0)
     for s in (-1, 1):
         x = s * (hwid + 0.006)
         outer = (False, True) if s > 0 else (True, False)
@@ -578,7 +581,8 @@ def container():
 
 def parked_car(kind):
     """A car on a 1.8 x 1.5 x 4.2 footprint, +Z its front, body in the renderer's colour."""
-    hw, hl = 0.9, 2.1
+    # The body is a little narrower and shorter than the footprint, so mirrors and bumpers stay in it.
+    hw, hl = 0.8, 2.04
     skin, paint, lamp = [], [], []
     sill, belt = 0.28, 0.78
     if kind == "sedan":
@@ -619,14 +623,14 @@ def parked_car(kind):
         lamp += box((x0, belt - 0.2, front - 0.02), (x1, belt - 0.08, front + 0.02), HEAD)
         lamp += box((x0, belt - 0.2, back - 0.02), (x1, belt - 0.08, back + 0.02), TAIL)
         # Mirrors.
-        xm0, xm1 = sorted((s * hw, s * (hw + 0.1)))
+        xm0, xm1 = sorted((s * hw, s * (hw + 0.09)))
         paint += box((xm0, belt, 0.7 if kind != "hatch" else 0.55), (xm1, belt + 0.12, 0.82 if kind != "hatch" else 0.67), DARK)
     # Wheels in arches: dark tyres with a grey disc, under the body's sides.
     for z in ((1.35, -1.35) if kind != "hatch" else (1.2, -1.2)):
         for s in (-1, 1):
             x = s * (hw - 0.12)
             outer = (False, True) if s > 0 else (True, False)
-            paint += frustum((x, 0.32, z), 0, 0.32, 0.32, 0.24, TYRE, sides=8, caps=outer)
+            paint += frustum((x, 0.32, z), 0, 0.32, 0.32, 0.24, TYRE, sides=8, caps=outer, phase=0)
             paint += frustum((x + s * 0.125, 0.32, z), 0, 0.17, 0.17, 0.01, RIM, sides=8, caps=outer)
     return {"skin": skin, "paint": paint, "lamp": lamp}
 
@@ -705,7 +709,7 @@ def crate_stack():
     paint += box((-1.3, 0.1, -1.3), (1.3, 0.14, 1.3), WOOD, 0.01)
     for i, (x, z) in enumerate(((-0.62, -0.62), (0.62, -0.62), (-0.62, 0.62), (0.62, 0.62))):
         paint += moved([(p, shade(c, (1.0, 0.94, 1.04, 0.97)[i])) for p, c in crate(1.2)], (x, 0.14, z))
-    top = turned_y(crate(1.1), 12)
+    top = turned_y(crate(1.0), 12)
     paint += moved(top, (0, 1.34, 0))
     return {"paint": paint}
 
