@@ -783,9 +783,11 @@ def crane():
             p += box((x - 0.5, 0.6, z - 0.5), (x + 0.5, 18, z + 0.5), leg, 0.12, bottom=False)
         p += box((x - 0.8, 0, -5), (x + 0.8, 0.6, 5), (0.3, 0.3, 0.32), 0.1, bottom=False)
         p += box((x - 0.6, 17.9, -4.5), (x + 0.6, 19.1, 4.5), leg, 0.12)
-        # A diagonal brace between the legs.
-        brace = box((x - 0.2, -0.2, -4.4), (x + 0.2, 0.2, 4.4), shade(leg, 0.9))
-        p += moved(turned_x(brace, 58), (0, 10, 0))
+        # A diagonal brace from the foot of one leg to high on the other (leg centres 8 m apart).
+        rise, run = 13.0, 7.0
+        half = math.hypot(rise, run) / 2
+        brace = box((x - 0.2, -0.2, -half), (x + 0.2, 0.2, half), shade(leg, 0.9))
+        p += moved(turned_x(brace, -math.degrees(math.atan2(rise, run))), (0, 2.5 + rise / 2, 0))
     for z in (-4, 4):
         p += box((-6.5, 18, z - 0.5), (6.5, 19, z + 0.5), shade(leg, 0.94), 0.1)
     p += box((-1, 18.7, -14), (1, 20.3, 26), shade(leg, 1.02), 0.15)
