@@ -36,10 +36,6 @@ def sub(a, b):
     return (a[0] - b[0], a[1] - b[1], a[2] - b[2])
 
 
-def cross(a, b):
-    return (a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0])
-
-
 def dot(a, b):
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]
 
@@ -273,10 +269,6 @@ def turned_x(faces, degrees, about=(0, 0, 0)):
         return (p[0], about[1] + y * ca - z * sa, about[2] + y * sa + z * ca)
 
     return [([t(p) for p in pts], c) for pts, c in faces]
-
-
-def mirrored_x(faces):
-    return [([(-p[0], p[1], p[2]) for p in pts[::-1]], c) for pts, c in faces]
 
 
 def quad_up(x0, z0, x1, z1, y, colour):
@@ -820,7 +812,7 @@ def quad_down(x0, z0, x1, z1, y, colour):
     return [([(x0, y, z0), (x1, y, z0), (x1, y, z1), (x0, y, z1)], colour)]
 
 
-def windows_on(p, x0, x1, y0, y1, z, facing, count, colour, frame=None):
+def windows_on(p, x0, x1, y0, y1, z, facing, count, colour):
     """A row of window panes on a wall at z (facing -1: -Z, +1: +Z), a hair proud of it."""
     step = (x1 - x0) / count
     for k in range(count):

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the truck templates under data/trucks/ from a short description per truck: for each truck
-its template (parts, colliders, axles and wheels, visuals from primitives, effects, camera rig, named
-points), its "truck_info" tuning and its skins (materials); and for the vehicle mall, the looks on
+its template (parts, colliders, axles and wheels, visuals drawn by the models tools/make_models.py
+builds from these same descriptions, effects, camera rig, named points), its "truck_info" tuning and
+its skins (materials); and for the vehicle mall, the looks on
 offer (skins/<vehicle>_<suffix>.json for the cab, <vehicle>_<suffix>_box.json for the cargo box,
 where the vehicle is the truck's name without "truck_"), the mall's material list and the per-vehicle
 showroom module (the truck's art without its physics).
