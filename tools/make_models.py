@@ -4,8 +4,9 @@ builders and the sizes the truck and level data give each part.
 
 The files follow the engine's model rules (docs/rendering.md): metres, +X right, +Y up, +Z forward,
 front faces wound so that (b - a) x (c - a) points out of the face. Every face has its own vertices
-and normal (flat shading), colours ride on the vertices (COLOR_0, normalised bytes, the display
-colour the game shows) over a white material, and the parts are sorted into few materials:
+and normal (flat shading), colours ride on the vertices (COLOR_0, normalised bytes, linear as glTF
+has them; the palette below is written in display colours and converted) over a white material,
+and the parts are sorted into few materials:
   skin   recoloured by the renderer's own material (truck bodies, containers, parked cars)
   paint  vertex colours only
   lamp   vertex colours, drawn unlit (lights, glows)
@@ -299,6 +300,11 @@ def byte(c):
     return max(0, min(255, int(round(c * 255))))
 
 
+def linear(c):
+    """A display (sRGB) colour channel as glTF's linear value, which vertex colours hold."""
+    return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+
+
 def glb(name, parts):
     """The .glb bytes of a model: parts maps a material name to its faces."""
     bin_chunk = bytearray()
@@ -316,7 +322,7 @@ def glb(name, parts):
                 continue
             # One colour for the face, or a list of one per corner.
             corners = colour if isinstance(colour, list) else [colour] * len(pts)
-            rgba = [list(c) + [1.0] * (4 - len(c)) for c in corners]
+            rgba = [[linear(v) for v in c[:3]] + list(c[3:]) + [1.0] * (4 - len(c)) for c in corners]
             for k in range(1, len(pts) - 1):  # a fan over the convex polygon
                 for i in (0, k, k + 1):
                     q = [f32(round(v, 5)) for v in pts[i]]
@@ -361,7 +367,8 @@ def glb(name, parts):
 
 
 # ---------------------------------------------------------------------------------------------
-# Palette: display colours. Trucks are bold; ground pieces and walls muted.
+# Palette: display (sRGB) colours, as a colour picker shows them. Trucks are bold; ground pieces and
+# walls muted.
 
 WHITE = (1, 1, 1)
 SKIN_SHADE = (0.82, 0.82, 0.82)  # darker trim in the skin's own colour
