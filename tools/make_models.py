@@ -714,20 +714,23 @@ def crate_stack():
 
 
 WALLS = {
-    # name: (body, cap, plinth): unit walls scaled in place, so every size is a share of a side.
-    "wall_concrete": ((0.56, 0.6, 0.66), (0.9, 0.52, 0.12), (0.44, 0.47, 0.52)),
-    "wall_brick": ((0.62, 0.31, 0.21), (0.42, 0.23, 0.17), (0.95, 0.78, 0.12)),
-    "wall_adobe": ((0.77, 0.45, 0.29), (0.62, 0.33, 0.2), (0.62, 0.35, 0.22)),
-    "wall_steel": ((0.32, 0.44, 0.57), (0.82, 0.13, 0.12), (0.85, 0.88, 0.92)),
+    # name: (body, band, cap, foot). Unit walls scaled in place, so every size is a share of a side;
+    # a wall scaled up into a hall block shows its cap as the roof, so caps stay quiet and the
+    # stage's accent colour is the band under them.
+    "wall_concrete": ((0.56, 0.6, 0.66), (0.92, 0.55, 0.12), (0.7, 0.73, 0.77), (0.44, 0.47, 0.52)),
+    "wall_brick": ((0.62, 0.31, 0.21), (0.52, 0.26, 0.18), (0.42, 0.23, 0.17), (0.95, 0.78, 0.12)),
+    "wall_adobe": ((0.77, 0.45, 0.29), (0.7, 0.4, 0.25), (0.62, 0.33, 0.2), (0.62, 0.35, 0.22)),
+    "wall_steel": ((0.32, 0.44, 0.57), (0.82, 0.13, 0.12), (0.86, 0.89, 0.93), (0.24, 0.33, 0.43)),
 }
 
 
-def wall(body, cap, plinth):
-    """A wall of 1 x 1 x 1 on y = 0: chamfered body, a coping on top, a band at its foot."""
+def wall(body, band, cap, foot):
+    """A wall of 1 x 1 x 1 on y = 0: a chamfered body, a band under a coping on top, a foot band."""
     paint = []
-    paint += box((-0.5, 0.08, -0.5), (0.5, 0.93, 0.5), body, 0.03, bottom=False)
-    paint += box((-0.5, 0, -0.5), (0.5, 0.08, 0.5), plinth, 0.0, bottom=False)
-    paint += box((-0.51, 0.93, -0.51), (0.51, 1.0, 0.51), cap, 0.02)
+    paint += box((-0.5, 0.06, -0.5), (0.5, 0.86, 0.5), body, 0.03, bottom=False)
+    paint += box((-0.5, 0, -0.5), (0.5, 0.06, 0.5), foot, bottom=False, skip="+y")
+    paint += box((-0.505, 0.86, -0.505), (0.505, 0.92, 0.505), band, skip="-y+y")
+    paint += box((-0.51, 0.92, -0.51), (0.51, 1.0, 0.51), cap, 0.02)
     return {"paint": paint}
 
 
