@@ -814,12 +814,8 @@ def light_pole():
     p += box((-0.3, 0, -0.3), (0.3, 0.4, 0.3), shade(STEEL_GREY, 0.8), 0.04, bottom=False)
     p += box((-0.1, 9.8, -0.1), (0.1, 10.0, 1.7), STEEL_GREY)
     p += box((-0.3, 9.65, 1.2), (0.3, 9.85, 2.0), shade(STEEL_GREY, 0.8), 0.03)
-    lamp += quad_down(-0.26, 1.24, 0.26, 1.96, 9.64, (1.0, 0.95, 0.75))
+    lamp += box((-0.26, 9.62, 1.24), (0.26, 9.65, 1.96), (1.0, 0.95, 0.75))
     return {"paint": p, "lamp": lamp}
-
-
-def quad_down(x0, z0, x1, z1, y, colour):
-    return [([(x0, y, z0), (x1, y, z0), (x1, y, z1), (x0, y, z1)], colour)]
 
 
 def windows_on(p, x0, x1, y0, y1, z, facing, count, colour):

@@ -1,5 +1,5 @@
 // The shipped models against the data that places them: every model a file names loads through the
-// engine's loader and every model file is named somewhere; a level part is drawn where its collider is,
+// engine's loader with its faces wound outwards, and every model file is named somewhere; a level part is drawn where its collider is,
 // standing on the ground; decals lie flat just above it; a truck's body panels fill its collider boxes
 // and take its skin, and its wheels stand on the ground with the wheel colliders' radius.
 #include <gtest/gtest.h>
@@ -99,6 +99,24 @@ std::string Show(const Box& b) {
 
 }  // namespace
 
+// The volume a model's faces enclose, from their winding about a point on the ground under its middle:
+// positive when the faces are wound outwards (the engine culls the others), negative when a model is
+// inside out. Faces left out on the ground (open bases) add nothing about such a point.
+float SignedVolume(const engine::ModelAsset& model) {
+  const Vector3 c((model.bounds_min.x + model.bounds_max.x) * 0.5f, model.bounds_min.y,
+                  (model.bounds_min.z + model.bounds_max.z) * 0.5f);
+  double v = 0;
+  for (const engine::ModelPart& part : model.parts) {
+    const engine::Mesh& m = *part.mesh;
+    for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+      const Vector3 a = m.positions[m.indices[i]] - c, b = m.positions[m.indices[i + 1]] - c,
+                    d = m.positions[m.indices[i + 2]] - c;
+      v += Vector3::Dot(a, Vector3::Cross(b, d)) / 6.0;
+    }
+  }
+  return static_cast<float>(v);
+}
+
 TEST(ModelContent, EveryNamedModelLoadsAndEveryModelFileIsNamed) {
   const fs::path data(test::GameDataDir());
   std::map<std::string, std::string> named;  // key -> a file naming it
@@ -110,7 +128,15 @@ TEST(ModelContent, EveryNamedModelLoadsAndEveryModelFileIsNamed) {
   ASSERT_FALSE(named.empty());
   for (const auto& [key, file] : named) {
     SCOPED_TRACE(key + " named in " + file);
-    EXPECT_NO_THROW(Model(key));
+    ASSERT_NO_THROW(Model(key));
+    const engine::ModelAsset& m = Model(key);
+    if (m.bounds_max.y - m.bounds_min.y < 0.05f) {
+      // A decal: every face must look up, or it is culled from above.
+      for (const engine::ModelPart& part : m.parts)
+        for (const Vector3& n : part.mesh->normals) EXPECT_GT(n.y, 0.99f) << "a flat model's face looks down";
+    } else {
+      EXPECT_GT(SignedVolume(m), 0.0f) << "faces wound inwards";
+    }
   }
   for (const auto& entry : fs::directory_iterator(data / "models")) {
     const std::string key = "models/" + entry.path().filename().string();
