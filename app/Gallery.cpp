@@ -52,7 +52,7 @@ std::vector<Shot> Shots(int levels) {
                        if (!g.ParkInFinish()) return false;
                        // The green burst, the fireworks over the bay.
                        const bool won = g.StepUntil([&g] { return g.FinishShowStarted(); }, 8);
-                       g.Step(12);
+                       g.Step(40);
                        return won;
                      }});
   }

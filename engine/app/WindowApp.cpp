@@ -138,8 +138,11 @@ void RunWindow(Engine& engine, const WindowOptions& options, const volatile std:
     SdlFail("SDL_GL_CreateContext");
   }
   const bool vsync = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+  int samples = 0;
+  SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
   Log::Info(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
-            (vsync ? ", vsync" : ", frame cap " + std::to_string(options.max_fps) + " fps"));
+            (vsync ? ", vsync" : ", frame cap " + std::to_string(options.max_fps) + " fps") +
+            (samples > 1 ? ", " + std::to_string(samples) + " samples a pixel" : ", no multisampling"));
   {
     Renderer renderer(engine.assets());
     int draw_w = options.width, draw_h = options.height;

@@ -61,6 +61,7 @@ TEST(Dockrun, BadArgumentsAreNamedAndHelpIsShown) {
                {{"--size", "0x960"}, "invalid value '0x960' for --size"},
                {{"--screenshot"}, "missing value for --screenshot"},
                {{"--truck"}, "missing value for --truck"},
+               {{"--gallery"}, "missing value for --gallery"},
                {{"--level", "0"}, "invalid value '0' for --level"},
                {{"--level", "two"}, "invalid value 'two' for --level"}};
   for (const auto& c : cases) {
@@ -84,6 +85,7 @@ TEST(Dockrun, BadArgumentsAreNamedAndHelpIsShown) {
   EXPECT_EQ(shot.scene, "render_test");
   EXPECT_EQ(ParseCommandLine({"--scene", "scenes/test_course.json", "--truck", "truck_van"}).truck, "truck_van");
   EXPECT_EQ(ParseCommandLine({"--level", "12"}).level, 12);
+  EXPECT_EQ(ParseCommandLine({"--gallery", "pictures"}).gallery, "pictures");
   EXPECT_EQ(ParseCommandLine({}).level, 0) << "the saved level";
 }
 
