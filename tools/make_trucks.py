@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the truck templates under data/trucks/ from a short description per truck: for each truck
-its template (parts, colliders, axles and wheels, visuals from primitives, effects, camera rig, named
-points), its "truck_info" tuning and its skins (materials); and for the vehicle mall, the looks on
+its template (parts, colliders, axles and wheels, visuals drawn by the models tools/make_models.py
+builds from these same descriptions, effects, camera rig, named points), its "truck_info" tuning and
+its skins (materials); and for the vehicle mall, the looks on
 offer (skins/<vehicle>_<suffix>.json for the cab, <vehicle>_<suffix>_box.json for the cargo box,
 where the vehicle is the truck's name without "truck_"), the mall's material list and the per-vehicle
 showroom module (the truck's art without its physics).
@@ -22,6 +23,10 @@ data = Path(sys.argv[1] if len(sys.argv) > 1 else Path(__file__).resolve().paren
 G = 9.81
 
 LAYER_TRUCK, LAYER_TRAILER, LAYER_WHEEL = 1, 2, 3
+
+# Heights of a tractor's frame top (the cab's and a van box's floor) and of a trailer box's floor.
+FRAME_TOP, TRAILER_FLOOR = 1.05, 1.35
+TYRE_WIDTH = 0.4
 
 # Suspension at the drive gear (the values every "truck_info" entry below keeps from the defaults).
 TRAVEL, TARGET, SPRING, DAMPER = 0.3, 0.5, 200000.0, 1000.0
@@ -87,9 +92,26 @@ TRUCKS = [
 
 DARK = [0.12, 0.12, 0.13]
 CHROME = [0.65, 0.66, 0.68]
-GLASS = [0.25, 0.35, 0.45]
-LIGHT_RED = [0.95, 0.10, 0.08]
 LIGHT_WHITE = [0.98, 0.96, 0.85]
+
+
+# The drawn parts are models that tools/make_models.py builds from these same descriptions; each is
+# centred on its collider box (a wheel on its hub), and its "skin" parts take the renderer's colour.
+def vehicle_of(desc):
+    return desc["name"].removeprefix("truck_")
+
+
+def cab_model(desc):
+    return f"models/{vehicle_of(desc)}_cab.glb"
+
+
+def box_model(desc):
+    """The cargo box: the van's own, or the trailer's."""
+    return f"models/{vehicle_of(desc)}_box.glb"
+
+
+def wheel_model(radius):
+    return f"models/wheel_{round(radius * 100)}.glb"
 
 
 def r(x):
@@ -104,6 +126,13 @@ def obj(name, position=(0, 0, 0), components=None, children=None, **extra):
     if children:
         o["children"] = children
     return o
+
+
+def model(name, position, key, color=None):
+    comp = {"$type": "MeshRenderer", "model": key}
+    if color:
+        comp["materials"] = [{"color": color + [1]}]
+    return obj(name, position, [comp])
 
 
 def mesh(name, position, scale, color, mesh_name="box", rotation=None, unlit=False, shadows=True):
@@ -166,7 +195,6 @@ def wheel_top(radius, load_per_wheel):
 def axles(part, loads, layer):
     """The "collider" axles (wheel colliders) and the "arts/wheels" axles (visuals)."""
     rad, half = part["radius"], part["width"] / 2 - 0.25
-    tyre_w = 0.4
     colliders, visuals = [], []
     for (name, z, _), load in zip(part["axles"], loads):
         top = wheel_top(rad, load / 2)
@@ -179,12 +207,8 @@ def axles(part, loads, layer):
                 "forward_friction": {"extremum_slip": 0.4, "extremum_value": 1.0, "asymptote_slip": 0.8,
                                      "asymptote_value": 0.8, "stiffness": 1.0},
                 "wheel_damping_rate": 1.0}], layer=LAYER_WHEEL))
-            # The visual sits where the collider's wheel rests; the cylinders run along the axle (X).
-            arts.append(obj(name + side, (x, rad, z), children=[
-                mesh("tyre", (0, 0, 0), (2 * rad, tyre_w, 2 * rad), DARK, "cylinder", [0, 0, 90]),
-                mesh("hub", (0, 0, 0), (1.1 * rad, tyre_w + 0.04, 1.1 * rad), CHROME, "cylinder", [0, 0, 90]),
-                mesh("spoke", (0, 0, 0), (tyre_w + 0.06, 0.18, 1.5 * rad), DARK),
-            ]))
+            # The visual sits where the collider's wheel rests; the wheel model's axle runs along X.
+            arts.append(obj(name + side, (x, rad, z), children=[model("tyre", (0, 0, 0), wheel_model(rad))]))
         colliders.append(obj(name, (0, 0, z), children=wheels, layer=layer))
         visuals.append(obj(name, (0, 0, 0), children=arts))
     return colliders, visuals
@@ -222,10 +246,10 @@ def light(name, position, color, forward):
                      looping=True)
 
 
-def tractor_part(t, cab_skin, box_skin, has_trailer):
+def tractor_part(desc, t, cab_skin, box_skin, has_trailer):
     hl, hw = t["length"] / 2, t["width"] / 2
     cab_len, cab_h = t["cab"]["length"], t["cab"]["height"]
-    frame_top = 1.05
+    frame_top = FRAME_TOP
     extra = (king_pin_load(t["trailer_ref"]), t["fifth_wheel"][0]) if has_trailer else None
     loads = axle_loads(t, extra)
     axle_colliders, axle_visuals = axles(t, loads, LAYER_TRUCK)
@@ -237,11 +261,7 @@ def tractor_part(t, cab_skin, box_skin, has_trailer):
     arts = [
         obj("wheels", children=axle_visuals),
         mesh("chassis", (0, 0.85, 0), (t["width"] - 0.2, 0.4, t["length"]), DARK),
-        mesh("cab", (0, frame_top + cab_h / 2, cab_z), (t["width"], cab_h, cab_len), cab_skin),
-        mesh("windscreen", (0, frame_top + cab_h * 0.68, hl + 0.01), (t["width"] - 0.3, cab_h * 0.38, 0.04), GLASS),
-        mesh("bumper", (0, 0.75, hl + 0.05), (t["width"], 0.3, 0.12), CHROME),
-        mesh("head_light_l", (-hw + 0.25, 0.95, hl + 0.08), (0.35, 0.2, 0.05), LIGHT_WHITE, unlit=True, shadows=False),
-        mesh("head_light_r", (hw - 0.25, 0.95, hl + 0.08), (0.35, 0.2, 0.05), LIGHT_WHITE, unlit=True, shadows=False),
+        model("cab", (0, frame_top + cab_h / 2, cab_z), cab_model(desc), cab_skin),
         mesh("stack_l", (-hw + 0.15, frame_top + cab_h + 0.3, cab_z - cab_len / 2 - 0.12), (0.16, 1.6, 0.16), CHROME, "cylinder"),
         mesh("stack_r", (hw - 0.15, frame_top + cab_h + 0.3, cab_z - cab_len / 2 - 0.12), (0.16, 1.6, 0.16), CHROME, "cylinder"),
     ]
@@ -249,16 +269,12 @@ def tractor_part(t, cab_skin, box_skin, has_trailer):
         box_len, box_h = t["box"]["length"], t["box"]["height"]
         box_z = hl - cab_len - box_len / 2 - 0.1
         shapes.append(obj("box", (0, frame_top + box_h / 2, box_z), [{"$type": "BoxCollider", "size": [r(t["width"]), r(box_h), r(box_len)]}]))
-        arts.append(mesh("box", (0, frame_top + box_h / 2, box_z), (t["width"], box_h, box_len), box_skin))
+        arts.append(model("box", (0, frame_top + box_h / 2, box_z), box_model(desc), box_skin))
         rear_z = box_z - box_len / 2
     else:
         fz, fy = t["fifth_wheel"]
         arts.append(mesh("fifth_wheel", (0, fy - 0.08, fz), (1.2, 0.12, 1.2), DARK, "cylinder"))
         rear_z = -hl
-    arts += [
-        mesh("tail_light_l", (-hw + 0.2, 0.95, rear_z - 0.03), (0.3, 0.2, 0.05), LIGHT_RED, unlit=True, shadows=False),
-        mesh("tail_light_r", (hw - 0.2, 0.95, rear_z - 0.03), (0.3, 0.2, 0.05), LIGHT_RED, unlit=True, shadows=False),
-    ]
     stack_top = (frame_top + cab_h + 1.1, cab_z - cab_len / 2 - 0.12)
     effects = [
         smoke("left_chimney", (-hw + 0.15, stack_top[0], stack_top[1]), [0.08, 0.08, 0.08, 0.8], True),
@@ -275,26 +291,24 @@ def tractor_part(t, cab_skin, box_skin, has_trailer):
                                           "min_vertex_distance": 0.3, "material": {"color": [1, 1, 1, 1], "unlit": True}}])
         for n, x in (("left_wheeltrail", -hw + 0.25), ("right_wheeltrail", hw - 0.25))
     ]
-    part = {"axle_colliders": axle_colliders, "shapes": shapes, "arts": arts, "effects": effects + trails, "rear_z": rear_z}
+    part = {"axle_colliders": axle_colliders, "shapes": shapes, "arts": arts, "effects": effects + trails, "rear_z": rear_z,
+            "front_z": hl}
     return part
 
 
-def trailer_part(tr, box_skin):
-    hw = tr["width"] / 2
+def trailer_part(desc, tr, box_skin):
     zk = tr["king_pin"]
     front, back = zk + 0.6, zk + 0.6 - tr["length"]
     mid = (front + back) / 2
-    floor = 1.35
+    floor = TRAILER_FLOOR
     loads = axle_loads(tr)
     axle_colliders, axle_visuals = axles(tr, loads, LAYER_TRAILER)
     shapes = [obj("box", (0, floor + tr["height"] / 2, mid), [{"$type": "BoxCollider", "size": [r(tr["width"]), r(tr["height"]), r(tr["length"])]}]),
               obj("bogie", (0, 0.95, tr["axles"][0][1] - 0.6), [{"$type": "BoxCollider", "size": [r(tr["width"] - 0.4), 0.3, 3.0]}])]
     arts = [
         obj("wheels", children=axle_visuals),
-        mesh("box", (0, floor + tr["height"] / 2, mid), (tr["width"], tr["height"], tr["length"]), box_skin),
+        model("box", (0, floor + tr["height"] / 2, mid), box_model(desc), box_skin),
         mesh("frame", (0, 1.2, mid), (tr["width"] - 0.5, 0.3, tr["length"] - 0.2), DARK),
-        mesh("tail_light_l", (-hw + 0.2, 1.15, back - 0.03), (0.3, 0.2, 0.05), LIGHT_RED, unlit=True, shadows=False),
-        mesh("tail_light_r", (hw - 0.2, 1.15, back - 0.03), (0.3, 0.2, 0.05), LIGHT_RED, unlit=True, shadows=False),
     ]
     return {"axle_colliders": axle_colliders, "shapes": shapes, "arts": arts, "front": front, "back": back, "mid": mid}
 
@@ -350,7 +364,7 @@ def write_truck(desc):
     if tr:
         t["trailer_ref"] = tr
     cab_skin, box_skin = desc["skins"][0][1], desc["box_skins"][0][1]
-    tp = tractor_part(t, cab_skin, box_skin, bool(tr))
+    tp = tractor_part(desc, t, cab_skin, box_skin, bool(tr))
     tractor_children = [obj("collider", children=tp["shapes"] + tp["axle_colliders"]), obj("arts", children=tp["arts"])]
     # Each part's body object hears the touches of all its colliders, so the part carries the classifier.
     tractor_comps = [{"$type": "Rigidbody", "mass": t["mass"], "center_of_mass": t["com"], "angular_drag": 0.5, "drag": 0.02},
@@ -370,7 +384,7 @@ def write_truck(desc):
         fz, fy = t["fifth_wheel"]
         # The trailer's origin is placed so its king pin (trailer z = king_pin) is over the fifth wheel.
         trailer_z = fz - tr["king_pin"]
-        tl = trailer_part(tr, box_skin)
+        tl = trailer_part(desc, tr, box_skin)
         tractor_comps.append({"$type": "HingeJoint", "connected_body": {"ref": "root_truck/trailer", "component": "Rigidbody"},
                               "anchor": [0, fy, fz], "axis": [0, 1, 0], "use_limits": True,
                               "limits": {"min": -90, "max": 90}, "use_spring": False, "use_motor": False})
@@ -475,7 +489,7 @@ def write_truck(desc):
 def write_showroom_truck(name, tp, tl, trailer_z):
     """The mall's per-vehicle module "unlock_<truck>": the truck's art, centred on its footprint so it
     turns about its middle on the stand."""
-    front = max(c["position"][2] + c.get("scale", [0, 0, 0])[2] / 2 for c in tp["arts"] if c["name"] == "cab")
+    front = tp["front_z"]
     back = (trailer_z + tl["back"]) if tl else tp["rear_z"]
     centre = (front + back) / 2
     cab = "model/truck/cab"
@@ -507,7 +521,8 @@ def write_mall_materials():
     (data / "modules" / "unlock_vehicle" / "mall_materials.json").write_text(json.dumps(template, indent=1) + "\n")
 
 
-for truck in TRUCKS:
-    write_truck(truck)
-write_mall_materials()
-print("wrote", ", ".join(t["name"] for t in TRUCKS), "to", data / "trucks")
+if __name__ == "__main__":
+    for truck in TRUCKS:
+        write_truck(truck)
+    write_mall_materials()
+    print("wrote", ", ".join(t["name"] for t in TRUCKS), "to", data / "trucks")
