@@ -243,7 +243,7 @@ def light(name, position, color, forward):
     # A reverse light is a glow of short-lived particles; the lamp itself is a small unlit box.
     return particles(name, position, color + [0.9], 30, play=False, rotation=[0, 0 if forward else 180, 0],
                      start_lifetime=0.25, start_speed=0.3, start_size=0.35, shape_angle=5.0, max_particles=20,
-                     looping=True)
+                     looping=True, blend=1)
 
 
 def tractor_part(desc, t, cab_skin, box_skin, has_trailer):
@@ -468,7 +468,7 @@ def write_truck(desc):
             timeline_group(t, tr),
             particles("hit_vfx", (0, 1.0, 0), [1.0, 0.85, 0.3, 1.0], 0, play=False, active=False, looping=False,
                       duration=0.5, start_lifetime=0.4, start_speed=4.0, start_size=0.15, shape=1,
-                      bursts=[{"time": 0, "count": 24}]),
+                      bursts=[{"time": 0, "count": 24}], blend=1, stretch=0.05),
         ],
     }
     out = data / "trucks"
