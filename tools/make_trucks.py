@@ -418,8 +418,8 @@ def write_truck(desc):
         obj("cm_end", ending_offset, [{"$type": "VirtualCamera", "priority": 0, "field_of_view": 50}],
             rotation=look_rotation(ending_offset, [0, 1.0, 0]))])
     # The guide lines: ahead of the tractor, and behind the last part.
-    head_line = prediction_lines.head_line(t, t["length"] / 2, obj)
-    tail_line = prediction_lines.tail_line(t, tr, last_rear, obj)
+    head_line = prediction_lines.head_line(t, t["length"] / 2, obj, "root_truck/truck")
+    tail_line = prediction_lines.tail_line(t, tr, last_rear, obj, last_part)
     tractor_obj = obj("truck", (0, 0, 0), tractor_comps,
                       tractor_children + [corners(t), obj("effects", children=tp["effects"]),
                                           obj("car_point", (0, 1.0, 0)), obj("follow_to_follow", (0, 1.0, 0)),

@@ -134,8 +134,10 @@ def shape(path, head, length):
     return to_line_frame(resample(path, length), head)
 
 
-def line_object(name, position, head, steering, hitch, poses, obj):
-    """The line's scene object: renderer, points, animator (blend grid) and the line logic."""
+def line_object(name, parent_path, position, head, steering, hitch, poses, obj):
+    """The line's scene object: renderer, points, animator (blend grid) and the line logic; parent_path
+    is its parent's path in the template, which references start from."""
+    path = f"{parent_path}/{name}"
     straight = poses[(len(hitch) // 2 if hitch else 0) * len(steering) + len(steering) // 2]
     points = {"$type": "ExecuteSetLine"}
     for i, p in enumerate(straight):
@@ -153,24 +155,24 @@ def line_object(name, position, head, steering, hitch, poses, obj):
         {"$type": "Animator", "parameters": [{"name": "steering", "type": "float"}, {"name": "angle", "type": "float"}],
          "blend_grids": [grid]},
         {"$type": "PredictionLineLogic", "is_head": head,
-         "lineRenderer": {"ref": name, "component": "LineRenderer"},
-         "executeSetLine": {"ref": name, "component": "ExecuteSetLine"},
-         "animator": {"ref": name, "component": "Animator"}},
+         "lineRenderer": {"ref": path, "component": "LineRenderer"},
+         "executeSetLine": {"ref": path, "component": "ExecuteSetLine"},
+         "animator": {"ref": path, "component": "Animator"}},
     ])
 
 
-def head_line(t, front_z, obj):
+def head_line(t, front_z, obj, parent_path):
     origin = front_z + GAP
     poses = [shape(tractor_path(t, s, origin, 1, HEAD_LENGTH), True, HEAD_LENGTH) for s in HEAD_STEERING]
-    return line_object("prediction_line_head", (0, HEIGHT, origin), True, HEAD_STEERING, None, poses, obj)
+    return line_object("prediction_line_head", parent_path, (0, HEIGHT, origin), True, HEAD_STEERING, None, poses, obj)
 
 
-def tail_line(t, tr, rear_z, obj):
+def tail_line(t, tr, rear_z, obj, parent_path):
     """rear_z: the back of the last part, in that part's frame (the tractor's, or the trailer's)."""
     origin = rear_z - GAP
     if tr is None:
         poses = [shape(tractor_path(t, s, origin, -1, TAIL_LENGTH), False, TAIL_LENGTH) for s in TAIL_STEERING]
-        return line_object("prediction_line_tail", (0, HEIGHT, origin), False, TAIL_STEERING, None, poses, obj)
+        return line_object("prediction_line_tail", parent_path, (0, HEIGHT, origin), False, TAIL_STEERING, None, poses, obj)
     poses = [shape(trailer_reverse_path(t, tr, s, h, origin, TAIL_LENGTH), False, TAIL_LENGTH)
              for h in HITCH for s in TAIL_STEERING]
-    return line_object("prediction_line_tail", (0, HEIGHT, origin), False, TAIL_STEERING, HITCH, poses, obj)
+    return line_object("prediction_line_tail", parent_path, (0, HEIGHT, origin), False, TAIL_STEERING, HITCH, poses, obj)
