@@ -15,11 +15,13 @@ HEAD_STEERING = [-40, -30, -20, -10, 0, 10, 20, 30, 40]
 TAIL_STEERING = [-30, -20, -10, 0, 10, 20, 30]
 HITCH = [-40, -30, -20, -10, 0, 10, 20, 30, 40]
 HITCH_LIMIT = 40.0
-HEAD_LENGTH, TAIL_LENGTH = 8.0, 7.0
+HEAD_LENGTH, TAIL_LENGTH = 8.0, 10.0
 # The lines sit this far out from the bumper and this high above the ground (metres).
 GAP, HEIGHT = 0.3, 0.06
-WIDTH = 0.35
-COLOR_NEAR, COLOR_FAR = [0.45, 0.92, 1.0, 0.9], [0.45, 0.92, 1.0, 0.0]
+# Lime: it stands out on concrete, sand, snow and the blue finish marker alike; it fades towards its
+# end, where the prediction is least sure.
+WIDTH = 0.55
+COLOR_NEAR, COLOR_FAR = [0.72, 1.0, 0.18, 0.95], [0.72, 1.0, 0.18, 0.55]
 
 
 def r(x):
@@ -149,7 +151,7 @@ def line_object(name, parent_path, position, head, steering, hitch, poses, obj):
         grid.update({"y_parameter": "angle", "y_values": hitch})
     return obj(name, position, [
         {"$type": "LineRenderer", "use_world_space": False, "face_transform_z": True, "start_width": WIDTH,
-         "end_width": WIDTH * 0.6, "start_color": COLOR_NEAR, "end_color": COLOR_FAR,
+         "end_width": WIDTH * 0.7, "start_color": COLOR_NEAR, "end_color": COLOR_FAR,
          "material": {"color": [1, 1, 1, 1], "unlit": True}},
         points,
         {"$type": "Animator", "parameters": [{"name": "steering", "type": "float"}, {"name": "angle", "type": "float"}],
