@@ -292,8 +292,8 @@ TEST(PredictionLineContent, EveryTrucksLinesFollowTheWheelAndTheHitch) {
     // Where the end of a line is drawn, in the tractor's frame (metres right, metres ahead). No frame
     // passes between a message and the reading: the truck's own hitch angle would come in between.
     play.engine->StepFrame();
-    auto end = [&](PredictionLineLogic* line) {
-      const Vector3 p = line->executeSetLine->line_24;
+    auto end = [&](PredictionLineLogic* line, int point = 23) {
+      const Vector3 p = line->executeSetLine->Point(point);
       const Vector3 world = line->transform()->TransformPoint({p.x, p.z, 0});
       return play.part("truck")->transform()->InverseTransformPoint(world);
     };
@@ -313,12 +313,13 @@ TEST(PredictionLineContent, EveryTrucksLinesFollowTheWheelAndTheHitch) {
     EXPECT_NEAR(back.x, 0, 0.05f);
     EXPECT_LT(back.z, -8) << "behind the last part";
     if (trailer) {
-      // A hitch folded with the tractor turned right of the trailer pushes the trailer's tail to its right.
+      // A hitch folded with the tractor turned right of the trailer pushes the trailer's tail to its
+      // right (seen a few metres back, before the fold reaches the joint's limit).
       send("PlayerLineAngle", 20);
-      const float folded_right = end(tail_line).x;
+      const float folded_right = end(tail_line, 10).x;
       send("PlayerLineAngle", -20);
-      EXPECT_GT(folded_right, 0.15f);
-      EXPECT_NEAR(end(tail_line).x, -folded_right, 0.01f) << "folded the other way, the mirror image";
+      EXPECT_GT(folded_right, 0.1f);
+      EXPECT_NEAR(end(tail_line, 10).x, -folded_right, 0.01f) << "folded the other way, the mirror image";
     } else {
       send("PlayerLineSteering", 20);
       EXPECT_GT(end(tail_line).x, 0.5f) << "reversing with the wheel right, the van's back goes right";
