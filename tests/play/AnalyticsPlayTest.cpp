@@ -180,7 +180,7 @@ TEST(AnalyticsPlay, AWinADefeatWithARetryAndAReviveLeaveEveryEventInOrderWithIts
     r.Next("gvra_pub_progress_start");
     r.Next("gvra_pri_game_crash", {{"crash_times", "1"}});
     const Event& loss = r.Next("gvra_pub_progress_result", {{"result", "fail"}, {"health", "0"}});
-    EXPECT_EQ(loss["average_roadoffset"], "999.000") << "level 2 has no reference route yet";
+    EXPECT_LT(Number(loss, "average_roadoffset"), 999) << "measured against level 2's route";
     r.Next("gvra_pub_ad_inter", {{"inter_type", "retry"}});
     r.Next("gvra_pub_progress_finish", {{"click_button", "retry"}});
     r.Next("gvra_pub_progress_levelloading", {{"level", "2"}, {"level_status", "retry"}});

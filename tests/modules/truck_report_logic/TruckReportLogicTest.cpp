@@ -5,6 +5,8 @@
 
 #include "DockrunSDK/DockrunReportSystem.h"
 #include "DockrunSDK/DockrunSaveSystem.h"
+#include <nlohmann/json.hpp>
+
 #include "engine/json/Json.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -230,5 +232,44 @@ TEST(TruckReportLogic, AMissingOrUnusableSettingStopsTheLoadNamingIt) {
   Roads r;
   r.logic->item_info = nullptr;
   EXPECT_THROW(r.logic->OnLoaded(), std::runtime_error);
+}
+}  // namespace
+
+namespace {
+// The shipped reference routes: every one the module lists is there, starts at the truck's start,
+// is numbered from 1 and spaced by about the interval (a recording that skipped or repeated
+// samples, or a file listed under the wrong level, shows here).
+TEST(TruckReportLogicContent, EveryListedRouteIsARecordedDriveOfItsLevel) {
+  const std::string data = test::GameDataDir();
+  const auto module = nlohmann::json::parse(engine::Files::ReadAll(data + "/modules/truck_report_logic.json"));
+  const auto config = nlohmann::json::parse(engine::Files::ReadAll(data + "/config/roadpoint_config.json"));
+  const float interval = config["interval"].get<float>();
+  int routes = 0;
+  for (const auto& c : module["components"][0]["module_configs"]) {
+    const std::string name = c["config_name"], file = c["config_file"];
+    if (name == "roadpoint_config") continue;
+    SCOPED_TRACE(name);
+    ASSERT_EQ(name.rfind("level_point_", 0), 0u);
+    const int level = std::stoi(name.substr(12));
+    EXPECT_TRUE(level >= 1 && level <= 20);
+    EXPECT_EQ(file, "modules/truck_report_logic/level_point_" + std::to_string(level) + ".json");
+    const auto route = engine::ParseJson<std::vector<LoadPointConfig>>(engine::Files::ReadAll(data + "/" + file), file);
+    ASSERT_GE(route.size(), 3u);
+    float x = 0, y = 0;
+    size_t even = 0;
+    for (size_t i = 0; i < route.size(); ++i) {
+      EXPECT_EQ(route[i].point_times, static_cast<int>(i) + 1);
+      // Sampled by distance travelled: a step is at most the interval (and a little for the frame),
+      // less where the path turns back on itself at a gear change.
+      const float step = std::hypot(route[i].point_x - x, route[i].point_y - y);
+      EXPECT_LT(step, interval * 1.25f) << "sample " << i + 1;
+      even += step > interval * 0.8f;
+      x = route[i].point_x;
+      y = route[i].point_y;
+    }
+    EXPECT_GE(even, route.size() * 3 / 4) << "most steps are the interval";
+    ++routes;
+  }
+  EXPECT_GE(routes, 19);
 }
 }  // namespace
