@@ -118,7 +118,6 @@ void TruckReportLogic::SetTruckRig() {
 
 void TruckReportLogic::StopTruckRig() {
   is_trucking = false;
-  if (write_info.is_write) return;
   if (DockrunSaveSystem::instance) DockrunSaveSystem::instance->average_roadoffset = RoadPoints::AverageOffset(report_config);
 }
 

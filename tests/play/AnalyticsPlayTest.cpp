@@ -190,8 +190,8 @@ TEST(AnalyticsPlay, AWinADefeatWithARetryAndAReviveLeaveEveryEventInOrderWithIts
     r.Next("gvra_pub_progress_levelloading", {{"level", "4"}});
     r.Next("gvra_pub_progress_start");
     r.Next("gvra_pub_progress_result", {{"result", "fail"}, {"health", "3"}});
-    r.Next("gvra_pub_ad_reward");
-    r.Next("gvra_pub_progress_finish");
+    r.Next("gvra_pub_ad_reward", {{"rwtype", "review"}});
+    r.Next("gvra_pub_progress_finish", {{"click_button", "review"}});
   } catch (const std::exception& e) {
     std::string all;
     for (size_t i = 0; i < social.size(); ++i) {
