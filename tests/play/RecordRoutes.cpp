@@ -2,7 +2,8 @@
 // button while the road-point module records: every level won in one clean attempt leaves its route
 // file in the folder given. Straight levels are driven with the wheel held straight; levels with a
 // hand-made driving line (tests/data/content/level_routes.json) are followed phase by phase by a
-// plain pure-pursuit driver at a walking pace, pulsing the wheel to hold the pace.
+// plain pure-pursuit driver at a walking pace, pulsing the wheel to hold the pace; a trailer
+// reversed straight steers its fold onto the line.
 //
 // usage: record_routes DIR [LEVEL ...]   (then copy DIR/level_point_N.json to
 //        data/modules/truck_report_logic/ and list each in data/modules/truck_report_logic.json)
@@ -96,6 +97,44 @@ bool Follow(test::PlayHarness& play, std::vector<Vector3> points, bool drive, bo
   return play.CountSent("game_win") > 0 && play.CountSent("game_defeat") == 0;
 }
 
+float Yaw(const Vector3& forward) { return std::atan2(forward.x, forward.z); }  // radians, clockwise
+float Wrap(float a) { return std::remainder(a, 6.2831853f); }
+
+// Reverses a trailer straight back to `end` until the level is won: the wheel steers the hitch
+// towards the fold that brings the trailer onto the line and along it (a trailer goes where the
+// fold turns it). True when the level was won cleanly.
+bool ReverseTrailerOnLine(test::PlayHarness& play, const Vector3& end, float wheelbase, float trailer_length) {
+  engine::Transform* tractor = play.game().TruckPoint("truck");
+  engine::Transform* trailer = play.game().TruckPoint("trailer");
+  auto* body = tractor->game_object()->GetComponent<engine::Rigidbody>();
+  const Vector3 facing = (Flat(tractor->position()) - end).Normalized();  // the way the truck faces
+  const Vector3 right{facing.z, 0, -facing.x};
+  bool pressed = false;
+  for (int frame = 0; frame < 60 * 90 && !play.CountSent("game_win") && !play.CountSent("game_defeat"); ++frame) {
+    const float lateral = Vector3::Dot(Flat(trailer->position()) - end, right);
+    const float trailer_yaw = Yaw(trailer->forward()), tractor_yaw = Yaw(tractor->forward());
+    const float wanted_yaw = Yaw(facing) + std::clamp(0.06f * lateral, -0.25f, 0.25f);
+    const float wanted_hitch = std::clamp(1.2f * Wrap(trailer_yaw - wanted_yaw), -0.4f, 0.4f);
+    const float hitch = Wrap(tractor_yaw - trailer_yaw);
+    const float steer = 1.5f * (hitch - wanted_hitch) + wheelbase / trailer_length * hitch;
+    const float wheel = std::clamp(steer / 0.5236f, -1.0f, 1.0f) * 270;
+    const float speed = body->velocity().Magnitude();
+    if (speed > 2.1f && pressed) {
+      play.Release();
+      pressed = false;
+    } else if (speed < 1.5f && !pressed) {
+      play.HoldWheel(wheel, 0);
+      pressed = true;
+    } else if (pressed) {
+      play.TurnWheel(wheel);
+    }
+    play.Wait(1.0 / 60);
+  }
+  play.Release();
+  play.WaitFor([&] { return play.CountSent("game_win") > 0 || play.CountSent("game_defeat") > 0; }, 8);
+  return play.CountSent("game_win") > 0 && play.CountSent("game_defeat") == 0;
+}
+
 bool Straight(test::PlayHarness& play, bool reverse) {
   if (reverse) play.SwitchGear();
   play.HoldWheel(0, 30);
@@ -156,8 +195,10 @@ int main(int argc, char** argv) {
       for (size_t i = 0; i < phases.size(); ++i) {
         const bool drive = phases[i]["gear"] == "drive", last = i + 1 == phases.size();
         if (i > 0) play.SwitchGear();
-        if (last && phases[i].value("straight", false)) {
-          won = Straight(play, false);
+        if (last && phases[i].value("straight", false) && trailer) {
+          // Along the line from where the drive left the truck to the bay's centre.
+          const Vector3 bay = Flat(play.game().ElementsPoint("finish_point")->position());
+          won = ReverseTrailerOnLine(play, bay, wheelbase, 6.4f);  // 6.4 m: the semi's king pin to its axles (level 16's truck)
           break;
         }
         std::vector<Vector3> points;

@@ -270,6 +270,6 @@ TEST(TruckReportLogicContent, EveryListedRouteIsARecordedDriveOfItsLevel) {
     EXPECT_GE(even, route.size() * 3 / 4) << "most steps are the interval";
     ++routes;
   }
-  EXPECT_GE(routes, 19);
+  EXPECT_EQ(routes, 20) << "every shipped level";
 }
 }  // namespace
