@@ -73,6 +73,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       cl.controls = true;
     else if (a == "--level")
       cl.level = ParseNumber<int32_t>(a, value(), 1);
+    else if (a == "--record-routes")
+      cl.record_routes = value();
 #if DOCKRUN_DEBUG_TOOLS
     else if (a == "--debug-taps")
       cl.debug_taps = true;
@@ -106,6 +108,8 @@ std::string CommandLineHelp() {
          "  --truck NAME      the truck (a catalogue \"Truck\" item) the test course builds\n"
          "  --controls        the test course drives through the on-screen wheel and gear buttons\n"
          "  --level N         start at level N (saved as the player's level before it is built)\n"
+         "  --record-routes DIR  write the driven route of every level won without a defeat into DIR\n"
+         "                    (level_point_N.json, the level's reference route)\n"
          "  --digest          print a digest of the game state when the run ends\n"
          "  --audio           play sound on the sound device in a headless run too (SDL_AUDIODRIVER picks it)\n"
 #if DOCKRUN_DEBUG_TOOLS

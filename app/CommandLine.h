@@ -33,6 +33,9 @@ struct CommandLine {
   int32_t level = 0;
   /// Folder to render the gallery of every level and panel into (--gallery DIR); empty for none.
   std::string gallery;
+  /// Folder to write the driven route of every level won in one clean attempt into (--record-routes
+  /// DIR), as the level's reference route file; empty for none.
+  std::string record_routes;
   /// Tap the debug panel open once it is loaded (--debug-taps; builds with debug tools only).
   bool debug_taps = false;
   // Replays.

@@ -27,6 +27,8 @@
 #include "modules/truck_system/TruckClasses.h"
 #include "modules/vibrate_logic/VibrateLogicClasses.h"
 #include "modules/unlock_vehicle/UnlockVehicleClasses.h"
+#include "modules/truck_prediction_line/PredictionLineClasses.h"
+#include "modules/truck_report_logic/TruckReportLogicClasses.h"
 #include "presentation/PresentationClasses.h"
 #include "runtime/RuntimeClasses.h"
 
@@ -64,6 +66,8 @@ void RegisterGameClasses() {
   RegisterUnlockVehicleClasses();
   RegisterGameUIPanelClasses();
   RegisterGameUIClasses();
+  RegisterPredictionLineClasses();
+  RegisterTruckReportLogicClasses();
 }
 
 void StartScene(engine::Engine& engine, GameServices& services, const std::string& scene) {

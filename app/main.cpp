@@ -17,6 +17,7 @@
 #include "engine/app/WindowApp.h"
 #include "engine/core/Log.h"
 #include "modules/truck_control_ui/TruckControlUINames.h"
+#include "modules/truck_report_logic/TruckReportLogic.h"
 #include "modules/truck_system/TestCourse.h"
 
 #ifndef DOCKRUN_DEFAULT_DATA_DIR
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
     TestCourse::truck_override = cl.truck;
     if (cl.controls) TestCourse::controls_override = TruckControlUINames::truck_control_ui;
     DockrunStageSystem::start_level_override = cl.level;
+    TruckReportLogic::record_folder = cl.record_routes;
     StartScene(engine, services, cl.scene);
     engine::HookToken debug_taps;
     if (cl.debug_taps) debug_taps = TapDebugAreaWhenLoaded(engine);

@@ -19,6 +19,9 @@ import math
 import sys
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import prediction_lines  # noqa: E402
+
 data = Path(sys.argv[1] if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "data")
 G = 9.81
 
@@ -414,15 +417,19 @@ def write_truck(desc):
     rotate_pivot = obj("rotate_pivot", (0, 0, 0), children=[
         obj("cm_end", ending_offset, [{"$type": "VirtualCamera", "priority": 0, "field_of_view": 50}],
             rotation=look_rotation(ending_offset, [0, 1.0, 0]))])
+    # The guide lines: ahead of the tractor, and behind the last part.
+    head_line = prediction_lines.head_line(t, t["length"] / 2, obj, "root_truck/truck")
+    tail_line = prediction_lines.tail_line(t, tr, last_rear, obj, last_part)
     tractor_obj = obj("truck", (0, 0, 0), tractor_comps,
                       tractor_children + [corners(t), obj("effects", children=tp["effects"]),
                                           obj("car_point", (0, 1.0, 0)), obj("follow_to_follow", (0, 1.0, 0)),
-                                          rotate_pivot]
-                      + ([] if tr else [obj("rear_lights", children=rear_lights)]),
+                                          rotate_pivot, head_line]
+                      + ([] if tr else [obj("rear_lights", children=rear_lights), tail_line]),
                       layer=LAYER_TRUCK)
     root_truck_children = [tractor_obj]
     if trailer_obj:
         trailer_obj["children"].append(obj("rear_lights", children=rear_lights))
+        trailer_obj["children"].append(tail_line)
         root_truck_children.append(trailer_obj)
     rear_lights_path = last_part + "/rear_lights/"
     eff = "root_truck/truck/effects/"

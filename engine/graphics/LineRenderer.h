@@ -7,7 +7,7 @@
 
 namespace engine {
 
-/// A polyline drawn as a camera-facing ribbon (prediction lines, markers). Switch it with SetEnabled.
+/// A polyline drawn as a ribbon, facing the camera or lying flat (prediction lines, markers). Switch it with SetEnabled.
 class LineRenderer : public Component {
  public:
   ~LineRenderer() override { ComponentList<LineRenderer>::Remove(this); }
@@ -21,6 +21,9 @@ class LineRenderer : public Component {
   /// Colour at the first and last point, multiplied by the material's.
   Color start_color = Color::White(), end_color = Color::White();
   Material material;
+  /// False: the ribbon turns to face the camera. True: it lies flat in the object's XY plane, facing
+  /// along its Z axis, as a line painted on a surface (a guide on the ground never cuts into it).
+  bool face_transform_z = false;
 
   int position_count() const { return static_cast<int>(positions.size()); }
   /// Resizes the point list (new points at the origin).
@@ -41,6 +44,7 @@ class LineRenderer : public Component {
     DOCKRUN_FIELD(v, start_color);
     DOCKRUN_FIELD(v, end_color);
     DOCKRUN_FIELD(v, material);
+    DOCKRUN_FIELD(v, face_transform_z);
     return parents;
   }
 

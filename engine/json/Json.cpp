@@ -11,6 +11,10 @@ void ReadJsonWith(std::string_view text, const std::string& file, const std::fun
   visit(reader);
 }
 
+std::string IndentJson(std::string_view compact, int indent) {
+  return nlohmann::ordered_json::parse(compact).dump(indent);
+}
+
 std::string WriteJsonWith(const std::function<void(FieldVisitor&)>& visit) {
   JsonWriter writer;
   visit(writer);

@@ -32,4 +32,13 @@ std::string WriteJson(T& value) {
   return WriteJsonWith([&](FieldVisitor& v) { VisitValue(v, value); });
 }
 
+/// The same JSON laid out with indent spaces a level, for files people read; raises on bad JSON.
+std::string IndentJson(std::string_view compact, int indent);
+
+/// Indented JSON of value (see WriteJson), for files people read and edit.
+template <class T>
+std::string WriteIndentedJson(T& value, int indent = 4) {
+  return IndentJson(WriteJson(value), indent);
+}
+
 }  // namespace engine

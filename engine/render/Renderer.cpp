@@ -385,15 +385,16 @@ struct Renderer::Impl {
     return static_cast<int>(frame_materials.size() - 1);
   }
 
+  // facing: null turns the ribbon to the eye; else the ribbon's face normal, so it lies flat.
   void Ribbon(const std::vector<Vector3>& pts, const Vector3& eye, float w0, float w1, Color c0, Color c1,
-              const Color& tint) {
+              const Color& tint, const Vector3* facing = nullptr) {
     if (pts.size() < 2) return;
     const size_t n = pts.size();
     Vector3 prev_l, prev_r;
     Color prev_c;
     for (size_t i = 0; i < n; ++i) {
       const Vector3 along = (pts[std::min(i + 1, n - 1)] - pts[i == 0 ? 0 : i - 1]).Normalized();
-      const Vector3 side = Vector3::Cross(along, (eye - pts[i]).Normalized()).Normalized();
+      const Vector3 side = Vector3::Cross(along, facing ? *facing : (eye - pts[i]).Normalized()).Normalized();
       const float t = static_cast<float>(i) / static_cast<float>(n - 1);
       const float w = Mathf::Lerp(w0, w1, t) * 0.5f;
       const Color c = Color::Lerp(c0, c1, t) * tint;
@@ -722,7 +723,9 @@ void Renderer::Render(int width, int height, float alpha) {
     std::vector<Vector3> pts = l->positions;
     if (!l->use_world_space)
       for (Vector3& p : pts) p = l->transform()->TransformPoint(p);
-    m.Ribbon(pts, eye, l->start_width, l->end_width, l->start_color, l->end_color, l->material.color);
+    const Vector3 facing = l->transform()->forward();
+    m.Ribbon(pts, eye, l->start_width, l->end_width, l->start_color, l->end_color, l->material.color,
+             l->face_transform_z ? &facing : nullptr);
   }
   for (TrailRenderer* t : ComponentList<TrailRenderer>::All()) {
     std::vector<Vector3> pts;

@@ -63,7 +63,8 @@ TEST(Dockrun, BadArgumentsAreNamedAndHelpIsShown) {
                {{"--truck"}, "missing value for --truck"},
                {{"--gallery"}, "missing value for --gallery"},
                {{"--level", "0"}, "invalid value '0' for --level"},
-               {{"--level", "two"}, "invalid value 'two' for --level"}};
+               {{"--level", "two"}, "invalid value 'two' for --level"},
+               {{"--record-routes"}, "missing value for --record-routes"}};
   for (const auto& c : cases) {
     try {
       ParseCommandLine(c.args);
@@ -87,6 +88,8 @@ TEST(Dockrun, BadArgumentsAreNamedAndHelpIsShown) {
   EXPECT_EQ(ParseCommandLine({"--level", "12"}).level, 12);
   EXPECT_EQ(ParseCommandLine({"--gallery", "pictures"}).gallery, "pictures");
   EXPECT_EQ(ParseCommandLine({}).level, 0) << "the saved level";
+  EXPECT_EQ(ParseCommandLine({"--record-routes", "routes"}).record_routes, "routes");
+  EXPECT_EQ(ParseCommandLine({}).record_routes, "") << "no recording";
 }
 
 TEST(Engine, ServiceHooksRunAtTheirPhaseOncePerFixedStep) {

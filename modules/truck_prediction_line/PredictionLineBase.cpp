@@ -1,0 +1,87 @@
+#include "modules/truck_prediction_line/PredictionLineBase.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/graphics/LineRenderer.h"
+#include "modules/level_system/LevelSystemNames.h"
+#include "modules/truck_control/TruckControlNames.h"
+#include "modules/truck_control_ui/TruckControlUINames.h"
+#include "runtime/APISystem.h"
+#include "runtime/CommonInfo.h"
+#include "runtime/MsgSystem.h"
+
+namespace {
+engine::Transform* FinishPointOfLevel() {
+  if (!APISystem::instance) return nullptr;
+  const Variant elements =
+      APISystem::instance->CallAPI(LevelSystemNames::level_system, LevelSystemNames::get_current_elements, nullptr);
+  auto* object = elements.is_object() ? elements.As<engine::GameObject>() : nullptr;
+  CommonInfo* info = object ? object->GetComponent<CommonInfo>() : nullptr;
+  return info ? info->GetPoint("finish_point") : nullptr;
+}
+}  // namespace
+
+void PredictionLineBase::UpdateAngle() {
+  if (!finish_point_) finish_point_ = engine::Handle<engine::Transform>(FinishPointOfLevel());
+  engine::Transform* finish = finish_point_.Get();
+  if (!finish) {
+    // No level to drive towards: nothing to guide to.
+    is_angle_ = false;
+    is_enabled_ = false;
+    return;
+  }
+  const engine::Vector3 u = transform()->up();
+  const engine::Vector3 d = finish->position() - transform()->position();
+  // In double, so a finish exactly beside the line reads 90 degrees and not a hair less.
+  const double ux = u.x, uy = u.y, uz = u.z, dx = d.x, dy = d.y, dz = d.z;
+  const double lengths = std::sqrt(ux * ux + uy * uy + uz * uz) * std::sqrt(dx * dx + dy * dy + dz * dz);
+  if (lengths < 1e-15) {
+    is_angle_ = true;
+  } else {
+    const double cosine = std::clamp((ux * dx + uy * dy + uz * dz) / lengths, -1.0, 1.0);
+    is_angle_ = std::acos(cosine) * 180.0 / 3.14159265358979323846 < 90.0;
+    if (!is_angle_) {
+      is_enabled_ = false;
+      return;
+    }
+  }
+  is_enabled_ = is_head == is_gear && is_drive;
+}
+
+void PredictionLineBase::PlayerLineDrive(const ContentArray& content) {
+  BeforeDrive();
+  is_drive = At(content, 0).AsBool();
+  UpdateAngle();
+}
+
+void PredictionLineBase::PlayerLineGear(const ContentArray& content) { is_gear = At(content, 0).AsBool(); }
+void PredictionLineBase::PlayerLineSteering(const ContentArray& content) { OnSteering(At(content, 0).AsFloat()); }
+void PredictionLineBase::PlayerLineAngle(const ContentArray& content) { OnAngle(At(content, 0).AsFloat()); }
+
+void PredictionLineBase::OnEnable() {
+  if (engine::LineRenderer* line = Renderer()) line->SetEnabled(false);
+  MsgSystem* bus = MsgSystem::instance;
+  if (!bus) return;
+  bus->RegistMsgAction(TruckControlUINames::PlayerLineDrive, MakeCallback(this, &PredictionLineBase::PlayerLineDrive));
+  bus->RegistMsgAction(TruckControlNames::PlayerLineGear, MakeCallback(this, &PredictionLineBase::PlayerLineGear));
+  bus->RegistMsgAction(TruckControlNames::PlayerLineSteering, MakeCallback(this, &PredictionLineBase::PlayerLineSteering));
+  bus->RegistMsgAction(TruckControlNames::PlayerLineAngle, MakeCallback(this, &PredictionLineBase::PlayerLineAngle));
+}
+
+void PredictionLineBase::OnDisable() {
+  MsgSystem* bus = MsgSystem::instance;
+  if (!bus) return;
+  bus->RemoveMsgAction(TruckControlUINames::PlayerLineDrive, MakeCallback(this, &PredictionLineBase::PlayerLineDrive));
+  bus->RemoveMsgAction(TruckControlNames::PlayerLineGear, MakeCallback(this, &PredictionLineBase::PlayerLineGear));
+  bus->RemoveMsgAction(TruckControlNames::PlayerLineSteering, MakeCallback(this, &PredictionLineBase::PlayerLineSteering));
+  bus->RemoveMsgAction(TruckControlNames::PlayerLineAngle, MakeCallback(this, &PredictionLineBase::PlayerLineAngle));
+}
+
+engine::ParentFieldsReflected PredictionLineBase::ReflectFields(engine::FieldVisitor& v) {
+  const auto parents = Component::ReflectFields(v);
+  DOCKRUN_FIELD(v, is_head);
+  DOCKRUN_FIELD(v, is_drive);
+  DOCKRUN_FIELD(v, is_gear);
+  return parents;
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+/// Registers the prediction line's component classes by name.
+void RegisterPredictionLineClasses();
