@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "tests/play/PlayHarness.h"
+#include "tests/support/TestEngine.h"
 
 namespace {
 
@@ -118,6 +119,168 @@ TEST(PanelsPlay, RetryAfterALossBuildsTheSameLevelAfreshWithTheClockWaiting) {
   EXPECT_FLOAT_EQ(TimeSystem::instance->GetTimer(), 90);
   EXPECT_LT(std::hypot(play.TruckPosition().x - start.x, play.TruckPosition().z - start.z), 0.1f);
   EXPECT_EQ(play.CountSent("build_before"), 1);
+}
+
+// Revive from the defeat panel: the panels of play come back and the record counts the revive.
+TEST(PanelsPlay, ReviveHidesTheDefeatPanelBringsBackTheControlsAndCountsTheRewardedRevive) {
+  test::PlayHarness play = Play(4);
+  LoseLevelFourByTime(play);
+  EXPECT_FALSE(play.PanelShown("truck_control_ui"));
+  const int rewards = Save().reward_times;
+  play.Press("defeat_panel", "btn_revive");
+  ASSERT_TRUE(play.WatchAdAndClose());
+  ASSERT_TRUE(play.WaitForLevel(10));
+  EXPECT_FALSE(play.PanelShown("defeat_panel"));
+  EXPECT_TRUE(play.ui().Active("home_panel", ""));
+  EXPECT_TRUE(play.ui().Active("game_panel", ""));
+  EXPECT_EQ(Save().reward_times, rewards + 1);
+  EXPECT_EQ(Save().review_num, 1);
+  EXPECT_EQ(Save().rwtype, "review");
+  EXPECT_EQ(play.Text("home_panel", "text_time"), "∞") << "no time limit after a revive";
+  EXPECT_EQ(play.CountSent("build_before"), 0) << "play goes on in the same stage";
+}
+
+// The extra durability offer: no offer on the first start after a defeat, the offer on the next
+// one; taking it (for a watched ad) adds a point that the home panel shows in green.
+TEST(PanelsPlay, TheSecondRetryAfterLossesOffersAnExtraPointForAnAdAndTheLevelStartsWithFourHealth) {
+  test::PlayHarness play = Play(4);
+  bool offered = false;
+  play.every_frame = [&] { offered = offered || play.PanelShown("durability_panel"); };
+  LoseLevelFourByTime(play);
+  play.Press("defeat_panel", "btn_retry");
+  play.WatchAdAndClose();
+  ASSERT_TRUE(play.WaitForLevel(20));
+  play.Wait(2);
+  EXPECT_FALSE(offered) << "the first start after a defeat";
+  LoseLevelFourByTime(play);
+  play.Press("defeat_panel", "btn_retry");
+  play.WatchAdAndClose();
+  ASSERT_TRUE(play.WaitForPanel("durability_panel", 20));
+  play.Press("durability_panel", "btn_get");
+  ASSERT_TRUE(play.WatchAdAndClose());
+  ASSERT_TRUE(play.WaitFor([&] { return !play.ui().Active("durability_panel", ""); }, 5));
+  EXPECT_EQ(play.Health(), 4);
+  EXPECT_EQ(play.Text("home_panel", "text_durability_number"), "4");
+  const engine::Color green = play.ui().ColorOf("home_panel", "text_durability_number");
+  EXPECT_GT(green.g, 0.9f);
+  EXPECT_LT(green.r, 0.1f);
+  ASSERT_TRUE(play.WaitForLevel(5));
+  EXPECT_EQ(Save().rwtype, "durability");
+}
+
+engine::Color CabColour(test::PlayHarness& play) {
+  engine::Transform* skin = play.game().TruckPoint("van_skin");
+  if (!skin) throw std::runtime_error("the truck has no \"van_skin\"");
+  return skin->game_object()->GetComponent<engine::MeshRenderer>()->material().color;
+}
+
+// Level 3 is won by reversing straight back into its bay; its win completes the first look, so
+// the showroom opens on the way to level 4 with the white van on offer.
+void WinLevelThreeIntoTheShowroom(test::PlayHarness& play) {
+  ASSERT_TRUE(play.WaitForLevel());
+  play.SwitchGear();
+  play.HoldWheel(0, 0);
+  ASSERT_TRUE(play.WaitFor([&] { return play.CountSent("game_win") > 0; }, 15));
+  play.Release();
+  ASSERT_TRUE(play.WaitForPanel("victory_panel", 5));
+  play.Press("victory_panel", "btn_next");
+  ASSERT_TRUE(play.WaitForPanel("unlock_panel", 15));
+  EXPECT_EQ(play.CountSent("open_truck_unlock"), 1);
+  EXPECT_TRUE(play.ui().Active("unlock_panel", "box_ad"));
+  EXPECT_FALSE(play.ui().Active("unlock_panel", "btn_ash"));
+  EXPECT_TRUE(play.WaitFor([&] { return play.CanPress("unlock_panel", "btn_collect"); }, 3))
+      << "the ad choice is offered after level 3";
+}
+
+TEST(PanelsPlay, TheShowroomAfterLevelThreePaintsTheNextVanWhiteWhenTakenAndLeavesItWhenSkipped) {
+  const engine::Color white{0.92f, 0.92f, 0.9f, 1};
+  struct Case {
+    const char* button;
+    bool takes, watches_ad;
+  };
+  for (const Case& c : {Case{"get_it", true, false}, Case{"btn_collect", true, true}, Case{"btn_no_bonus", false, false}}) {
+    SCOPED_TRACE(c.button);
+    test::PlayHarness play = Play(3);
+    ASSERT_TRUE(play.WaitForLevel());
+    const engine::Color own = CabColour(play);
+    ASSERT_NE(own, white);
+    WinLevelThreeIntoTheShowroom(play);
+    play.Press("unlock_panel", c.button);
+    const bool ad = play.WatchAdAndClose(1.5);  // skipping may bring an interstitial
+    if (c.watches_ad) EXPECT_TRUE(ad);
+    ASSERT_TRUE(play.WaitForLevel(20));
+    EXPECT_EQ(play.Level(), 4);
+    EXPECT_FALSE(play.ui().Active("unlock_panel", ""));
+    EXPECT_EQ(play.CountSent("close_truck_unlock"), 1);
+    EXPECT_EQ(CabColour(play), c.takes ? white : own);
+    const auto [purchased, skin] = Save().GetPurchase();
+    EXPECT_EQ(purchased, c.takes);
+    EXPECT_EQ(skin, c.takes ? "van_white" : "scania");
+  }
+}
+
+TEST(PanelsPlay, ABonusLevelIsOfferedAndSkippingItBuildsTheNextLevel) {
+  test::PlayHarness play = Play(5);
+  ASSERT_TRUE(play.WaitForLevel());
+  ASSERT_TRUE(play.WaitForPanel("bonus_panel"));
+  EXPECT_FALSE(play.WheelTakesTouch()) << "the offer stands over the level";
+  play.Press("bonus_panel", "btn_miss");
+  ASSERT_TRUE(play.WaitFor([&] { return play.Level() == 6 && play.WheelTakesTouch(); }, 20));
+  EXPECT_FALSE(play.PanelShown("bonus_panel"));
+  EXPECT_EQ(play.CountSent("build_before"), 1);
+}
+
+TEST(PanelsPlay, PlayingABonusLevelForAWatchedAdHidesTheOfferAndTheWheelDrives) {
+  test::PlayHarness play = Play(5);
+  ASSERT_TRUE(play.WaitForPanel("bonus_panel", 20));
+  const int rewards = Save().reward_times;
+  play.Press("bonus_panel", "btn_play");
+  ASSERT_TRUE(play.WatchAdAndClose());
+  ASSERT_TRUE(play.WaitFor([&] { return play.WheelTakesTouch(); }, 5));
+  EXPECT_FALSE(play.PanelShown("bonus_panel"));
+  EXPECT_EQ(Save().reward_times, rewards + 1);
+  EXPECT_EQ(Save().rwtype, "level_reward");
+  const engine::Vector3 start = play.TruckPosition();
+  play.Drive(0, 1.5);
+  EXPECT_GT(std::hypot(play.TruckPosition().x - start.x, play.TruckPosition().z - start.z), 1.0f);
+  EXPECT_EQ(play.Level(), 5);
+}
+
+TEST(PanelsPlay, TheSettingsPanelHoldsTheClockAndTheTruckStillUntilItIsClosed) {
+  test::PlayHarness play = Play(4);
+  ASSERT_TRUE(play.WaitForLevel());
+  play.HoldWheel(0, 1.0);  // rolling, clock running
+  ASSERT_TRUE(TimeSystem::instance->is_counting_down());
+  play.Press("home_panel", "btn_set");
+  ASSERT_TRUE(play.ui().Active("set_panel", ""));
+  const float clock = TimeSystem::instance->GetTimer();
+  const engine::Vector3 at = play.TruckPosition();
+  play.Wait(3);
+  EXPECT_FLOAT_EQ(TimeSystem::instance->GetTimer(), clock);
+  EXPECT_LT(std::hypot(play.TruckPosition().x - at.x, play.TruckPosition().z - at.z), 0.01f);
+  play.Press("set_panel", "btn_close");
+  EXPECT_FALSE(play.ui().Active("set_panel", ""));
+  play.Wait(2);
+  EXPECT_NEAR(TimeSystem::instance->GetTimer(), clock - 2, 0.1f);
+  EXPECT_GT(std::hypot(play.TruckPosition().x - at.x, play.TruckPosition().z - at.z), 1.0f)
+      << "the wheel is still held: the truck drives on";
+  play.Release();
+}
+
+// The rating request comes up on the first start of level 3 and never again, across a restart.
+TEST(PanelsPlay, TheRatingRequestIsAskedOnceOnLevelThreeAndRememberedAcrossARestart) {
+  test::TempDir save;
+  for (int launch = 1; launch <= 2; ++launch) {
+    SCOPED_TRACE(launch);
+    test::PlayHarness play = Play(3, save.path());
+    int asked_frames = 0;
+    play.every_frame = [&] { asked_frames += play.PanelShown("feedback"); };
+    ASSERT_TRUE(play.WaitForLevel());  // answers "later" when asked
+    play.Wait(2);
+    EXPECT_EQ(asked_frames > 0, launch == 1);
+    EXPECT_FALSE(play.PanelShown("feedback"));
+    if (launch == 1) EXPECT_EQ(Save().click_button_rate, "later");
+  }
 }
 
 }  // namespace
