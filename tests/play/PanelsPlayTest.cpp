@@ -186,6 +186,9 @@ void WinLevelThreeIntoTheShowroom(test::PlayHarness& play) {
   play.Press("victory_panel", "btn_next");
   ASSERT_TRUE(play.WaitForPanel("unlock_panel", 15));
   EXPECT_EQ(play.CountSent("open_truck_unlock"), 1);
+  EXPECT_FALSE(play.ui().Active("truck_control_ui", "steering_root"));
+  EXPECT_LT(play.ui().Alpha("home_panel", "box_level"), 0.01f) << "the top bars stay out of the showroom";
+  EXPECT_FALSE(play.ui().Active("game_panel", "box_top"));
   EXPECT_TRUE(play.ui().Active("unlock_panel", "box_ad"));
   EXPECT_FALSE(play.ui().Active("unlock_panel", "btn_ash"));
   EXPECT_TRUE(play.WaitFor([&] { return play.CanPress("unlock_panel", "btn_collect"); }, 3))
