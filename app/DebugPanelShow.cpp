@@ -24,7 +24,7 @@ struct PanelShow {
 const std::map<std::string, PanelShow>& Shows() {
   static const std::map<std::string, PanelShow> shows = {
       {"home_panel", {nullptr, false}},
-      {"game_panel", {nullptr, false}},
+      {"game_panel", {"truck_control_ui_on_start_control", false}},  // as the first drive shows it
       {"victory_panel", {"game_ui_on_show_vic_panel", true}},
       {"defeat_panel", {"game_ui_on_show_def_panel", true}},
       {"durability_panel", {nullptr, false}},

@@ -5,7 +5,10 @@ builds from these same descriptions, effects, camera rig, named points), its "tr
 its skins (materials); and for the vehicle mall, the looks on
 offer (skins/<vehicle>_<suffix>.json for the cab, <vehicle>_<suffix>_box.json for the cargo box,
 where the vehicle is the truck's name without "truck_"), the mall's material list and the per-vehicle
-showroom module (the truck's art without its physics).
+showroom module (the truck's art without its physics); and for the victory panel, a side picture of
+each vehicle in every look the unlock table can name with it, and its dark silhouette
+(art/ui/victory_panel/<vehicle>_<suffix>.svg, <vehicle>_black.svg; tools/make_panel_sprites.sh
+rasterises them).
 
 Every part's origin sits on the ground under the part's middle, at its ride height: the wheel
 colliders are placed so that the suspension, at the drive gear's settings, holds each axle's static
@@ -528,8 +531,61 @@ def write_mall_materials():
     (data / "modules" / "unlock_vehicle" / "mall_materials.json").write_text(json.dumps(template, indent=1) + "\n")
 
 
+def hex_colour(rgb):
+    return "#" + "".join(f"{round(c * 255):02x}" for c in rgb)
+
+
+# Side views on the victory panel's picture (drawn on 300 x 150, rasterised at 360 x 180), facing
+# right: cargo box (x, width, top), cab (x, width, top), wheel centres. The van carries its box, the
+# others pull a trailer.
+PICTURE_SHAPES = {
+    "van": {"box": (8, 180, 20), "cab": (192, 94, 44), "wheels": (60, 130, 244)},
+    "semi": {"box": (6, 196, 26), "cab": (206, 86, 36), "wheels": (40, 84, 230, 272)},
+    "long": {"box": (4, 206, 22), "cab": (214, 82, 30), "wheels": (28, 66, 104, 236, 274)},
+}
+OUTLINE, WHEEL, WINDOW, SHADOW = "#10202e", "#20252b", "#bfe6ff", "#0f151c"
+
+
+def vehicle_svg(shape, cab, box, window):
+    bx, bw, btop = shape["box"]
+    cx, cw, ctop = shape["cab"]
+    bottom = 110
+    parts = [f'<rect x="{bx}" y="{btop}" width="{bw}" height="{bottom - btop}" rx="10" fill="{box}" '
+             f'stroke="{OUTLINE}" stroke-width="6"/>',
+             f'<path d="M{cx} {ctop} L{cx + cw - 36} {ctop} L{cx + cw} {ctop + 36} L{cx + cw} {bottom} L{cx} {bottom} Z" '
+             f'fill="{cab}" stroke="{OUTLINE}" stroke-width="6" stroke-linejoin="round"/>',
+             f'<path d="M{cx + 12} {ctop + 12} L{cx + cw - 42} {ctop + 12} L{cx + cw - 18} {ctop + 36} L{cx + 12} {ctop + 36} Z" '
+             f'fill="{window}" stroke="{OUTLINE}" stroke-width="4"/>']
+    parts += [f'<circle cx="{x}" cy="116" r="20" fill="{WHEEL}" stroke="{OUTLINE}" stroke-width="5"/>'
+              for x in shape["wheels"]]
+    body = "\n  ".join(parts)
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="360" height="180" viewBox="0 0 300 150">\n  {body}\n</svg>\n')
+
+
+def write_vehicle_pictures():
+    """Every vehicle in every look suffix of any truck: the victory panel names its picture by the
+    vehicle of the coming levels and the suffix of the look on offer, which the unlock table does not
+    tie to one vehicle. A suffix a vehicle has no look of takes the colours of the first truck's look
+    with that suffix, the colours the player will be offered."""
+    colours = {}
+    for t in TRUCKS:
+        for suffix, cab, box in t["looks"]:
+            colours.setdefault(suffix, (cab, box))
+    folder = data / "art" / "ui" / "victory_panel"
+    folder.mkdir(parents=True, exist_ok=True)
+    for t in TRUCKS:
+        vehicle = t["name"].removeprefix("truck_")
+        shape = PICTURE_SHAPES[vehicle]
+        own = {suffix: (cab, box) for suffix, cab, box in t["looks"]}
+        for suffix, (cab, box) in colours.items():
+            cab, box = own.get(suffix, (cab, box))
+            (folder / f"{vehicle}_{suffix}.svg").write_text(vehicle_svg(shape, hex_colour(cab), hex_colour(box), WINDOW))
+        (folder / f"{vehicle}_black.svg").write_text(vehicle_svg(shape, SHADOW, SHADOW, SHADOW))
+
+
 if __name__ == "__main__":
     for truck in TRUCKS:
         write_truck(truck)
     write_mall_materials()
+    write_vehicle_pictures()
     print("wrote", ", ".join(t["name"] for t in TRUCKS), "to", data / "trucks")

@@ -7,6 +7,7 @@
 #include "DockrunSDK/DockrunSaveSystem.h"
 #include "DockrunSDK/TimeSystem.h"
 #include "engine/graphics/MeshRenderer.h"
+#include "engine/ui/Graphic.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "tests/play/PlayHarness.h"
@@ -46,9 +47,19 @@ void LoseLevelFourByTime(test::PlayHarness& play) {
   ASSERT_TRUE(play.WaitForPanel("defeat_panel"));
 }
 
+const engine::Image& ImageOf(test::PlayHarness& play, const std::string& panel, const std::string& element) {
+  const auto* image = play.ui().Find(panel, element)->GetComponent<engine::Image>();
+  if (!image) throw std::runtime_error(panel + "/" + element + " has no Image");
+  return *image;
+}
+
 TEST(PanelsPlay, NextAfterAWinPaysTheCoinsOnceAndBuildsTheNextLevel) {
   test::PlayHarness play = Play(1);
   const int before = WinLevelOne(play);
+  // The next look on offer is the white van, half unlocked by the first win.
+  EXPECT_EQ(ImageOf(play, "victory_panel", "image_car").sprite, "ui/victory_panel/van_white.png");
+  EXPECT_EQ(ImageOf(play, "victory_panel", "image_car_bg").sprite, "ui/victory_panel/van_black.png");
+  EXPECT_FLOAT_EQ(ImageOf(play, "victory_panel", "image_car").fill_amount, 0.5f);
   play.Press("victory_panel", "btn_next");
   play.Press("victory_panel", "btn_next", 0.5);  // a second tap while the panel waits
   ASSERT_TRUE(play.WaitForLevel(20));
