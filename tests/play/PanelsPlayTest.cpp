@@ -2,12 +2,17 @@
 // panels and the rating request, reached by driving and pressed as a player presses them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "DockrunSDK/DockrunSaveSystem.h"
 #include "DockrunSDK/TimeSystem.h"
 #include "engine/graphics/MeshRenderer.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "tests/play/PlayHarness.h"
@@ -132,6 +137,58 @@ TEST(PanelsPlay, RetryAfterALossBuildsTheSameLevelAfreshWithTheClockWaiting) {
   EXPECT_EQ(play.CountSent("build_before"), 1);
 }
 
+struct ScreenRect {
+  float x0, y0, x1, y1;
+};
+
+ScreenRect RectOf(test::PlayHarness& play, const std::string& panel, const std::string& element) {
+  auto* rt = play.ui().Find(panel, element)->GetComponent<engine::RectTransform>();
+  engine::Vector2 c[4];
+  rt->GetWorldCorners(c);
+  return {std::min(c[0].x, c[2].x), std::min(c[0].y, c[2].y), std::max(c[0].x, c[2].x), std::max(c[0].y, c[2].y)};
+}
+
+bool Overlap(const ScreenRect& a, const ScreenRect& b) {
+  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+// The wheel's ring is a circle inside its image: whether it reaches into the rectangle.
+bool ReachesWheel(const ScreenRect& r, const ScreenRect& wheel) {
+  const float cx = (wheel.x0 + wheel.x1) / 2, cy = (wheel.y0 + wheel.y1) / 2, radius = (wheel.x1 - wheel.x0) / 2;
+  const float dx = std::max({r.x0 - cx, 0.0f, cx - r.x1}), dy = std::max({r.y0 - cy, 0.0f, cy - r.y1});
+  return dx * dx + dy * dy < radius * radius;
+}
+
+// At phone screens from 9:16 to 9:20, in portrait, the panel's buttons relayout to the screen: they
+// lie on it, clear of each other and, for an offer made over the driving controls, of the wheel.
+void ExpectButtonsLaidOutOnPhoneScreens(test::PlayHarness& play, const std::string& panel,
+                                        const std::vector<std::string>& buttons, bool over_wheel) {
+  const int width = engine::Screen::width(), height = engine::Screen::height();
+  std::map<std::string, float> shares;
+  for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}, std::pair{720, 1600}, std::pair{1080, 2400}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    engine::Screen::SetSize(w, h);
+    play.ui().StepFrames(1);
+    engine::Canvas::RefreshAll();  // as drawing the frame does (a headless run draws nothing)
+    const ScreenRect wheel = RectOf(play, "truck_control_ui", "image_steering");
+    std::vector<ScreenRect> rects;
+    for (const std::string& b : buttons) {
+      const ScreenRect r = RectOf(play, panel, b);
+      EXPECT_NEAR((r.x0 + r.x1) / 2, w / 2.0f, 1) << b << " centred";
+      // The canvas matches the screen's width: a button keeps its share of it.
+      const auto [share, first] = shares.try_emplace(b, (r.x1 - r.x0) / w);
+      EXPECT_NEAR((r.x1 - r.x0) / w, share->second, 0.01f) << b;
+      EXPECT_TRUE(r.x0 >= 0 && r.y0 >= 0 && r.x1 <= w && r.y1 <= h) << b << " on the screen";
+      if (over_wheel) EXPECT_FALSE(ReachesWheel(r, wheel)) << b << " reaches into the wheel";
+      for (const ScreenRect& other : rects) EXPECT_FALSE(Overlap(r, other)) << b;
+      rects.push_back(r);
+      EXPECT_TRUE(play.CanPress(panel, b)) << b;
+    }
+  }
+  engine::Screen::SetSize(width, height);
+  engine::Canvas::RefreshAll();
+}
+
 // Revive from the defeat panel: the panels of play come back and the record counts the revive.
 TEST(PanelsPlay, ReviveHidesTheDefeatPanelBringsBackTheControlsAndCountsTheRewardedRevive) {
   test::PlayHarness play = Play(4);
@@ -167,6 +224,8 @@ TEST(PanelsPlay, TheSecondRetryAfterLossesOffersAnExtraPointForAnAdAndTheLevelSt
   play.Press("defeat_panel", "btn_retry");
   play.WatchAdAndClose();
   ASSERT_TRUE(play.WaitForPanel("durability_panel", 20));
+  play.Wait(1);  // the buttons' pop-in
+  ExpectButtonsLaidOutOnPhoneScreens(play, "durability_panel", {"btn_get", "btn_ignore"}, true);
   play.Press("durability_panel", "btn_get");
   ASSERT_TRUE(play.WatchAdAndClose());
   ASSERT_TRUE(play.WaitFor([&] { return !play.ui().Active("durability_panel", ""); }, 5));
@@ -295,6 +354,15 @@ TEST(PanelsPlay, TheRatingRequestIsAskedOnceOnLevelThreeAndRememberedAcrossARest
     EXPECT_FALSE(play.PanelShown("feedback"));
     if (launch == 1) EXPECT_EQ(Save().click_button_rate, "later");
   }
+}
+
+TEST(PanelsPlayLayout, TheBonusOfferKeepsItsButtonsClearOfTheWheelOnPhoneScreens) {
+  test::PlayHarness play = Play(5);
+  ASSERT_TRUE(play.WaitForPanel("bonus_panel", 20));
+  ASSERT_TRUE(play.WaitFor([&] { return play.ui().Active("truck_control_ui", "steering_root"); }, 5))
+      << "the offer is made over the driving controls";
+  play.Wait(1);  // the buttons' pop-in
+  ExpectButtonsLaidOutOnPhoneScreens(play, "bonus_panel", {"btn_play", "btn_miss"}, true);
 }
 
 }  // namespace
