@@ -17,6 +17,7 @@ ParentFieldsReflected Canvas::ReflectFields(FieldVisitor& v) {
   DOCKRUN_FIELD(v, scale_with_screen);
   DOCKRUN_FIELD(v, reference_resolution);
   DOCKRUN_FIELD(v, match_width_or_height);
+  DOCKRUN_FIELD(v, fit_reference);
   DOCKRUN_FIELD(v, constant_scale_factor);
   return parents;
 }
@@ -25,6 +26,7 @@ float Canvas::ComputeScaleFactor(int width, int height) const {
   if (!scale_with_screen) return constant_scale_factor > 0 ? constant_scale_factor : 1.0f;
   const float rw = reference_resolution.x > 0 ? static_cast<float>(width) / reference_resolution.x : 1.0f;
   const float rh = reference_resolution.y > 0 ? static_cast<float>(height) / reference_resolution.y : 1.0f;
+  if (fit_reference) return std::min(rw, rh);
   const float m = Mathf::Clamp01(match_width_or_height);
   return std::exp2(Mathf::LerpUnclamped(std::log2(rw), std::log2(rh), m));
 }

@@ -12,7 +12,8 @@ class RectTransform;
 /// The root of a UI tree drawn over the 3D scene. The canvas drives its own RectTransform to cover
 /// the screen: its size is the screen divided by the scale factor, so children are laid out in
 /// reference units. With scale_with_screen the factor blends the width and height ratios to the
-/// reference resolution in log space (match 0 = width, 1 = height); otherwise it is
+/// reference resolution in log space (match 0 = width, 1 = height), or takes the smaller of them
+/// (fit_reference); otherwise it is
 /// constant_scale_factor. Canvases draw and take hits in sort_order (higher on top), then in
 /// hierarchy order; a canvas inside another canvas is part of the outer tree.
 class Canvas final : public Component {
@@ -27,6 +28,9 @@ class Canvas final : public Component {
   Vector2 reference_resolution{1080, 1920};
   /// 0 matches the width, 1 the height, between blends them in log space.
   float match_width_or_height = 0.0f;
+  /// Fit the whole reference resolution on the screen: the smaller of the width and height ratios,
+  /// so nothing laid out inside it is cut off on a wider or taller screen (match is then unused).
+  bool fit_reference = false;
   /// Screen pixels per reference unit when scale_with_screen is off.
   float constant_scale_factor = 1.0f;
 

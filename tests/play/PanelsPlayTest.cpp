@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "DockrunSDK/DockrunSaveSystem.h"
 #include "DockrunSDK/TimeSystem.h"
@@ -52,6 +51,56 @@ void LoseLevelFourByTime(test::PlayHarness& play) {
   ASSERT_TRUE(play.WaitForPanel("defeat_panel"));
 }
 
+struct ScreenRect {
+  float x0, y0, x1, y1;
+};
+
+ScreenRect RectOf(test::PlayHarness& play, const std::string& panel, const std::string& element) {
+  auto* rt = play.ui().Find(panel, element)->GetComponent<engine::RectTransform>();
+  engine::Vector2 c[4];
+  rt->GetWorldCorners(c);
+  return {std::min(c[0].x, c[2].x), std::min(c[0].y, c[2].y), std::max(c[0].x, c[2].x), std::max(c[0].y, c[2].y)};
+}
+
+bool Overlap(const ScreenRect& a, const ScreenRect& b) {
+  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+// The wheel's ring is a circle inside its image: whether it reaches into the rectangle.
+bool ReachesWheel(const ScreenRect& r, const ScreenRect& wheel) {
+  const float cx = (wheel.x0 + wheel.x1) / 2, cy = (wheel.y0 + wheel.y1) / 2, radius = (wheel.x1 - wheel.x0) / 2;
+  const float dx = std::max({r.x0 - cx, 0.0f, cx - r.x1}), dy = std::max({r.y0 - cy, 0.0f, cy - r.y1});
+  return dx * dx + dy * dy < radius * radius;
+}
+
+// On phone screens from 9:16 to 9:20 and on windows resized wider, in portrait, the panel's buttons
+// relayout to the screen: they lie on it, clear of each other and, for an offer made over the
+// driving controls, of the wheel.
+void ExpectButtonsLaidOutOnPhoneScreens(test::PlayHarness& play, const std::string& panel,
+                                        const std::vector<std::string>& buttons, bool over_wheel) {
+  const int width = engine::Screen::width(), height = engine::Screen::height();
+  for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}, std::pair{720, 1600}, std::pair{1080, 2400},
+                            std::pair{720, 1100}, std::pair{1200, 1600}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    engine::Screen::SetSize(w, h);
+    play.ui().StepFrames(1);
+    engine::Canvas::RefreshAll();  // as drawing the frame does (a headless run draws nothing)
+    const ScreenRect wheel = RectOf(play, "truck_control_ui", "image_steering");
+    std::vector<ScreenRect> rects;
+    for (const std::string& b : buttons) {
+      const ScreenRect r = RectOf(play, panel, b);
+      EXPECT_NEAR((r.x0 + r.x1) / 2, w / 2.0f, 1) << b << " centred";
+      EXPECT_TRUE(r.x0 >= 0 && r.y0 >= 0 && r.x1 <= w && r.y1 <= h) << b << " on the screen";
+      if (over_wheel) EXPECT_FALSE(ReachesWheel(r, wheel)) << b << " reaches into the wheel";
+      for (const ScreenRect& other : rects) EXPECT_FALSE(Overlap(r, other)) << b;
+      rects.push_back(r);
+      EXPECT_TRUE(play.CanPress(panel, b)) << b;
+    }
+  }
+  engine::Screen::SetSize(width, height);
+  engine::Canvas::RefreshAll();
+}
+
 const engine::Image& ImageOf(test::PlayHarness& play, const std::string& panel, const std::string& element) {
   const auto* image = play.ui().Find(panel, element)->GetComponent<engine::Image>();
   if (!image) throw std::runtime_error(panel + "/" + element + " has no Image");
@@ -65,6 +114,7 @@ TEST(PanelsPlay, NextAfterAWinPaysTheCoinsOnceAndBuildsTheNextLevel) {
   EXPECT_EQ(ImageOf(play, "victory_panel", "image_car").sprite, "ui/victory_panel/van_white.png");
   EXPECT_EQ(ImageOf(play, "victory_panel", "image_car_bg").sprite, "ui/victory_panel/van_black.png");
   EXPECT_FLOAT_EQ(ImageOf(play, "victory_panel", "image_car").fill_amount, 0.5f);
+  ExpectButtonsLaidOutOnPhoneScreens(play, "victory_panel", {"btn_collect", "btn_next"}, false);
   play.Press("victory_panel", "btn_next");
   play.Press("victory_panel", "btn_next", 0.5);  // a second tap while the panel waits
   ASSERT_TRUE(play.WaitForLevel(20));
@@ -135,58 +185,6 @@ TEST(PanelsPlay, RetryAfterALossBuildsTheSameLevelAfreshWithTheClockWaiting) {
   EXPECT_FLOAT_EQ(TimeSystem::instance->GetTimer(), 90);
   EXPECT_LT(std::hypot(play.TruckPosition().x - start.x, play.TruckPosition().z - start.z), 0.1f);
   EXPECT_EQ(play.CountSent("build_before"), 1);
-}
-
-struct ScreenRect {
-  float x0, y0, x1, y1;
-};
-
-ScreenRect RectOf(test::PlayHarness& play, const std::string& panel, const std::string& element) {
-  auto* rt = play.ui().Find(panel, element)->GetComponent<engine::RectTransform>();
-  engine::Vector2 c[4];
-  rt->GetWorldCorners(c);
-  return {std::min(c[0].x, c[2].x), std::min(c[0].y, c[2].y), std::max(c[0].x, c[2].x), std::max(c[0].y, c[2].y)};
-}
-
-bool Overlap(const ScreenRect& a, const ScreenRect& b) {
-  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
-}
-
-// The wheel's ring is a circle inside its image: whether it reaches into the rectangle.
-bool ReachesWheel(const ScreenRect& r, const ScreenRect& wheel) {
-  const float cx = (wheel.x0 + wheel.x1) / 2, cy = (wheel.y0 + wheel.y1) / 2, radius = (wheel.x1 - wheel.x0) / 2;
-  const float dx = std::max({r.x0 - cx, 0.0f, cx - r.x1}), dy = std::max({r.y0 - cy, 0.0f, cy - r.y1});
-  return dx * dx + dy * dy < radius * radius;
-}
-
-// At phone screens from 9:16 to 9:20, in portrait, the panel's buttons relayout to the screen: they
-// lie on it, clear of each other and, for an offer made over the driving controls, of the wheel.
-void ExpectButtonsLaidOutOnPhoneScreens(test::PlayHarness& play, const std::string& panel,
-                                        const std::vector<std::string>& buttons, bool over_wheel) {
-  const int width = engine::Screen::width(), height = engine::Screen::height();
-  std::map<std::string, float> shares;
-  for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}, std::pair{720, 1600}, std::pair{1080, 2400}}) {
-    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-    engine::Screen::SetSize(w, h);
-    play.ui().StepFrames(1);
-    engine::Canvas::RefreshAll();  // as drawing the frame does (a headless run draws nothing)
-    const ScreenRect wheel = RectOf(play, "truck_control_ui", "image_steering");
-    std::vector<ScreenRect> rects;
-    for (const std::string& b : buttons) {
-      const ScreenRect r = RectOf(play, panel, b);
-      EXPECT_NEAR((r.x0 + r.x1) / 2, w / 2.0f, 1) << b << " centred";
-      // The canvas matches the screen's width: a button keeps its share of it.
-      const auto [share, first] = shares.try_emplace(b, (r.x1 - r.x0) / w);
-      EXPECT_NEAR((r.x1 - r.x0) / w, share->second, 0.01f) << b;
-      EXPECT_TRUE(r.x0 >= 0 && r.y0 >= 0 && r.x1 <= w && r.y1 <= h) << b << " on the screen";
-      if (over_wheel) EXPECT_FALSE(ReachesWheel(r, wheel)) << b << " reaches into the wheel";
-      for (const ScreenRect& other : rects) EXPECT_FALSE(Overlap(r, other)) << b;
-      rects.push_back(r);
-      EXPECT_TRUE(play.CanPress(panel, b)) << b;
-    }
-  }
-  engine::Screen::SetSize(width, height);
-  engine::Canvas::RefreshAll();
 }
 
 // Revive from the defeat panel: the panels of play come back and the record counts the revive.
@@ -356,7 +354,7 @@ TEST(PanelsPlay, TheRatingRequestIsAskedOnceOnLevelThreeAndRememberedAcrossARest
   }
 }
 
-TEST(PanelsPlayLayout, TheBonusOfferKeepsItsButtonsClearOfTheWheelOnPhoneScreens) {
+TEST(PanelsPlayLayout, TheBonusOfferKeepsItsButtonsOnScreenAndClearOfTheWheelOnPhonesAndWiderWindows) {
   test::PlayHarness play = Play(5);
   ASSERT_TRUE(play.WaitForPanel("bonus_panel", 20));
   ASSERT_TRUE(play.WaitFor([&] { return play.ui().Active("truck_control_ui", "steering_root"); }, 5))

@@ -36,6 +36,7 @@ TEST_F(UiTest, CanvasScalesTheReferenceLayoutToTheScreen) {
     int w, h;
     float match;
     float scale;
+    bool fit = false;
   };
   const Case cases[] = {
       {1080, 1920, 0.0f, 1.0f},     // the reference itself
@@ -43,6 +44,8 @@ TEST_F(UiTest, CanvasScalesTheReferenceLayoutToTheScreen) {
       {1080, 2400, 0.0f, 1.0f},     // a taller phone, matching width: more room vertically
       {1080, 2400, 1.0f, 1.25f},    // the same, matching height
       {1920, 1080, 0.5f, 1.0f},     // landscape, blended in log space: sqrt(16/9 * 9/16)
+      {1080, 2400, 1.0f, 1.0f, true},  // fitting the reference: the width decides on a taller screen
+      {720, 1100, 0.0f, 1100 / 1920.0f, true},  // and the height on a wider one
   };
   Canvas* canvas = MakeCanvas("Canvas");
   auto* corner = MakeElement(canvas->transform(), "Corner", {0, 0}, {200, 100})->GetComponent<RectTransform>();
@@ -55,6 +58,7 @@ TEST_F(UiTest, CanvasScalesTheReferenceLayoutToTheScreen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " match " << c.match);
     canvas->match_width_or_height = c.match;
+    canvas->fit_reference = c.fit;
     Screen::SetSize(c.w, c.h);
     Canvas::RefreshAll();
     EXPECT_NEAR(canvas->scale_factor(), c.scale, 1e-4f);
