@@ -91,7 +91,8 @@ void GameUIVictoryPanel::SetTruckImage() {
   // The panel's named sprites: a string entry per picture, its value the sprite's key.
   if (std::string key = info.GetString(name + "_" + skin); !key.empty()) image_car->sprite = key;
   image_car->fill_amount = unlock_vc.y;
-  text_reward->text = std::to_string(static_cast<int>(unlock_vc.y * 100)) + "%";
+  // The number alone, as the counter writes it during the animation; the template draws the "%".
+  text_reward->text = std::to_string(static_cast<int>(unlock_vc.y * 100));
   if (std::string key = info.GetString(name + "_black"); !key.empty()) image_car_bg->sprite = key;
 }
 

@@ -114,6 +114,8 @@ TEST(PanelsPlay, NextAfterAWinPaysTheCoinsOnceAndBuildsTheNextLevel) {
   EXPECT_EQ(ImageOf(play, "victory_panel", "image_car").sprite, "ui/victory_panel/van_white.png");
   EXPECT_EQ(ImageOf(play, "victory_panel", "image_car_bg").sprite, "ui/victory_panel/van_black.png");
   EXPECT_FLOAT_EQ(ImageOf(play, "victory_panel", "image_car").fill_amount, 0.5f);
+  EXPECT_EQ(play.Text("victory_panel", "text_reward") + play.Text("victory_panel", "percent_sign"), "50%")
+      << "the counter's number and the sign beside it";
   ExpectButtonsLaidOutOnPhoneScreens(play, "victory_panel", {"btn_collect", "btn_next"}, false);
   play.Press("victory_panel", "btn_next");
   play.Press("victory_panel", "btn_next", 0.5);  // a second tap while the panel waits
