@@ -8,6 +8,7 @@
 #include "DockrunSDK/DockrunSaveSystem.h"
 #include "DockrunSDK/TimeSystem.h"
 #include "engine/graphics/MeshRenderer.h"
+#include "engine/sdk/AdMediationSdk.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -187,6 +188,105 @@ TEST(PanelsPlay, RetryAfterALossBuildsTheSameLevelAfreshWithTheClockWaiting) {
   EXPECT_FLOAT_EQ(TimeSystem::instance->GetTimer(), 90);
   EXPECT_LT(std::hypot(play.TruckPosition().x - start.x, play.TruckPosition().z - start.z), 0.1f);
   EXPECT_EQ(play.CountSent("build_before"), 1);
+}
+
+// A rewarded ad that fails to show greys its button out; the free choice beside it still works.
+TEST(PanelsPlay, ARewardedAdThatFailsToShowGreysItsButtonAndTheFreeChoiceStillWorks) {
+  const engine::AdScript broken{.display_fails = true};
+  {
+    test::PlayHarness play = Play(1);
+    engine::AdMediationSdk::Current().SetDefaultScript(engine::AdKind::Rewarded, broken);
+    const int before = WinLevelOne(play);
+    play.Press("victory_panel", "btn_collect");
+    ASSERT_TRUE(play.WaitFor([&] { return play.ui().Active("victory_panel", "btn_ash"); }, 3)) << "collect";
+    EXPECT_FALSE(play.WatchAdAndClose(0.5));
+    play.Press("victory_panel", "btn_next");
+    ASSERT_TRUE(play.WaitForLevel(20));
+    EXPECT_EQ(Stored().gold, before + 300);
+  }
+  {
+    test::PlayHarness play = Play(4);
+    engine::AdMediationSdk::Current().SetDefaultScript(engine::AdKind::Rewarded, broken);
+    LoseLevelFourByTime(play);
+    play.Press("defeat_panel", "btn_revive");
+    ASSERT_TRUE(play.WaitFor([&] { return play.ui().Active("defeat_panel", "btn_ash"); }, 3)) << "revive";
+    EXPECT_TRUE(play.PanelShown("defeat_panel"));
+    EXPECT_EQ(Save().review_num, 0);
+    play.Press("defeat_panel", "btn_retry");
+    play.WatchAdAndClose(1.5);  // the interstitial before a retry
+    ASSERT_TRUE(play.WaitForLevel(20));
+    EXPECT_EQ(play.Level(), 4);
+    EXPECT_FALSE(play.ui().Active("defeat_panel", "btn_ash")) << "a retry clears the grey cover";
+  }
+}
+
+// While driving, the in-game bar replaces the top bar: hearts follow the hits, the red edges flash
+// and fade; the share parked counts up while the wheel is held.
+TEST(PanelsPlay, TheInGameBarReplacesTheTopBarAndShowsAHitAsALostHeartAndARedFlash) {
+  test::PlayHarness play = Play(1);
+  ASSERT_TRUE(play.WaitForLevel());
+  EXPECT_FALSE(play.ui().Active("game_panel", "box_top"));
+  float brightest_mask = 0;
+  play.every_frame = [&] { brightest_mask = std::max(brightest_mask, play.ui().Alpha("game_panel", "red_mask_l")); };
+  play.HoldWheel(270, 2.5);  // full right lock into the container row
+  ASSERT_TRUE(play.WaitFor([&] { return play.Health() < 3; }, 3));
+  play.Release();
+  EXPECT_TRUE(play.ui().Active("game_panel", "box_top"));
+  EXPECT_LT(play.ui().Alpha("home_panel", "box_level"), 0.01f) << "the top bar has faded out";
+  EXPECT_TRUE(play.ui().Active("game_panel", "box_top/hearts/box_hp_01/image_hp_02"));
+  EXPECT_TRUE(play.ui().Active("game_panel", "box_top/hearts/box_hp_02/image_hp_02"));
+  EXPECT_FALSE(play.ui().Active("game_panel", "box_top/hearts/box_hp_03/image_hp_02")) << "one heart lost";
+  play.Wait(1);
+  EXPECT_GT(brightest_mask, 0.9f) << "the red edges flashed";
+  EXPECT_LT(play.ui().Alpha("game_panel", "red_mask_l"), 0.01f) << "and faded again";
+}
+
+TEST(PanelsPlay, TheShareParkedCountsUpAsTheVanDrivesIntoTheBay) {
+  test::PlayHarness play = Play(1);
+  ASSERT_TRUE(play.WaitForLevel());
+  int shown = 0;
+  play.every_frame = [&] {
+    if (play.ui().Active("game_panel", "finish_percent")) shown = std::max(shown, std::stoi(play.Text("game_panel", "finish_percent")));
+  };
+  play.Drive(0, 7);
+  ASSERT_TRUE(play.WaitForPanel("victory_panel", 15));
+  // Level 1 asks for 80 %; the bar goes on the frame the share is reached.
+  EXPECT_GE(shown, 70);
+  EXPECT_LE(shown, 100);
+  EXPECT_FALSE(play.ui().Active("game_panel", "")) << "the bar goes with the win";
+}
+
+// The teaching levels' hints: the hand on the wheel goes at the first touch, the gear marker at the
+// first shift to reverse, and the clock hint pulses on level 3 and goes by itself.
+TEST(PanelsPlay, TheTeachingHintsGoWhenThePlayerDoesWhatTheyShow) {
+  {
+    test::PlayHarness play = Play(1);
+    ASSERT_TRUE(play.WaitForLevel());
+    EXPECT_TRUE(play.ui().Active("teaching_panel", "box_steering"));
+    EXPECT_TRUE(play.ui().Active("teaching_panel", "image_hold"));
+    play.Drive(0, 0.3);
+    EXPECT_FALSE(play.ui().Active("teaching_panel", "box_steering")) << "level 1";
+  }
+  {
+    test::PlayHarness play = Play(2);
+    ASSERT_TRUE(play.WaitForLevel());
+    EXPECT_TRUE(play.ui().Active("teaching_panel", "box_gears"));
+    EXPECT_TRUE(play.ui().Active("teaching_panel", "image_now"));
+    play.Drive(0, 0.3);
+    EXPECT_TRUE(play.ui().Active("teaching_panel", "box_gears")) << "driving forward is not the lesson";
+    play.SwitchGear();
+    play.ui().StepFrames(1);
+    EXPECT_FALSE(play.ui().Active("teaching_panel", "box_gears")) << "level 2";
+  }
+  {
+    test::PlayHarness play = Play(3);
+    ASSERT_TRUE(play.WaitForLevel());  // the hint comes up as the level gets ready
+    bool pulsed = play.ui().Active("teaching_panel", "image_time");
+    play.every_frame = [&] { pulsed = pulsed || play.ui().Active("teaching_panel", "image_time"); };
+    play.Wait(5);
+    EXPECT_TRUE(pulsed) << "level 3";
+    EXPECT_FALSE(play.ui().Active("teaching_panel", "image_time")) << "four pulses, then gone";
+  }
 }
 
 // Revive from the defeat panel: the panels of play come back and the record counts the revive.
