@@ -19,6 +19,7 @@ struct PanelShow {
   const char* printer;  // the message that animates the panel when the game shows it, or null
   bool covers_play;     // the game hides the driving panels under it
   bool over_showroom;   // shown after the level is left: the top bar has faded out with the first drive
+  bool hides_home;      // the game hides the top bar under it too
 };
 
 const std::map<std::string, PanelShow>& Shows() {
@@ -26,7 +27,7 @@ const std::map<std::string, PanelShow>& Shows() {
       {"home_panel", {nullptr, false}},
       {"game_panel", {"truck_control_ui_on_start_control", false}},  // as the first drive shows it
       {"victory_panel", {"game_ui_on_show_vic_panel", true}},
-      {"defeat_panel", {"game_ui_on_show_def_panel", true}},
+      {"defeat_panel", {"game_ui_on_show_def_panel", true, false, true}},
       {"durability_panel", {nullptr, false}},
       {"unlock_panel", {nullptr, true, true}},
       {"bonus_panel", {"game_ui_on_show_bonus_panel", false}},
@@ -55,6 +56,7 @@ void Show(const std::string& panel, const PanelShow& show) {
   if (show.over_showroom) Send("truck_control_ui_on_start_control");  // as the first drive: the top bar fades
   if (show.covers_play)
     for (const char* name : {"game_panel", "teaching_panel", "truck_control_ui"}) SetShown(name, false);
+  if (show.hides_home) SetShown("home_panel", false);
   if (panel == "set_panel" && GameUISetPanel::instance) {
     GameUISetPanel::instance->Open();
   } else if (panel == "unlock_panel") {
