@@ -8,13 +8,17 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "modules/game_ui/FeedbackController.h"
+#include "modules/game_ui/GameUINames.h"
 #include "modules/game_ui/GameUISetPanel.h"
 #include "modules/level_system/LevelSystem.h"
+#include "modules/level_system/LevelSystemNames.h"
 #include "presentation/UISystem.h"
 #include "runtime/APISystem.h"
 #include "runtime/MsgSystem.h"
 
 namespace {
+using N = GameUINames;
+
 struct PanelShow {
   const char* printer;  // the message that animates the panel when the game shows it, or null
   bool covers_play;     // the game hides the driving panels under it
@@ -24,16 +28,16 @@ struct PanelShow {
 
 const std::map<std::string, PanelShow>& Shows() {
   static const std::map<std::string, PanelShow> shows = {
-      {"home_panel", {nullptr, false}},
-      {"game_panel", {"truck_control_ui_on_start_control", false}},  // as the first drive shows it
-      {"victory_panel", {"game_ui_on_show_vic_panel", true}},
-      {"defeat_panel", {"game_ui_on_show_def_panel", true, false, true}},
-      {"durability_panel", {nullptr, false}},
-      {"unlock_panel", {nullptr, true, true}},
-      {"bonus_panel", {"game_ui_on_show_bonus_panel", false}},
-      {"set_panel", {nullptr, false}},
-      {"teaching_panel", {"game_ui_on_show_teaching_steering", false}},
-      {"effect_panel", {nullptr, false}},
+      {N::home_panel, {nullptr, false}},
+      {N::game_panel, {N::truck_control_ui_on_start_control, false}},  // as the first drive shows it
+      {N::victory_panel, {N::game_ui_on_show_vic_panel, true}},
+      {N::defeat_panel, {N::game_ui_on_show_def_panel, true, false, true}},
+      {N::durability_panel, {nullptr, false}},
+      {N::unlock_panel, {nullptr, true, true}},
+      {N::bonus_panel, {N::game_ui_on_show_bonus_panel, false}},
+      {N::set_panel, {nullptr, false}},
+      {N::teaching_panel, {N::game_ui_on_show_teaching_steering, false}},
+      {N::effect_panel, {nullptr, false}},
   };
   return shows;
 }
@@ -53,18 +57,18 @@ void SetShown(const char* name, bool shown) {
 
 void Show(const std::string& panel, const PanelShow& show) {
   engine::Log::Info("showing " + panel + " over the level");
-  if (show.over_showroom) Send("truck_control_ui_on_start_control");  // as the first drive: the top bar fades
+  if (show.over_showroom) Send(N::truck_control_ui_on_start_control);  // as the first drive: the top bar fades
   if (show.covers_play)
-    for (const char* name : {"game_panel", "teaching_panel", "truck_control_ui"}) SetShown(name, false);
-  if (show.hides_home) SetShown("home_panel", false);
-  if (panel == "set_panel" && GameUISetPanel::instance) {
+    for (const char* name : {N::game_panel, N::teaching_panel, N::truck_control_ui}) SetShown(name, false);
+  if (show.hides_home) SetShown(N::home_panel, false);
+  if (panel == N::set_panel && GameUISetPanel::instance) {
     GameUISetPanel::instance->Open();
-  } else if (panel == "unlock_panel") {
+  } else if (panel == N::unlock_panel) {
     // Leaves the level as Next does after a win: at a level that completes a look (--level 3 or 8)
     // the showroom opens on the way to the next one.
-    Send("game_ui_on_reset_game");
-    if (APISystem::instance) APISystem::instance->CallAPI("level_system", "into_next_level", nullptr);
-  } else if (panel == "effect_panel") {
+    Send(N::game_ui_on_reset_game);
+    if (APISystem::instance) APISystem::instance->CallAPI(LevelSystemNames::level_system, LevelSystemNames::into_next_level, nullptr);
+  } else if (panel == N::effect_panel) {
     if (FeedbackController::instance) FeedbackController::instance->Open();
   } else {
     SetShown(panel.c_str(), true);
@@ -84,7 +88,7 @@ engine::HookToken ShowPanelWhenLevelReady(engine::Engine& engine, const std::str
     // offer is up). The controls are also up for a moment at start-up, before any level.
     if (!LevelSystem::instance || !LevelSystem::instance->current_elements_prefab.Get()) return;
     engine::GameObject* wheel = engine.world().FindGameObject("steering_root");
-    engine::GameObject* bonus = engine.world().FindGameObject("bonus_panel");
+    engine::GameObject* bonus = engine.world().FindGameObject(N::bonus_panel);
     if (!(wheel && wheel->active_in_hierarchy()) && !(bonus && bonus->active_in_hierarchy())) return;
     *done = true;
     Show(panel, show);
