@@ -10,6 +10,7 @@
 #include "DockrunSDK/TimeSystem.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/sdk/AdMediationSdk.h"
+#include "modules/unlock_vehicle/VehicleMallController.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -51,6 +52,33 @@ void LoseLevelFourByTime(test::PlayHarness& play) {
   const int defeats = play.CountSent("game_defeat");
   ASSERT_TRUE(play.WaitFor([&] { return play.CountSent("game_defeat") > defeats; }, 95));
   ASSERT_TRUE(play.WaitForPanel("defeat_panel"));
+}
+
+engine::Color CabColour(test::PlayHarness& play) {
+  engine::Transform* skin = play.game().TruckPoint("van_skin");
+  if (!skin) throw std::runtime_error("the truck has no \"van_skin\"");
+  return skin->game_object()->GetComponent<engine::MeshRenderer>()->material().color;
+}
+
+// Level 3 is won by reversing straight back into its bay; its win completes the first look, so
+// the showroom opens on the way to level 4 with the white van on offer.
+void WinLevelThreeIntoTheShowroom(test::PlayHarness& play) {
+  ASSERT_TRUE(play.WaitForLevel());
+  play.SwitchGear();
+  play.HoldWheel(0, 0);
+  ASSERT_TRUE(play.WaitFor([&] { return play.CountSent("game_win") > 0; }, 15));
+  play.Release();
+  ASSERT_TRUE(play.WaitForPanel("victory_panel", 5));
+  play.Press("victory_panel", "btn_next");
+  ASSERT_TRUE(play.WaitForPanel("unlock_panel", 15));
+  EXPECT_EQ(play.CountSent("open_truck_unlock"), 1);
+  EXPECT_FALSE(play.ui().Active("truck_control_ui", "steering_root"));
+  EXPECT_LT(play.ui().Alpha("home_panel", "box_level"), 0.01f) << "the top bars stay out of the showroom";
+  EXPECT_FALSE(play.ui().Active("game_panel", "box_top"));
+  EXPECT_TRUE(play.ui().Active("unlock_panel", "box_ad"));
+  EXPECT_FALSE(play.ui().Active("unlock_panel", "btn_ash"));
+  EXPECT_TRUE(play.WaitFor([&] { return play.CanPress("unlock_panel", "btn_collect"); }, 3))
+      << "the ad choice is offered after level 3";
 }
 
 struct ScreenRect {
@@ -219,6 +247,26 @@ TEST(PanelsPlay, ARewardedAdThatFailsToShowGreysItsButtonAndTheFreeChoiceStillWo
     EXPECT_EQ(play.Level(), 4);
     EXPECT_FALSE(play.ui().Active("defeat_panel", "btn_ash")) << "a retry clears the grey cover";
   }
+  {
+    test::PlayHarness play = Play(5);
+    engine::AdMediationSdk::Current().SetDefaultScript(engine::AdKind::Rewarded, broken);
+    ASSERT_TRUE(play.WaitForPanel("bonus_panel", 20));
+    play.Press("bonus_panel", "btn_play");
+    ASSERT_TRUE(play.WaitFor([&] { return play.ui().Active("bonus_panel", "btn_ash"); }, 3)) << "bonus";
+    play.Press("bonus_panel", "btn_miss");
+    ASSERT_TRUE(play.WaitFor([&] { return play.Level() == 6 && play.WheelTakesTouch(); }, 20));
+  }
+  {
+    test::PlayHarness play = Play(3);
+    engine::AdMediationSdk::Current().SetDefaultScript(engine::AdKind::Rewarded, broken);
+    WinLevelThreeIntoTheShowroom(play);
+    play.Press("unlock_panel", "btn_collect");
+    ASSERT_TRUE(play.WaitFor([&] { return play.ui().Active("unlock_panel", "btn_ash"); }, 3)) << "showroom";
+    play.Press("unlock_panel", "get_it");
+    ASSERT_TRUE(play.WaitForLevel(20));
+    EXPECT_EQ(play.Level(), 4);
+    EXPECT_TRUE(Save().GetPurchase().first) << "taken without the ad";
+  }
 }
 
 // While driving, the in-game bar replaces the top bar: hearts follow the hits, the red edges flash
@@ -339,33 +387,6 @@ TEST(PanelsPlay, TheSecondRetryAfterLossesOffersAnExtraPointForAnAdAndTheLevelSt
   EXPECT_EQ(Save().rwtype, "durability");
 }
 
-engine::Color CabColour(test::PlayHarness& play) {
-  engine::Transform* skin = play.game().TruckPoint("van_skin");
-  if (!skin) throw std::runtime_error("the truck has no \"van_skin\"");
-  return skin->game_object()->GetComponent<engine::MeshRenderer>()->material().color;
-}
-
-// Level 3 is won by reversing straight back into its bay; its win completes the first look, so
-// the showroom opens on the way to level 4 with the white van on offer.
-void WinLevelThreeIntoTheShowroom(test::PlayHarness& play) {
-  ASSERT_TRUE(play.WaitForLevel());
-  play.SwitchGear();
-  play.HoldWheel(0, 0);
-  ASSERT_TRUE(play.WaitFor([&] { return play.CountSent("game_win") > 0; }, 15));
-  play.Release();
-  ASSERT_TRUE(play.WaitForPanel("victory_panel", 5));
-  play.Press("victory_panel", "btn_next");
-  ASSERT_TRUE(play.WaitForPanel("unlock_panel", 15));
-  EXPECT_EQ(play.CountSent("open_truck_unlock"), 1);
-  EXPECT_FALSE(play.ui().Active("truck_control_ui", "steering_root"));
-  EXPECT_LT(play.ui().Alpha("home_panel", "box_level"), 0.01f) << "the top bars stay out of the showroom";
-  EXPECT_FALSE(play.ui().Active("game_panel", "box_top"));
-  EXPECT_TRUE(play.ui().Active("unlock_panel", "box_ad"));
-  EXPECT_FALSE(play.ui().Active("unlock_panel", "btn_ash"));
-  EXPECT_TRUE(play.WaitFor([&] { return play.CanPress("unlock_panel", "btn_collect"); }, 3))
-      << "the ad choice is offered after level 3";
-}
-
 TEST(PanelsPlay, TheShowroomAfterLevelThreePaintsTheNextVanWhiteWhenTakenAndLeavesItWhenSkipped) {
   const engine::Color white{0.92f, 0.92f, 0.9f, 1};
   struct Case {
@@ -391,6 +412,29 @@ TEST(PanelsPlay, TheShowroomAfterLevelThreePaintsTheNextVanWhiteWhenTakenAndLeav
     EXPECT_EQ(purchased, c.takes);
     EXPECT_EQ(skin, c.takes ? "van_white" : "scania");
   }
+}
+
+// The showroom turns on its own until the player drags it round; then it follows the finger.
+TEST(PanelsPlay, DraggingTheShowroomStopsItsOwnTurnAndTurnsItByTheDrag) {
+  test::PlayHarness play = Play(3);
+  WinLevelThreeIntoTheShowroom(play);
+  VehicleMallController& mall = *VehicleMallController::instance;
+  engine::Transform* pivot = mall.camera_point.Get();
+  ASSERT_NE(pivot, nullptr);
+  const float turning_from = pivot->euler_angles().y;
+  play.Wait(1);
+  EXPECT_TRUE(mall.is_rotating);
+  EXPECT_NE(pivot->euler_angles().y, turning_from) << "turning on its own";
+  const float before_drag = pivot->euler_angles().y;
+  play.ui().Drag("unlock_panel", "drag_camera", {{-40, 0}, {-80, 0}, {-120, 0}});
+  EXPECT_FALSE(mall.is_rotating);
+  const float dragged_to = pivot->euler_angles().y;
+  EXPECT_GT(std::abs(dragged_to - before_drag), 1.0f) << "turned by the drag";
+  play.Wait(1);
+  EXPECT_FLOAT_EQ(pivot->euler_angles().y, dragged_to) << "stays where the finger left it";
+  play.Press("unlock_panel", "get_it");
+  ASSERT_TRUE(play.WaitForLevel(20));
+  EXPECT_EQ(play.Level(), 4);
 }
 
 TEST(PanelsPlay, ABonusLevelIsOfferedAndSkippingItBuildsTheNextLevel) {
