@@ -1,22 +1,27 @@
-// The game's panels played from boot: the victory, defeat, durability, unlock, bonus and settings
-// panels and the rating request, reached by driving and pressed as a player presses them.
+// The game's panels played from boot: the victory, defeat, durability, unlock, bonus, settings,
+// in-game and teaching panels and the rating request, reached by driving and pressed as a player
+// presses them, and their buttons' layout on phone screens and resized windows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
-#include "app/DebugPanelShow.h"
 #include "DockrunSDK/DockrunSaveSystem.h"
 #include "DockrunSDK/TimeSystem.h"
+#include "app/DebugPanelShow.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/sdk/AdMediationSdk.h"
-#include "modules/unlock_vehicle/VehicleMallController.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
+#include "modules/unlock_vehicle/VehicleMallController.h"
 #include "tests/play/PlayHarness.h"
 #include "tests/support/TestEngine.h"
 
@@ -106,7 +111,7 @@ bool ReachesWheel(const ScreenRect& r, const ScreenRect& wheel) {
 // On phone screens from 9:16 to 9:20 and on windows resized wider, in portrait, the panel's buttons
 // relayout to the screen: they lie on it, clear of each other and, for an offer made over the
 // driving controls, of the wheel.
-void ExpectButtonsLaidOutOnPhoneScreens(test::PlayHarness& play, const std::string& panel,
+void ExpectButtonsLaidOutOnScreens(test::PlayHarness& play, const std::string& panel,
                                         const std::vector<std::string>& buttons, bool over_wheel) {
   const int width = engine::Screen::width(), height = engine::Screen::height();
   for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}, std::pair{720, 1600}, std::pair{1080, 2400},
@@ -146,7 +151,7 @@ TEST(PanelsPlay, NextAfterAWinPaysTheCoinsOnceAndBuildsTheNextLevel) {
   EXPECT_FLOAT_EQ(ImageOf(play, "victory_panel", "image_car").fill_amount, 0.5f);
   EXPECT_EQ(play.Text("victory_panel", "text_reward") + play.Text("victory_panel", "percent_sign"), "50%")
       << "the counter's number and the sign beside it";
-  ExpectButtonsLaidOutOnPhoneScreens(play, "victory_panel", {"btn_collect", "btn_next"}, false);
+  ExpectButtonsLaidOutOnScreens(play, "victory_panel", {"btn_collect", "btn_next"}, false);
   play.Press("victory_panel", "btn_next");
   play.Press("victory_panel", "btn_next", 0.5);  // a second tap while the panel waits
   ASSERT_TRUE(play.WaitForLevel(20));
@@ -374,7 +379,7 @@ TEST(PanelsPlay, TheSecondRetryAfterLossesOffersAnExtraPointForAnAdAndTheLevelSt
   play.WatchAdAndClose();
   ASSERT_TRUE(play.WaitForPanel("durability_panel", 20));
   play.Wait(1);  // the buttons' pop-in
-  ExpectButtonsLaidOutOnPhoneScreens(play, "durability_panel", {"btn_get", "btn_ignore"}, true);
+  ExpectButtonsLaidOutOnScreens(play, "durability_panel", {"btn_get", "btn_ignore"}, true);
   play.Press("durability_panel", "btn_get");
   ASSERT_TRUE(play.WatchAdAndClose());
   ASSERT_TRUE(play.WaitFor([&] { return !play.ui().Active("durability_panel", ""); }, 5));
@@ -507,7 +512,7 @@ TEST(PanelsPlayLayout, TheBonusOfferKeepsItsButtonsOnScreenAndClearOfTheWheelOnP
   ASSERT_TRUE(play.WaitFor([&] { return play.ui().Active("truck_control_ui", "steering_root"); }, 5))
       << "the offer is made over the driving controls";
   play.Wait(1);  // the buttons' pop-in
-  ExpectButtonsLaidOutOnPhoneScreens(play, "bonus_panel", {"btn_play", "btn_miss"}, true);
+  ExpectButtonsLaidOutOnScreens(play, "bonus_panel", {"btn_play", "btn_miss"}, true);
 }
 
 // The development option that shows a panel over a level for a screenshot: it waits for the level
