@@ -79,10 +79,6 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     else if (a == "--debug-taps")
       cl.debug_taps = true;
 #endif
-#if DOCKRUN_DEBUG_TOOLS
-    else if (a == "--show-panel")
-      cl.show_panel = value();
-#endif
     else if (a == "--seed")
       cl.seed = ParseNumber<uint64_t>(a, value(), 0);
     else if (a == "--record")
@@ -122,8 +118,5 @@ std::string CommandLineHelp() {
          "  --record FILE     keep this play (start, data version, every frame's input) in a replay file\n"
          "  --replay FILE     play a replay file again in place of the player, headless or in the window\n"
          "  --gallery DIR     draw every level, panel and the showroom offscreen into DIR, with a contact sheet\n"
-#if DOCKRUN_DEBUG_TOOLS
-         "  --show-panel NAME show a game panel over the level once it is ready (development builds)\n"
-#endif
          "  --help            show this text\n";
 }

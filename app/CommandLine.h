@@ -44,8 +44,6 @@ struct CommandLine {
   /// Play a replay file again in place of the player (--replay FILE); empty for none.
   std::string replay;
   // End of replays.
-  /// Game panel to show over the level once it is ready (--show-panel NAME; builds with debug tools only).
-  std::string show_panel;
 };
 
 /// Parses dockrun's arguments (without the program name); throws std::invalid_argument naming the

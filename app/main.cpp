@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "app/CommandLine.h"
-#include "app/DebugPanelShow.h"
 #include "app/DebugPanelTaps.h"
 #include "app/Gallery.h"
 #include "app/GameStart.h"
@@ -77,8 +76,6 @@ int main(int argc, char** argv) {
     StartScene(engine, services, cl.scene);
     engine::HookToken debug_taps;
     if (cl.debug_taps) debug_taps = TapDebugAreaWhenLoaded(engine);
-    engine::HookToken show_panel;
-    if (!cl.show_panel.empty()) show_panel = ShowPanelWhenLevelReady(engine, cl.show_panel);
     if (!cl.screenshot.empty()) {
       engine::RenderScreenshot(engine, cl.screenshot, cl.width, cl.height, cl.frames.value_or(1));
       return replay.Finish(engine);

@@ -12,7 +12,6 @@
 
 #include "DockrunSDK/DockrunSaveSystem.h"
 #include "DockrunSDK/TimeSystem.h"
-#include "app/DebugPanelShow.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/graphics/MeshRenderer.h"
@@ -513,28 +512,6 @@ TEST(PanelsPlayLayout, TheBonusOfferKeepsItsButtonsOnScreenAndClearOfTheWheelOnP
       << "the offer is made over the driving controls";
   play.Wait(1);  // the buttons' pop-in
   ExpectButtonsLaidOutOnScreens(play, "bonus_panel", {"btn_play", "btn_miss"}, true);
-}
-
-// The development option that shows a panel over a level for a screenshot: it waits for the level
-// to be ready, runs the panel's printer as the game does, and names a panel it does not know.
-TEST(ShowPanelOption, TheVictoryPanelComesUpOverTheReadyLevelWithItsResultAndAnUnknownNameIsRefused) {
-  test::PlayHarness play = Play(1);
-  EXPECT_THROW(
-      {
-        try {
-          ShowPanelWhenLevelReady(play.engine(), "victory");
-        } catch (const std::invalid_argument& e) {
-          EXPECT_NE(std::string(e.what()).find("'victory'"), std::string::npos);
-          throw;
-        }
-      },
-      std::invalid_argument);
-  const engine::HookToken show = ShowPanelWhenLevelReady(play.engine(), "victory_panel");
-  ASSERT_TRUE(play.WaitForPanel("victory_panel", 20));
-  EXPECT_FALSE(play.ui().Active("truck_control_ui", "steering_root")) << "the controls go, as after a win";
-  play.Wait(3);
-  EXPECT_EQ(play.Text("victory_panel", "text_got_money"), "300");
-  EXPECT_EQ(play.CountSent("game_win"), 0) << "only shown: nothing was won or paid";
 }
 
 }  // namespace
