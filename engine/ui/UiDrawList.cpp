@@ -86,9 +86,10 @@ struct Builder {
     if (s.x == 0 || s.y == 0) return;
     for (CanvasGroup* cg : g->GetComponents<CanvasGroup>())
       if (cg->enabled()) alpha = cg->ignore_parent_groups ? cg->alpha : alpha * cg->alpha;
-    if (alpha <= 0) return;
-    for (Graphic* gr : g->GetComponents<Graphic>())
-      if (gr->enabled()) Draw(*gr, alpha);
+    // A transparent subtree is still walked: a group below it may ignore its parents and show.
+    if (alpha > 0)
+      for (Graphic* gr : g->GetComponents<Graphic>())
+        if (gr->enabled()) Draw(*gr, alpha);
     for (const Transform* child : t->children()) Walk(child, alpha);
   }
 };

@@ -294,6 +294,21 @@ TEST(PanelsPlay, TheInGameBarReplacesTheTopBarAndShowsAHitAsALostHeartAndARedFla
   EXPECT_LT(play.ui().Alpha("game_panel", "red_mask_l"), 0.01f) << "and faded again";
 }
 
+// The top bar fades when driving starts, but a timed level's clock and the settings (pause) button
+// stay in sight: a player must see the time running out and be able to stop.
+TEST(PanelsPlay, WhileDrivingTheClockAndTheSettingsButtonStayInSightAsTheTopBarFades) {
+  test::PlayHarness play = Play(4);
+  ASSERT_TRUE(play.WaitForLevel());
+  play.HoldWheel(0, 2);
+  EXPECT_LT(play.ui().Alpha("home_panel", "box_level"), 0.01f) << "the level strip has faded out";
+  EXPECT_TRUE(play.ui().Active("home_panel", "box_time"));
+  EXPECT_FLOAT_EQ(play.ui().Alpha("home_panel", "box_time"), 1.0f);
+  const std::string clock = play.Text("home_panel", "box_time");
+  EXPECT_TRUE(clock == "88s" || clock == "87s") << clock << ": counting down from 90 s after 2 s of driving";
+  EXPECT_FLOAT_EQ(play.ui().Alpha("home_panel", "btn_set"), 1.0f);
+  play.Release();
+}
+
 TEST(PanelsPlay, TheShareParkedCountsUpAsTheVanDrivesIntoTheBay) {
   test::PlayHarness play = Play(1);
   ASSERT_TRUE(play.WaitForLevel());

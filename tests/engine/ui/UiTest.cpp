@@ -179,6 +179,16 @@ TEST_F(UiTest, DrawListFollowsCanvasAndHierarchyOrderWithGroupAlphaAndFill) {
   EXPECT_NEAR(max_x, 490.0f, 0.01f);
   EXPECT_FLOAT_EQ(list.vertices[6].color.r, 1.0f);
   (void)over;
+
+  // Faded out whole, the panel still shows an element whose own group ignores its parents.
+  panel->GetComponent<CanvasGroup>()->alpha = 0;
+  GameObject* badge = MakeElement(panel->transform(), "Badge", {0, 0}, {50, 50});
+  badge->AddComponent<CanvasGroup>()->ignore_parent_groups = true;
+  MakeImage(badge->transform(), "Shown", {0, 0}, {50, 50}, Color(0, 0, 1, 1));
+  BuildUiDrawList(list);
+  ASSERT_EQ(list.vertices.size(), 12u) << "the top canvas's quad and the badge's";
+  EXPECT_FLOAT_EQ(list.vertices[0].color.b, 1.0f);
+  EXPECT_FLOAT_EQ(list.vertices[0].color.a, 1.0f);
 }
 
 }  // namespace
