@@ -1,5 +1,6 @@
 // The cost of one fixed step of a truck with trailer (2 bodies, 12 wheel colliders, one hinge) among
-// 200 static boxes, against a bare Bullet step of the same bodies, hinge and boxes plus 12 ray tests.
+// 200 static boxes, against a bare Bullet step of the same bodies, hinge and boxes with the same 12
+// ray tests, each holding its body up by a plain spring.
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 
 #include <memory>
@@ -17,6 +18,9 @@ using namespace engine;
 
 constexpr int kStatic = 200;
 constexpr float kRideHeight = 0.58f;  // where the suspension holds the bodies
+constexpr int kSettleSteps = 100;     // steps before the measure, so both trucks have settled
+// Every wheel: radius and travel (metres), spring (N/m), damper (N·s/m), rest point (share of the travel).
+constexpr float kRadius = 0.45f, kTravel = 0.3f, kSpring = 200000, kDamper = 1000, kTarget = 0.5f;
 
 Vector3 StaticPosition(int i) { return {2.0f * float(i % 20) - 19.0f, 0.5f, 2.0f * float(i / 20) + 20.0f}; }
 
@@ -57,8 +61,9 @@ void BM_OurVehicleStep(benchmark::State& state) {
       o->SetLayer(1);
       o->transform()->SetLocalPosition(at);
       auto* w = o->AddComponent<WheelCollider>();
-      w->radius = 0.45f;
-      w->suspension_spring = {200000, 1000, 0.5f};
+      w->radius = kRadius;
+      w->suspension_distance = kTravel;
+      w->suspension_spring = {kSpring, kDamper, kTarget};
       wheels.push_back(w);
     }
   }
@@ -69,7 +74,7 @@ void BM_OurVehicleStep(benchmark::State& state) {
   hinge->use_limits = true;
   hinge->limits.min = -90;
   hinge->limits.max = 90;
-  for (int i = 0; i < 100; ++i) physics.Step();
+  for (int i = 0; i < kSettleSteps; ++i) physics.Step();
   // Parked as the game parks a truck: token torque, brakes on, every wheel holding its ground point.
   for (WheelCollider* w : wheels) {
     w->motor_torque = 0.001f;
@@ -85,7 +90,7 @@ BENCHMARK(BM_OurVehicleStep);
 void BM_BareBulletVehicleStep(benchmark::State& state) {
   BareBulletWorld bare(kStatic, 100, StaticPosition, true);
   btDiscreteDynamicsWorld& world = bare.world;
-  // The same compound bodies, held up by a force in place of the suspension.
+  // The same compound bodies.
   btBoxShape hull(btVector3(1, 0.3f, 2.25f));
   std::vector<std::unique_ptr<btCompoundShape>> compounds;
   std::vector<std::unique_ptr<btRigidBody>> bodies;
@@ -109,20 +114,31 @@ void BM_BareBulletVehicleStep(benchmark::State& state) {
   hinge.setLimit(4, 0, 0);
   hinge.setLimit(5, 0, 0);
   world.addConstraint(&hinge, true);
+  // Each wheel: the same ray as the wheel collider casts (from the top of its travel down travel +
+  // radius along the body's up axis) and a plain spring and damper at the hit. A body held by one
+  // exact counter-force would rest in perfect balance, where Bullet's solver stops after its first
+  // pass; on springs it keeps the small motion a truck on suspension has, as the engine's does.
   const std::vector<Vector3> spots = WheelSpots();
-  for (auto _ : state) {
+  auto step = [&] {
     for (auto& b : bodies) {
       const btTransform& t = b->getWorldTransform();
+      const btVector3 up = t.getBasis().getColumn(1);
       for (const Vector3& s : spots) {
         const btVector3 from = t * btVector3(s.x, s.y, s.z);
-        btCollisionWorld::ClosestRayResultCallback ray(from, from - btVector3(0, 0.75f, 0));
+        btCollisionWorld::ClosestRayResultCallback ray(from, from - up * (kTravel + kRadius));
         world.rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
-        benchmark::DoNotOptimize(ray.m_closestHitFraction);
+        if (!ray.hasHit()) continue;
+        const btScalar compression = kTravel + kRadius - ray.m_closestHitFraction * (kTravel + kRadius);
+        const btVector3 arm = ray.m_hitPointWorld - b->getCenterOfMassPosition();
+        const btScalar rate = -b->getVelocityInLocalPoint(arm).dot(up);
+        const btScalar force = kSpring * (compression - kTarget * kTravel) + kDamper * rate;
+        if (force > 0) b->applyForce(up * force, arm);
       }
-      b->applyCentralForce(btVector3(0, 9.81f * 1500, 0));
     }
     bare.Step();
-  }
+  };
+  for (int i = 0; i < kSettleSteps; ++i) step();
+  for (auto _ : state) step();
   world.removeConstraint(&hinge);
   for (auto& b : bodies) world.removeRigidBody(b.get());
 }
@@ -131,7 +147,7 @@ BENCHMARK(BM_BareBulletVehicleStep);
 
 int main(int argc, char** argv) {
   RatioReporter reporter;
-  reporter.AddRatio("vehicle step / bare Bullet step with the same ray tests (12 wheels, 2 bodies, 1 hinge)",
+  reporter.AddRatio("vehicle step / bare Bullet step with the same ray tests and springs (12 wheels, 2 bodies, 1 hinge)",
                     "BM_OurVehicleStep", "BM_BareBulletVehicleStep");
   return RunWithRatios(argc, argv, reporter);
 }

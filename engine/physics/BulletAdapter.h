@@ -117,6 +117,10 @@ struct WheelState {
   btVector3 anchor_world{0, 0, 0};
   btVector3 anchor_local{0, 0, 0};
   float last_motor = 0, last_brake = 0, last_steer = 0;  // inputs seen by the last step
+  // The steer angle's turn about the wheel's up axis, remade when the angle changes.
+  bool steer_known = false;
+  float steer_of_turn = 0;  // degrees
+  Quaternion steer_turn;
 };
 
 struct HingeState {

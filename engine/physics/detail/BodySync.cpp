@@ -434,35 +434,43 @@ void BodySync::SyncBody(Rigidbody* b) {
 
 // Static colliders and triggers: their own Bullet objects.
 void BodySync::SyncOwnObjects() {
-  for (size_t i = 0; i < colliders_.size(); ++i) {
-    Collider* c = colliders_[i];
-    ColliderState& cs = *c->state_;
+  for (Collider* c : colliders_) {
+    const ColliderState& cs = *c->state_;
     if (cs.owner && !cs.object) continue;  // checked with its body
-    const Transform* t = cs.transform;
-    // An unchanged world version means an unchanged pose and scale: only the fields need a look.
-    const uint64_t version = t->world_version();
-    const bool pose_unchanged = cs.object && version == cs.seen_version;
-    const Vector3 scale = pose_unchanged ? cs.desc.scale : t->lossy_scale();
-    bool rebuilt = false;
-    if (!(ShapeBuilder::Describe(*c, scale) == cs.desc)) {
-      Rehome(c);
-      rebuilt = true;
-      if (!cs.object) continue;
-    }
-    if (!cs.object) continue;  // its shape could not be built
-    UpdateLayer(cs.object.get(), cs.proxy, c->game_object()->layer());
-    if (pose_unchanged && !rebuilt) continue;
-    cs.seen_version = version;
-    const Quaternion q = t->rotation();
-    const Vector3 p = c->center == Vector3{} ? t->position() : t->position() + q * Vector3::Scale(c->center, scale);
-    if (!SamePose(p, q, cs.last_position, cs.last_rotation)) {
-      cs.last_position = p;
-      cs.last_rotation = q;
-      cs.object->setWorldTransform(MakeTransform(p, q));
-      cs.object->setInterpolationWorldTransform(cs.object->getWorldTransform());
-      world_.world->updateSingleAabb(cs.object.get());
-      if (!cs.owner) WakeTouching(cs.object.get());
-    }
+    // Most colliders are unchanged since the last step: same pose (world version), shape and layer.
+    if (cs.object && cs.transform->world_version() == cs.seen_version &&
+        ShapeBuilder::Describe(*c, cs.desc.scale) == cs.desc && c->game_object()->layer() == cs.proxy.layer)
+      continue;
+    SyncOwnObject(c);
+  }
+}
+
+void BodySync::SyncOwnObject(Collider* c) {
+  ColliderState& cs = *c->state_;
+  const Transform* t = cs.transform;
+  // An unchanged world version means an unchanged pose and scale: only the fields need a look.
+  const uint64_t version = t->world_version();
+  const bool pose_unchanged = cs.object && version == cs.seen_version;
+  const Vector3 scale = pose_unchanged ? cs.desc.scale : t->lossy_scale();
+  bool rebuilt = false;
+  if (!(ShapeBuilder::Describe(*c, scale) == cs.desc)) {
+    Rehome(c);
+    rebuilt = true;
+    if (!cs.object) return;
+  }
+  if (!cs.object) return;  // its shape could not be built
+  UpdateLayer(cs.object.get(), cs.proxy, c->game_object()->layer());
+  if (pose_unchanged && !rebuilt) return;
+  cs.seen_version = version;
+  const Quaternion q = t->rotation();
+  const Vector3 p = c->center == Vector3{} ? t->position() : t->position() + q * Vector3::Scale(c->center, scale);
+  if (!SamePose(p, q, cs.last_position, cs.last_rotation)) {
+    cs.last_position = p;
+    cs.last_rotation = q;
+    cs.object->setWorldTransform(MakeTransform(p, q));
+    cs.object->setInterpolationWorldTransform(cs.object->getWorldTransform());
+    world_.world->updateSingleAabb(cs.object.get());
+    if (!cs.owner) WakeTouching(cs.object.get());
   }
 }
 

@@ -75,6 +75,7 @@ class BodySync {
   void SyncChildShapes();
   void SyncBody(Rigidbody* b);
   void SyncOwnObjects();
+  void SyncOwnObject(Collider* c);
 
   PhysicsWorldImpl& world_;
   std::vector<Rigidbody*> bodies_;    // registration order

@@ -1,6 +1,7 @@
 #include "engine/physics/detail/WheelStage.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <memory>
 
@@ -74,8 +75,11 @@ void RefineBoxHit(RayCast& ray) {
   hit.normal = pose.getBasis() * n;
 }
 
-btVector3 GroundVelocity(const btRigidBody* ground, const btVector3& point) {
-  return ground ? ground->getVelocityInLocalPoint(point - ground->getCenterOfMassPosition()) : btVector3(0, 0, 0);
+// The contact point's velocity relative to the ground under it (a dynamic body, or still ground).
+inline btVector3 RelativeVelocity(const btVector3& v, const btVector3& w, const btVector3& arm, const btRigidBody* ground,
+                                  const btVector3& point) {
+  const btVector3 own = v + w.cross(arm);
+  return ground ? own - ground->getVelocityInLocalPoint(point - ground->getCenterOfMassPosition()) : own;
 }
 
 float Wrap360(float deg) {
@@ -196,7 +200,13 @@ WheelStage::Ground WheelStage::CastRay(const WheelCollider* w) const {
   g.travel = std::max(0.0f, w->suspension_distance) * s;
   const Quaternion q = t->rotation();
   g.up = q * Vector3::Up();
-  g.steer = q * Quaternion::AngleAxis(w->steer_angle, Vector3::Up());
+  WheelState& st = *w->state_;
+  if (!st.steer_known || std::bit_cast<uint32_t>(w->steer_angle) != std::bit_cast<uint32_t>(st.steer_of_turn)) {
+    st.steer_turn = Quaternion::AngleAxis(w->steer_angle, Vector3::Up());  // sine and cosine: only on a change
+    st.steer_of_turn = w->steer_angle;
+    st.steer_known = true;
+  }
+  g.steer = q * st.steer_turn;
   const Vector3 top = t->position() + q * Vector3::Scale(w->center, scale);
   g.inertia = std::max(1e-3f, 0.5f * std::max(0.0f, w->mass) * g.radius * g.radius);
 
@@ -257,8 +267,7 @@ void WheelStage::CastWheel(WheelCollider* w, btRigidBody& body, bool sleeping, M
 void WheelStage::Touch(WheelCollider* w, const Ground& g, btRigidBody& body, Motion& m) {
   WheelState& st = *w->state_;
   const RayCast::Hit& hit = g.ray.nearest;
-  Contact c{};
-  c.wheel = w;
+  Contact& c = contacts_.emplace_back();
   c.st = &st;
   c.point = g.ray.from.lerp(g.ray.to, hit.fraction);
   c.arm = c.point - m.com;
@@ -272,11 +281,11 @@ void WheelStage::Touch(WheelCollider* w, const Ground& g, btRigidBody& body, Mot
   c.side = c.normal.cross(c.fwd).normalized();
   c.radius = g.radius;
   c.inertia = g.inertia;
+  c.brake_limit = std::max(0.0f, w->brake_torque) * kStep;
   if (btRigidBody* ground = const_cast<btRigidBody*>(btRigidBody::upcast(hit.object)))
     if (ground->getInvMass() > 0 && !ground->isKinematicObject()) c.ground = ground;
 
-  const btVector3 ground_velocity = GroundVelocity(c.ground, c.point);
-  const btVector3 rel = m.v + m.w.cross(c.arm) - ground_velocity;
+  const btVector3 rel = RelativeVelocity(m.v, m.w, c.arm, c.ground, c.point);
   // Suspension: a spring about the rest point and a damper on the compression rate; it only pushes.
   const float extension = g.distance - g.radius;
   const float compression = g.travel - extension;
@@ -304,7 +313,7 @@ void WheelStage::Touch(WheelCollider* w, const Ground& g, btRigidBody& body, Mot
   c.k_side = float(m.inv_mass + as.dot(*m.inv_inertia * as));
 
   // A braked wheel that has (nearly) stopped holds the body point above where it stopped.
-  const btVector3 rel_after = m.v + m.w.cross(c.arm) - ground_velocity;
+  const btVector3 rel_after = RelativeVelocity(m.v, m.w, c.arm, c.ground, c.point);
   const btVector3 plane = rel_after - c.normal * rel_after.dot(c.normal);
   const bool may_hold = std::max(0.0f, w->brake_torque) > std::fabs(w->motor_torque) && !c.ground;
   if (!may_hold) st.anchored = false;
@@ -323,28 +332,31 @@ void WheelStage::Touch(WheelCollider* w, const Ground& g, btRigidBody& body, Mot
       c.bias_side = kAnchorBias / kStep * float(in_plane.dot(c.side));
     }
   }
-  contacts_.push_back(c);
 }
 
 // ---- solve: tyre impulses ----
 
 void WheelStage::Solve(Motion& m) {
+  // The passes run on local copies, so that the body's motion and the spins stay in registers.
+  Velocity vel{m.v, m.w};
+  const btMatrix3x3 inv_inertia = *m.inv_inertia;
+  for (Contact& c : contacts_) c.omega = c.st->omega;
   for (int it = 0; it < kIterations; ++it)
-    for (Contact& c : contacts_) SolveContact(c, m);
+    for (Contact& c : contacts_) SolveContact(c, vel, m.inv_mass, inv_inertia);
+  for (const Contact& c : contacts_) c.st->omega = c.omega;
+  m.v = vel.v;
+  m.w = vel.w;
 }
 
-void WheelStage::SolveContact(Contact& c, Motion& m) const {
-  WheelCollider* w = c.wheel;
-  WheelState& st = *c.st;
-  const float brake_limit = std::max(0.0f, w->brake_torque) * kStep;
-  if (brake_limit > 0) {
+inline void WheelStage::SolveContact(Contact& c, Velocity& m, btScalar inv_mass, const btMatrix3x3& inv_inertia) {
+  if (c.brake_limit > 0) {
     // The brake pulls the spin towards zero with at most its torque.
     const float old = c.p_brake;
-    c.p_brake = std::clamp(old - st.omega * c.inertia, -brake_limit, brake_limit);
-    st.omega += (c.p_brake - old) / c.inertia;
+    c.p_brake = std::clamp(old - c.omega * c.inertia, -c.brake_limit, c.brake_limit);
+    c.omega += (c.p_brake - old) / c.inertia;
   }
-  const btVector3 rel = m.v + m.w.cross(c.arm) - GroundVelocity(c.ground, c.point);
-  const float slip_fwd = float(rel.dot(c.fwd)) - st.omega * c.radius + c.bias_fwd;
+  const btVector3 rel = RelativeVelocity(m.v, m.w, c.arm, c.ground, c.point);
+  const float slip_fwd = float(rel.dot(c.fwd)) - c.omega * c.radius + c.bias_fwd;
   const float slip_side = float(rel.dot(c.side)) + c.bias_side;
   const float old_fwd = c.p_fwd, old_side = c.p_side;
   float p_fwd = std::clamp(old_fwd - slip_fwd / c.k_fwd, -c.limit_fwd, c.limit_fwd);
@@ -361,9 +373,9 @@ void WheelStage::SolveContact(Contact& c, Motion& m) const {
   c.p_fwd = p_fwd;
   c.p_side = p_side;
   const btVector3 impulse = c.fwd * (p_fwd - old_fwd) + c.side * (p_side - old_side);
-  m.v += impulse * m.inv_mass;
-  m.w += *m.inv_inertia * c.arm.cross(impulse);
-  st.omega -= c.radius * (p_fwd - old_fwd) / c.inertia;
+  m.v += impulse * inv_mass;
+  m.w += inv_inertia * c.arm.cross(impulse);
+  c.omega -= c.radius * (p_fwd - old_fwd) / c.inertia;
 }
 
 // ---- finish: impulses to the bodies, slips and roll ----
@@ -384,17 +396,18 @@ void WheelStage::FinishContact(Contact& c, btRigidBody& body, const Motion& m) c
     c.ground->applyImpulse(-impulse, c.point - c.ground->getCenterOfMassPosition());
     c.ground->activate(true);
   }
-  const btVector3 rel = m.v + m.w.cross(c.arm) - GroundVelocity(c.ground, c.point);
+  const btVector3 rel = RelativeVelocity(m.v, m.w, c.arm, c.ground, c.point);
   const float along = float(rel.dot(c.fwd));
   const float base = std::max(std::fabs(along), kSlipSpeed);
   st.forward_slip = (along - st.omega * c.radius) / base;
   st.sideways_slip = float(rel.dot(c.side)) / base;
   // A hold that ran out of grip is a slide: it lets go.
+  if (!c.hold) return;
   const bool saturated = (c.limit_fwd > 0 || c.limit_side > 0) &&
                          (c.p_fwd / std::max(c.limit_fwd, 1e-9f)) * (c.p_fwd / std::max(c.limit_fwd, 1e-9f)) +
                                  (c.p_side / std::max(c.limit_side, 1e-9f)) * (c.p_side / std::max(c.limit_side, 1e-9f)) >
                              0.999f;
-  if (c.hold && saturated) st.anchored = false;
+  if (saturated) st.anchored = false;
 }
 
 }  // namespace engine

@@ -33,10 +33,11 @@ class WheelStage {
  private:
   // One grounded wheel during the tyre solve.
   struct Contact {
-    WheelCollider* wheel;
     WheelState* st;
     btVector3 point, arm, up, normal, fwd, side;
     float radius, inertia, load_impulse;
+    float brake_limit;  // newton metre seconds
+    float omega;        // the spin during the solve, radians per second
     float limit_fwd, limit_side;  // friction budget, newton seconds
     float k_fwd, k_side;          // inverse effective masses
     float bias_fwd = 0, bias_side = 0;
@@ -51,6 +52,10 @@ class WheelStage {
     const btMatrix3x3* inv_inertia;
     btVector3 v, w;
   };
+  // The velocities the solve changes, kept apart from the rest of the motion.
+  struct Velocity {
+    btVector3 v, w;
+  };
   struct Ground;
 
   void Regroup();
@@ -60,7 +65,7 @@ class WheelStage {
   Ground CastRay(const WheelCollider* w) const;
   void Touch(WheelCollider* w, const Ground& g, btRigidBody& body, Motion& m);
   void Solve(Motion& m);
-  void SolveContact(Contact& c, Motion& m) const;
+  static void SolveContact(Contact& c, Velocity& m, btScalar inv_mass, const btMatrix3x3& inv_inertia);
   void Finish(btRigidBody& body, const std::vector<WheelCollider*>& wheels, const Motion& m);
   void FinishContact(Contact& c, btRigidBody& body, const Motion& m) const;
 
