@@ -142,6 +142,11 @@ void WheelStage::Regroup() {
 
 void WheelStage::Step() {
   if (regroup_) Regroup();
+  // A body's solve waits for the next body when that one is hinged to it (a tractor and its trailer):
+  // the two solves are independent and run side by side, which overlaps their long chains of
+  // dependent arithmetic. The order changes nothing while the held body stands on no dynamic body
+  // (its finish then moves only itself) and the next one cannot stand on it (its own vehicle).
+  BodyRun* held = nullptr;
   for (Rigidbody* b : world_.bodies.bodies()) {
     BodyState& st = *b->state_;
     if (st.wheels.empty()) continue;
@@ -149,26 +154,45 @@ void WheelStage::Step() {
     vehicle_.clear();
     vehicle_.push_back(b);
     world_.hinges.AppendBodiesHingedTo(b, &vehicle_);
-    RunBody(*st.body, st.kinematic, st.wheels);
+    if (held && std::find(vehicle_.begin(), vehicle_.end(), held->owner) == vehicle_.end()) {
+      SolveAndFinish(*held, nullptr);
+      held = nullptr;
+    }
+    // Nothing moves a kinematic body's wheels; an anchor would be stale when it is freed.
+    if (st.kinematic) {
+      for (WheelCollider* w : st.wheels) w->state_->anchored = false;
+      continue;
+    }
+    BodyRun& run = held == &runs_[0] ? runs_[1] : runs_[0];
+    run.owner = b;
+    run.body = st.body.get();
+    run.wheels = &st.wheels;
+    if (!Cast(run)) continue;
+    if (held) {
+      SolveAndFinish(*held, &run);
+      held = nullptr;
+    } else if (run.on_dynamic_ground) {
+      SolveAndFinish(run, nullptr);
+    } else {
+      held = &run;
+    }
   }
+  if (held) SolveAndFinish(*held, nullptr);
 }
 
-void WheelStage::RunBody(btRigidBody& body, bool kinematic, const std::vector<WheelCollider*>& wheels) {
-  // Nothing moves a kinematic body's wheels; an anchor would be stale when it is freed.
-  if (kinematic) {
-    for (WheelCollider* w : wheels) w->state_->anchored = false;
-    return;
-  }
-  Motion m;
-  if (!Cast(body, wheels, m)) return;
-  Solve(m);
-  Finish(body, wheels, m);
+void WheelStage::SolveAndFinish(BodyRun& a, BodyRun* b) {
+  Solve(a, b);
+  Finish(a);
+  if (b) Finish(*b);
 }
 
 // ---- cast: rays, suspension and spin ----
 
 // Casts every wheel's ray; false when the body sleeps (its wheels then only watch their ground).
-bool WheelStage::Cast(btRigidBody& body, const std::vector<WheelCollider*>& wheels, Motion& m) {
+bool WheelStage::Cast(BodyRun& run) {
+  btRigidBody& body = *run.body;
+  const std::vector<WheelCollider*>& wheels = *run.wheels;
+  Motion& m = run.m;
   bool wake = false;
   for (WheelCollider* w : wheels) {
     WheelState& st = *w->state_;
@@ -186,8 +210,9 @@ bool WheelStage::Cast(btRigidBody& body, const std::vector<WheelCollider*>& whee
   m.v = body.getLinearVelocity() + (body.getTotalForce() * m.inv_mass + body.getGravity()) * kStep;
   m.w = body.getAngularVelocity() + *m.inv_inertia * body.getTotalTorque() * kStep;
   const bool sleeping = body.getActivationState() == ISLAND_SLEEPING;
-  contacts_.clear();
-  for (WheelCollider* w : wheels) CastWheel(w, body, sleeping, m);
+  run.contacts.clear();
+  run.on_dynamic_ground = false;
+  for (WheelCollider* w : wheels) CastWheel(w, run, sleeping);
   return !sleeping;
 }
 
@@ -225,7 +250,8 @@ WheelStage::Ground WheelStage::CastRay(const WheelCollider* w) const {
   return g;
 }
 
-void WheelStage::CastWheel(WheelCollider* w, btRigidBody& body, bool sleeping, Motion& m) {
+void WheelStage::CastWheel(WheelCollider* w, BodyRun& run, bool sleeping) {
+  btRigidBody& body = *run.body;
   WheelState& st = *w->state_;
   const Ground g = CastRay(w);
   if (sleeping) {
@@ -260,14 +286,16 @@ void WheelStage::CastWheel(WheelCollider* w, btRigidBody& body, bool sleeping, M
     st.forward_slip = st.sideways_slip = 0;
     return;
   }
-  Touch(w, g, body, m);
+  Touch(w, g, run);
 }
 
 // A grounded wheel: its suspension pushes the predicted motion, and its tyre joins the solve.
-void WheelStage::Touch(WheelCollider* w, const Ground& g, btRigidBody& body, Motion& m) {
+void WheelStage::Touch(WheelCollider* w, const Ground& g, BodyRun& run) {
+  btRigidBody& body = *run.body;
+  Motion& m = run.m;
   WheelState& st = *w->state_;
   const RayCast::Hit& hit = g.ray.nearest;
-  Contact& c = contacts_.emplace_back();
+  Contact& c = run.contacts.emplace_back();
   c.st = &st;
   c.point = g.ray.from.lerp(g.ray.to, hit.fraction);
   c.arm = c.point - m.com;
@@ -283,7 +311,10 @@ void WheelStage::Touch(WheelCollider* w, const Ground& g, btRigidBody& body, Mot
   c.inertia = g.inertia;
   c.brake_limit = std::max(0.0f, w->brake_torque) * kStep;
   if (btRigidBody* ground = const_cast<btRigidBody*>(btRigidBody::upcast(hit.object)))
-    if (ground->getInvMass() > 0 && !ground->isKinematicObject()) c.ground = ground;
+    if (ground->getInvMass() > 0 && !ground->isKinematicObject()) {
+      c.ground = ground;
+      run.on_dynamic_ground = true;
+    }
 
   const btVector3 rel = RelativeVelocity(m.v, m.w, c.arm, c.ground, c.point);
   // Suspension: a spring about the rest point and a damper on the compression rate; it only pushes.
@@ -336,16 +367,29 @@ void WheelStage::Touch(WheelCollider* w, const Ground& g, btRigidBody& body, Mot
 
 // ---- solve: tyre impulses ----
 
-void WheelStage::Solve(Motion& m) {
-  // The passes run on local copies, so that the body's motion and the spins stay in registers.
-  Velocity vel{m.v, m.w};
-  const btMatrix3x3 inv_inertia = *m.inv_inertia;
-  for (Contact& c : contacts_) c.omega = c.st->omega;
+void WheelStage::Solve(BodyRun& a, BodyRun* b) {
+  // The passes run on local copies, so that the bodies' motion and the spins stay in registers.
+  Velocity va{a.m.v, a.m.w}, vb = b ? Velocity{b->m.v, b->m.w} : Velocity{};
+  const btMatrix3x3 ia = *a.m.inv_inertia, ib = b ? *b->m.inv_inertia : btMatrix3x3::getIdentity();
+  const btScalar ma = a.m.inv_mass, mb = b ? b->m.inv_mass : 0;
+  std::vector<Contact>& ca = a.contacts;
+  std::vector<Contact>* cb = b ? &b->contacts : nullptr;
+  const size_t na = ca.size(), nb = cb ? cb->size() : 0;
+  for (Contact& c : ca) c.omega = c.st->omega;
+  if (cb)
+    for (Contact& c : *cb) c.omega = c.st->omega;
   for (int it = 0; it < kIterations; ++it)
-    for (Contact& c : contacts_) SolveContact(c, vel, m.inv_mass, inv_inertia);
-  for (const Contact& c : contacts_) c.st->omega = c.omega;
-  m.v = vel.v;
-  m.w = vel.w;
+    for (size_t i = 0; i < std::max(na, nb); ++i) {
+      if (i < na) SolveContact(ca[i], va, ma, ia);
+      if (i < nb) SolveContact((*cb)[i], vb, mb, ib);
+    }
+  for (const Contact& c : ca) c.st->omega = c.omega;
+  a.m.v = va.v;
+  a.m.w = va.w;
+  if (!b) return;
+  for (const Contact& c : *cb) c.st->omega = c.omega;
+  b->m.v = vb.v;
+  b->m.w = vb.w;
 }
 
 inline void WheelStage::SolveContact(Contact& c, Velocity& m, btScalar inv_mass, const btMatrix3x3& inv_inertia) {
@@ -380,9 +424,9 @@ inline void WheelStage::SolveContact(Contact& c, Velocity& m, btScalar inv_mass,
 
 // ---- finish: impulses to the bodies, slips and roll ----
 
-void WheelStage::Finish(btRigidBody& body, const std::vector<WheelCollider*>& wheels, const Motion& m) {
-  for (Contact& c : contacts_) FinishContact(c, body, m);
-  for (WheelCollider* w : wheels) {
+void WheelStage::Finish(BodyRun& run) {
+  for (Contact& c : run.contacts) FinishContact(c, *run.body, run.m);
+  for (WheelCollider* w : *run.wheels) {
     WheelState& st = *w->state_;
     st.roll = Wrap360(st.roll + st.omega * kStep * 180.0f / kPi);
   }

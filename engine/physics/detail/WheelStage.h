@@ -56,24 +56,33 @@ class WheelStage {
   struct Velocity {
     btVector3 v, w;
   };
+  // One body's wheels in a step, from the cast to the finish.
+  struct BodyRun {
+    const Rigidbody* owner = nullptr;
+    btRigidBody* body = nullptr;
+    const std::vector<WheelCollider*>* wheels = nullptr;
+    Motion m;
+    std::vector<Contact> contacts;   // reused: the grounded wheels
+    bool on_dynamic_ground = false;  // a wheel stands on a dynamic body
+  };
   struct Ground;
 
   void Regroup();
-  void RunBody(btRigidBody& body, bool kinematic, const std::vector<WheelCollider*>& wheels);
-  bool Cast(btRigidBody& body, const std::vector<WheelCollider*>& wheels, Motion& m);
-  void CastWheel(WheelCollider* w, btRigidBody& body, bool sleeping, Motion& m);
+  bool Cast(BodyRun& run);
+  void CastWheel(WheelCollider* w, BodyRun& run, bool sleeping);
   Ground CastRay(const WheelCollider* w) const;
-  void Touch(WheelCollider* w, const Ground& g, btRigidBody& body, Motion& m);
-  void Solve(Motion& m);
+  void Touch(WheelCollider* w, const Ground& g, BodyRun& run);
+  void SolveAndFinish(BodyRun& a, BodyRun* b);
+  void Solve(BodyRun& a, BodyRun* b);
   static void SolveContact(Contact& c, Velocity& m, btScalar inv_mass, const btMatrix3x3& inv_inertia);
-  void Finish(btRigidBody& body, const std::vector<WheelCollider*>& wheels, const Motion& m);
+  void Finish(BodyRun& run);
   void FinishContact(Contact& c, btRigidBody& body, const Motion& m) const;
 
   PhysicsWorldImpl& world_;
   std::vector<WheelCollider*> wheels_;    // registration order
   bool regroup_ = false;                  // a wheel or a body came or went: regroup wheels by body
   std::vector<const Rigidbody*> vehicle_;  // reused: a body and the bodies hinged to it
-  std::vector<Contact> contacts_;          // reused: the grounded wheels of one body
+  BodyRun runs_[2];                        // reused: a body and the one whose solve waits for it
 };
 
 }  // namespace engine
