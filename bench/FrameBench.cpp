@@ -40,10 +40,5 @@ void BM_PlainLoop(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlainLoop);
+DeclareRatio frame_ratio("engine frame / plain loop (1000 components)", "BM_EngineFrame", "BM_PlainLoop");
 }  // namespace
-
-int main(int argc, char** argv) {
-  RatioReporter reporter;
-  reporter.AddRatio("engine frame / plain loop (1000 components)", "BM_EngineFrame", "BM_PlainLoop");
-  return RunWithRatios(argc, argv, reporter);
-}

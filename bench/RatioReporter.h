@@ -36,6 +36,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> cpu_;
 };
 
+/// Ratios declared next to their benchmarks, so that a program built from several benchmark files
+/// reports each file's ratios in one run.
+inline std::vector<std::vector<std::string>>& DeclaredRatios() {
+  static std::vector<std::vector<std::string>> ratios;
+  return ratios;
+}
+
+/// Declares, at namespace scope, a ratio that BenchMain.cpp's main() reports: time(numerator) / time(denominator).
+struct DeclareRatio {
+  DeclareRatio(std::string label, std::string numerator, std::string denominator) {
+    DeclaredRatios().push_back({std::move(label), std::move(numerator), std::move(denominator)});
+  }
+};
+
 /// main() body for a benchmark program that reports ratios.
 inline int RunWithRatios(int argc, char** argv, RatioReporter& reporter) {
   benchmark::Initialize(&argc, argv);

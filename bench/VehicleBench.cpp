@@ -143,11 +143,6 @@ void BM_BareBulletVehicleStep(benchmark::State& state) {
   for (auto& b : bodies) world.removeRigidBody(b.get());
 }
 BENCHMARK(BM_BareBulletVehicleStep);
+DeclareRatio vehicle_ratio("vehicle step / bare Bullet step with the same ray tests and springs (12 wheels, 2 bodies, 1 hinge)",
+                           "BM_OurVehicleStep", "BM_BareBulletVehicleStep");
 }  // namespace
-
-int main(int argc, char** argv) {
-  RatioReporter reporter;
-  reporter.AddRatio("vehicle step / bare Bullet step with the same ray tests and springs (12 wheels, 2 bodies, 1 hinge)",
-                    "BM_OurVehicleStep", "BM_BareBulletVehicleStep");
-  return RunWithRatios(argc, argv, reporter);
-}
