@@ -54,13 +54,18 @@ struct ShapeDesc {
   bool operator==(const ShapeDesc& o) const;
 };
 
+// Shape fields compare bitwise, so that a NaN field reads as unchanged instead of rebuilding every
+// step. Word by word in registers: descriptions are compared right after they are made, every step.
+inline bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+inline bool SameBits(const Vector3& a, const Vector3& b) {
+  return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
+inline bool SameBits(int32_t a, int32_t b) { return a == b; }
+inline bool SameBits(uint32_t a, uint32_t b) { return a == b; }
+
 inline bool ShapeDesc::operator==(const ShapeDesc& o) const {
-  // Bitwise, so that a NaN field reads as unchanged instead of rebuilding every step. Word by word
-  // in registers: the description is compared right after it is made, every step.
-  auto same = [](float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); };
-  auto same3 = [&](const Vector3& a, const Vector3& b) { return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z); };
-  return kind == o.kind && trigger == o.trigger && revision == o.revision && direction == o.direction &&
-         same3(scale, o.scale) && same3(size, o.size) && same(radius, o.radius) && same(height, o.height);
+  return kind == o.kind && trigger == o.trigger && SameBits(revision, o.revision) && SameBits(direction, o.direction) &&
+         SameBits(scale, o.scale) && SameBits(size, o.size) && SameBits(radius, o.radius) && SameBits(height, o.height);
 }
 
 struct ColliderState {

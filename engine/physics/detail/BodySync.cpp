@@ -439,7 +439,7 @@ void BodySync::SyncOwnObjects() {
     if (cs.owner && !cs.object) continue;  // checked with its body
     // Most colliders are unchanged since the last step: same pose (world version), shape and layer.
     if (cs.object && cs.transform->world_version() == cs.seen_version &&
-        ShapeBuilder::Describe(*c, cs.desc.scale) == cs.desc && c->game_object()->layer() == cs.proxy.layer)
+        ShapeBuilder::Unchanged(*c, cs.desc) && c->game_object()->layer() == cs.proxy.layer)
       continue;
     SyncOwnObject(c);
   }

@@ -17,10 +17,40 @@ class ShapeBuilder {
   /// Builds c's leaf shape into its state from a fresh description; a mesh with bad triangles is
   /// logged naming its object and leaves the state invalid.
   static void Build(Collider& c);
+  /// Whether c's fields still give desc (a description c was built from) at desc's scale: the same
+  /// answer as Describe(c, desc.scale) == desc, without making a description.
+  static bool Unchanged(const Collider& c, const ShapeDesc& desc);
+
+ private:
+  // Calls f(collider's field, description's field) for every field that shapes a collider of kind.
+  template <class D, class F>
+  static void EachShapeField(const Collider& c, Collider::Kind kind, D& desc, F&& f);
 };
 
-// Inline: every step describes every collider to notice changes.
+// Inline: every step describes or checks every collider to notice changes.
 inline ShapeDesc ShapeBuilder::Describe(const Collider& c) { return Describe(c, c.transform()->lossy_scale()); }
+
+template <class D, class F>
+inline void ShapeBuilder::EachShapeField(const Collider& c, Collider::Kind kind, D& desc, F&& f) {
+  switch (kind) {
+    case Collider::Kind::Box:
+      f(static_cast<const BoxCollider&>(c).size, desc.size);
+      break;
+    case Collider::Kind::Sphere:
+      f(static_cast<const SphereCollider&>(c).radius, desc.radius);
+      break;
+    case Collider::Kind::Capsule: {
+      const auto& k = static_cast<const CapsuleCollider&>(c);
+      f(k.radius, desc.radius);
+      f(k.height, desc.height);
+      f(k.direction, desc.direction);
+      break;
+    }
+    case Collider::Kind::Mesh:
+      f(static_cast<const MeshCollider&>(c).revision_, desc.revision);
+      break;
+  }
+}
 
 inline ShapeDesc ShapeBuilder::Describe(const Collider& c, const Vector3& scale) {
   ShapeDesc s;
@@ -28,26 +58,18 @@ inline ShapeDesc ShapeBuilder::Describe(const Collider& c, const Vector3& scale)
   s.kind = int(kind);
   s.trigger = c.is_trigger;
   s.scale = scale;
-  switch (kind) {
-    case Collider::Kind::Box:
-      s.size = static_cast<const BoxCollider&>(c).size;
-      break;
-    case Collider::Kind::Sphere:
-      s.radius = static_cast<const SphereCollider&>(c).radius;
-      break;
-    case Collider::Kind::Capsule: {
-      const auto& k = static_cast<const CapsuleCollider&>(c);
-      s.radius = k.radius;
-      s.height = k.height;
-      s.direction = k.direction;
-      break;
-    }
-    case Collider::Kind::Mesh:
-      s.revision = static_cast<const MeshCollider&>(c).revision_;
-      break;
-  }
+  EachShapeField(c, kind, s, [](const auto& field, auto& described) { described = field; });
   return s;
 }
 
+inline bool ShapeBuilder::Unchanged(const Collider& c, const ShapeDesc& desc) {
+  // The fields of other kinds are zero in both: only the trigger flag and this kind's fields can differ.
+  if (c.is_trigger != desc.trigger) return false;
+  bool same = true;
+  EachShapeField(c, Collider::Kind(desc.kind), desc, [&](const auto& field, const auto& described) {
+    same = same && SameBits(field, described);
+  });
+  return same;
+}
 
 }  // namespace engine
