@@ -130,13 +130,14 @@ void BodySync::AddCollider(Collider* c) {
   c->world_ = world_.self;
   c->state_ = std::make_unique<ColliderState>();
   c->state_->transform = c->transform();
-  colliders_.push_back(c);
+  colliders_.push_back({c, c->state_.get(), c->state_->transform, c->game_object()});
   Home(c);
 }
 
 void BodySync::RemoveCollider(Collider* c) {
   Unhome(c);
-  colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), c), colliders_.end());
+  colliders_.erase(std::remove_if(colliders_.begin(), colliders_.end(), [c](const Registered& r) { return r.collider == c; }),
+                   colliders_.end());
   c->state_.reset();
   c->world_ = nullptr;
 }
@@ -164,7 +165,7 @@ void BodySync::AddBody(Rigidbody* b) {
   world_.wheels.BodiesChanged();
   // Colliders below this body that were static or belonged to an outer body join it.
   for (size_t i = 0; i < colliders_.size(); ++i) {
-    Collider* c = colliders_[i];
+    Collider* c = colliders_[i].collider;
     if (FindOwner(c) != c->state_->owner) Rehome(c);
   }
   RebuildBody(b);
@@ -183,7 +184,7 @@ void BodySync::RemoveBody(Rigidbody* b) {
   bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), b), bodies_.end());
   b->world_ = nullptr;  // FindOwner no longer sees it
   for (size_t i = 0; i < colliders_.size(); ++i) {
-    Collider* c = colliders_[i];
+    Collider* c = colliders_[i].collider;
     if (c->state_->owner == b) {
       ColliderState& cs = *c->state_;
       if (!cs.object) cs.owner = nullptr;  // its compound goes with the body
@@ -199,7 +200,8 @@ void BodySync::DetachAll() {
     if (b->state_->in_world) world_.world->removeRigidBody(b->state_->body.get());
     b->state_->in_world = false;
   }
-  for (Collider* c : colliders_) {
+  for (const Registered& r : colliders_) {
+    Collider* c = r.collider;
     if (c->state_->object && c->state_->in_world) world_.world->removeCollisionObject(c->state_->object.get());
     c->state_.reset();
     c->world_ = nullptr;
@@ -356,8 +358,8 @@ void BodySync::Readd(btCollisionObject* obj) {
 void BodySync::ReaddAll() {
   for (Rigidbody* b : bodies_)
     if (b->state_->in_world) Readd(b->state_->body.get());
-  for (Collider* c : colliders_)
-    if (c->state_->object && c->state_->in_world) Readd(c->state_->object.get());
+  for (const Registered& r : colliders_)
+    if (r.state->object && r.state->in_world) Readd(r.state->object.get());
 }
 
 // ---- the step ----
@@ -434,14 +436,14 @@ void BodySync::SyncBody(Rigidbody* b) {
 
 // Static colliders and triggers: their own Bullet objects.
 void BodySync::SyncOwnObjects() {
-  for (Collider* c : colliders_) {
-    const ColliderState& cs = *c->state_;
+  for (const Registered& r : colliders_) {
+    const ColliderState& cs = *r.state;
     if (cs.owner && !cs.object) continue;  // checked with its body
     // Most colliders are unchanged since the last step: same pose (world version), shape and layer.
-    if (cs.object && cs.transform->world_version() == cs.seen_version &&
-        ShapeBuilder::Unchanged(*c, cs.desc) && c->game_object()->layer() == cs.proxy.layer)
+    if (cs.object && r.transform->world_version() == cs.seen_version && ShapeBuilder::Unchanged(*r.collider, cs.desc) &&
+        r.object->layer() == cs.proxy.layer)
       continue;
-    SyncOwnObject(c);
+    SyncOwnObject(r.collider);
   }
 }
 

@@ -79,7 +79,15 @@ class BodySync {
 
   PhysicsWorldImpl& world_;
   std::vector<Rigidbody*> bodies_;    // registration order
-  std::vector<Collider*> colliders_;  // registration order
+  // A registered collider with the objects its per-step check reads, held side by side so that those
+  // reads need not wait for one another.
+  struct Registered {
+    Collider* collider;
+    ColliderState* state;
+    const Transform* transform;
+    const GameObject* object;
+  };
+  std::vector<Registered> colliders_;  // registration order
 };
 
 }  // namespace engine
