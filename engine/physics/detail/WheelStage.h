@@ -31,8 +31,10 @@ class WheelStage {
   void DetachAll();
 
  private:
-  // One grounded wheel during the tyre solve.
+  // One grounded wheel during the tyre solve. The touch sets every field without a default: the
+  // constructor leaves them be, so that adding a contact does not clear it first.
   struct Contact {
+    Contact() {}
     WheelState* st;
     btVector3 point, arm, up, normal, fwd, side;
     float radius, inertia, load_impulse;
