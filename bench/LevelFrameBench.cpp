@@ -1,14 +1,12 @@
 // The cost of a whole game frame of the busiest shipped level (logic, physics, camera, UI, lines; no
 // drawing) against the physics step of the same level. The busiest level is the one with the most
 // enabled colliders and bodies once built. A frame of 1/60 s carries 0.83 fixed steps on average.
-#include <memory>
-#include <string>
+#include <utility>
 #include <vector>
 
-#include "DockrunSDK/DockrunStageSystem.h"
-#include "app/GameStart.h"
-#include "bench/BenchEngine.h"
+#include "app/GalleryGame.h"
 #include "bench/RatioReporter.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -20,34 +18,24 @@
 namespace {
 using namespace engine;
 
-constexpr int kSettleFrames = 300;  // boot, stage scene, level build and the opening show
+constexpr int kControlFrames = 120;  // for the truck to leave its parked, kinematic rest
 
-// A shipped level from boot (as --level starts it), settled.
+// A shipped level from boot (as --level starts it), playable, with the truck in the player's hands.
 struct LevelRun {
-  std::unique_ptr<Engine> engine;
-  std::unique_ptr<GameServices> services;
+  GalleryGame game;
   std::vector<Rigidbody*> bodies;  // enabled and dynamic once in play
   int colliders = 0;
 
-  explicit LevelRun(int level) {
-    EngineOptions options = BenchEngineOptions();
-    options.data_dir = DOCKRUN_DATA_DIR;
-    options.save_dir = "/tmp/dockrun-bench/level_frame";
-    engine = std::make_unique<Engine>(options);
-    RegisterGameClasses();
-    services = std::make_unique<GameServices>(*engine);
-    DockrunStageSystem::start_level_override = level;
-    StartScene(*engine, *services, "");
-    engine->StepFrames(kSettleFrames);
-    DockrunStageSystem::start_level_override = 0;
-    // In the player's hands, as the controls put it: in control, in drive, on the brakes (a long run
-    // stays where it is).
+  explicit LevelRun(int level) : game(DOCKRUN_DATA_DIR, level, 0, 0) {
+    game.StepUntilSettled();
+    game.StepUntilPlayable();
+    // As the controls put it: in control, in drive, on the brakes (a long run stays where it is).
     for (const auto& [function, value] : {std::pair{TruckControlNames::set_control, true},
                                           std::pair{TruckControlNames::set_drive, true},
                                           std::pair{TruckControlNames::set_brake, true}})
       APISystem::instance->CallAPI(TruckControlNames::truck_control_system, function, Content({value}));
-    engine->StepFrames(kSettleFrames);
-    for (const auto& scene : engine->world().scenes())
+    game.Step(kControlFrames);
+    for (const auto& scene : game.engine().world().scenes())
       for (const GameObject* root : scene->roots())
         root->VisitTree(false, [&](const GameObject& g) {
           for (const auto& c : g.components()) {
@@ -68,6 +56,7 @@ struct LevelRun {
 // The shipped level with the most colliders and bodies, found once by building each.
 int BusiestLevel() {
   static const int busiest = [] {
+    Log::SetStderr(false);
     int count = 0;
     {
       LevelRun first(1);
@@ -98,7 +87,7 @@ void BM_BusiestLevelFrame(benchmark::State& state) {
   LevelRun run(level);
   for (auto _ : state) {
     run.Wake();
-    run.engine->StepFrame();
+    run.game.Step(1);
   }
   Describe(state, run, level);
 }
@@ -109,7 +98,7 @@ void BM_BusiestLevelPhysicsStep(benchmark::State& state) {
   LevelRun run(level);
   for (auto _ : state) {
     run.Wake();
-    run.services->physics.Step();
+    run.game.engine().physics().Step();
   }
   Describe(state, run, level);
 }
