@@ -35,6 +35,19 @@ void CheckReplayOptions(const std::vector<std::string>& args, const CommandLine&
     if (std::find(args.begin(), args.end(), option) != args.end())
       throw std::invalid_argument(std::string("--replay takes the seed and the start from its file: ") + option + " cannot go with it");
 }
+
+// "A-B", 1 <= A <= B, or "A" for one level.
+void ParseLevelRange(const std::string& text, CommandLine& cl) {
+  const size_t dash = text.find('-');
+  try {
+    cl.levels_first = ParseNumber<int32_t>("--levels", text.substr(0, dash), 1);
+    cl.levels_last = dash == std::string::npos ? cl.levels_first : ParseNumber<int32_t>("--levels", text.substr(dash + 1), 1);
+  } catch (const std::invalid_argument&) {
+    throw std::invalid_argument("invalid value '" + text + "' for --levels (expected A-B, as 1-20)");
+  }
+  if (cl.levels_last < cl.levels_first)
+    throw std::invalid_argument("invalid value '" + text + "' for --levels (the last level comes before the first)");
+}
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -79,6 +92,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     else if (a == "--debug-taps")
       cl.debug_taps = true;
 #endif
+    else if (a == "--autopilot")
+      cl.autopilot = true;
+    else if (a == "--levels")
+      ParseLevelRange(value(), cl);
+    else if (a == "--level-shots")
+      cl.level_shots = value();
     else if (a == "--seed")
       cl.seed = ParseNumber<uint64_t>(a, value(), 0);
     else if (a == "--record")
@@ -91,6 +110,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       throw std::invalid_argument("unknown option '" + a + "' (see --help)");
   }
   CheckReplayOptions(args, cl);
+  if ((cl.levels_first || !cl.level_shots.empty()) && !cl.autopilot)
+    throw std::invalid_argument(std::string(cl.levels_first ? "--levels" : "--level-shots") + " needs --autopilot");
+  if (cl.levels_first && cl.level) throw std::invalid_argument("--levels and --level both name the first level");
+  if (cl.autopilot && !cl.replay.empty()) throw std::invalid_argument("--autopilot cannot go with --replay (both would play)");
   return cl;
 }
 
@@ -118,5 +141,9 @@ std::string CommandLineHelp() {
          "  --record FILE     keep this play (start, data version, every frame's input) in a replay file\n"
          "  --replay FILE     play a replay file again in place of the player, headless or in the window\n"
          "  --gallery DIR     draw every level, panel and the showroom offscreen into DIR, with a contact sheet\n"
+         "  --autopilot       a player made of code plays the levels through the on-screen controls\n"
+         "  --levels A-B      with --autopilot: play levels A to B headless from a fresh save (unless\n"
+         "                    --save-dir names one), print each result and end; exit status 3 if any is lost\n"
+         "  --level-shots DIR with --autopilot: write a PNG of each finished level to DIR\n"
          "  --help            show this text\n";
 }

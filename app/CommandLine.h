@@ -44,6 +44,15 @@ struct CommandLine {
   /// Play a replay file again in place of the player (--replay FILE); empty for none.
   std::string replay;
   // End of replays.
+
+  // The autopilot.
+  /// A player made of code drives through the on-screen controls (--autopilot).
+  bool autopilot = false;
+  /// --levels A-B: the autopilot plays levels A to B headless from a fresh save, then the run ends; 0
+  /// when not given.
+  int32_t levels_first = 0, levels_last = 0;
+  /// --level-shots DIR: a PNG of each level the autopilot finishes, drawn offscreen; empty for none.
+  std::string level_shots;
 };
 
 /// Parses dockrun's arguments (without the program name); throws std::invalid_argument naming the

@@ -2,11 +2,13 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 #include <thread>
 #include <tuple>
 #include <vector>
 
+#include "app/AutopilotRun.h"
 #include "app/CommandLine.h"
 #include "app/DebugPanelTaps.h"
 #include "app/Gallery.h"
@@ -58,6 +60,15 @@ int main(int argc, char** argv) {
   options.data_dir = cl.data_dir.empty() ? DOCKRUN_DEFAULT_DATA_DIR : cl.data_dir;
   options.save_dir = cl.save_dir;
   options.log_file = cl.log_file;
+  // An autopilot run over a range of levels starts from a fresh save of its own.
+  std::unique_ptr<AutopilotSaveFolder> autopilot_save;
+  try {
+    autopilot_save = std::make_unique<AutopilotSaveFolder>(cl);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "dockrun: %s\n", e.what());
+    return 1;
+  }
+  if (!autopilot_save->path().empty()) options.save_dir = autopilot_save->path();
   // A window run plays sound and rumbles game controllers; a headless one records them unless asked.
   const bool windowed = cl.screenshot.empty() && !cl.headless && engine::WindowAvailable();
   options.use_devices = windowed || cl.audio;
@@ -71,7 +82,7 @@ int main(int argc, char** argv) {
     GameServices services(engine);
     TestCourse::truck_override = cl.truck;
     if (cl.controls) TestCourse::controls_override = TruckControlUINames::truck_control_ui;
-    DockrunStageSystem::start_level_override = cl.level;
+    DockrunStageSystem::start_level_override = cl.levels_first ? cl.levels_first : cl.level;
     TruckReportLogic::record_folder = cl.record_routes;
     StartScene(engine, services, cl.scene);
     engine::HookToken debug_taps;
@@ -79,6 +90,11 @@ int main(int argc, char** argv) {
     if (!cl.screenshot.empty()) {
       engine::RenderScreenshot(engine, cl.screenshot, cl.width, cl.height, cl.frames.value_or(1));
       return replay.Finish(engine);
+    }
+    if (cl.autopilot) {
+      const int status = RunAutopilot(engine, cl, windowed && !cl.levels_first, &g_quit);
+      const int finished = replay.Finish(engine);  // an autopilot's play may be recorded too
+      return status ? status : finished;
     }
     if (windowed) {
       engine::WindowOptions window;

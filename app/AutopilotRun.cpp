@@ -1,0 +1,64 @@
+#include "app/AutopilotRun.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include "autopilot/Autopilot.h"
+#include "autopilot/AutopilotReport.h"
+#include "engine/app/Engine.h"
+#include "engine/app/WindowApp.h"
+
+namespace fs = std::filesystem;
+
+AutopilotSaveFolder::AutopilotSaveFolder(const CommandLine& cl) {
+  if (!cl.autopilot || !cl.levels_first || !cl.save_dir.empty()) return;
+  std::string pattern = (fs::temp_directory_path() / "dockrun-autopilot-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a save folder for the autopilot in " + fs::temp_directory_path().string());
+  path_ = pattern;
+}
+
+AutopilotSaveFolder::~AutopilotSaveFolder() {
+  std::error_code ignored;
+  if (!path_.empty()) fs::remove_all(path_, ignored);
+}
+
+int RunAutopilot(engine::Engine& engine, const CommandLine& cl, bool windowed, volatile std::sig_atomic_t* quit) {
+  const bool range = cl.levels_first > 0;
+  // Pictures are drawn offscreen, which a window's own context leaves no room for.
+  const bool pictures = !cl.level_shots.empty() && !(windowed && !range);
+  if (pictures) fs::create_directories(cl.level_shots);
+  std::string picture;
+  Autopilot pilot(engine, range ? cl.levels_last : 0, [&](const AutopilotLevelResult& r) {
+    std::printf("%s\n", AutopilotReport::Line(r).c_str());
+    std::fflush(stdout);
+    if (pictures) picture = (fs::path(cl.level_shots) / ("level_" + std::to_string(r.level) + ".png")).string();
+  });
+  if (windowed && !range) {
+    engine::WindowOptions window;
+    window.width = cl.width;
+    window.height = cl.height;
+    window.frames = cl.frames;
+    engine::RunWindow(engine, window, quit);
+  } else {
+    for (long long frame = 0; !*quit && !pilot.finished() && (!cl.frames || frame < *cl.frames); ++frame) {
+      if (picture.empty()) {
+        engine.StepFrame();
+        continue;
+      }
+      engine::RenderScreenshot(engine, picture, cl.width, cl.height, 1);
+      std::printf("  picture: %s\n", picture.c_str());
+      picture.clear();
+    }
+    if (!picture.empty()) {
+      engine::RenderScreenshot(engine, picture, cl.width, cl.height, 1);
+      std::printf("  picture: %s\n", picture.c_str());
+    }
+  }
+  if (pilot.results().empty()) return 0;
+  std::printf("%s\n", AutopilotReport::Summary(pilot.results()).c_str());
+  for (const AutopilotLevelResult& r : pilot.results())
+    if (!r.won) return 3;
+  return range && !pilot.finished() ? 3 : 0;
+}

@@ -1,0 +1,290 @@
+#include "autopilot/Autopilot.h"
+
+#include "autopilot/ScreenButtons.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "engine/app/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/time/Clock.h"
+#include "engine/ui/Selectable.h"
+#include "DockrunSDK/DockrunSaveSystem.h"
+#include "DockrunSDK/LevelFlowNames.h"
+#include "DockrunSDK/TimeSystem.h"
+#include "modules/game_ui/GameUIVictoryPanel.h"
+#include "modules/level_system/LevelSystem.h"
+#include "modules/level_system/LevelSystemNames.h"
+#include "modules/truck_control_ui/TruckControlUI.h"
+#include "modules/truck_game_logic/TruckGameLogic.h"
+#include "modules/truck_system/TruckSystemNames.h"
+#include "presentation/UISystem.h"
+#include "runtime/APISystem.h"
+#include "runtime/CommonInfo.h"
+
+namespace {
+constexpr float kPi = 3.14159265f;
+// Frames the level must look ready before the first touch: the truck has settled by then.
+constexpr int kReadyFrames = 30;
+// Frames to wait for the next level before the run is given up (a screen nothing on it moves on).
+constexpr int kWaitFrames = 60 * 60;
+constexpr int kRetapFrames = 5 * 60;
+
+TruckGameLogic* GameLogic(engine::World& world) {
+  engine::GameObject* g = world.FindGameObject("truck_game_logic");
+  return g ? g->GetComponentInChildren<TruckGameLogic>() : nullptr;
+}
+
+bool PanelShown(const char* name) {
+  UIItem* panel = UISystem::instance ? UISystem::instance->GetUI(name) : nullptr;
+  return panel && panel->game_object()->active_in_hierarchy();
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+}  // namespace
+
+Autopilot::Autopilot(engine::Engine& engine, int last_level, std::function<void(const AutopilotLevelResult&)> on_level)
+    : engine_(engine), last_level_(last_level), on_level_(std::move(on_level)),
+      finger_(engine.input()) {
+  hook_ = engine.hooks().Add(engine::FramePhase::EndOfFrame, 900, [this] { Step(); });
+}
+
+Autopilot::~Autopilot() = default;
+
+engine::GameObject* Autopilot::Truck() const {
+  if (!APISystem::instance) return nullptr;
+  return APISystem::instance->CallAPI(TruckSystemNames::truck_system, TruckSystemNames::get_current_truck, nullptr)
+      .As<engine::GameObject>();
+}
+
+int Autopilot::CurrentLevel() const {
+  return DockrunSaveSystem::instance ? DockrunSaveSystem::instance->level_id : 0;
+}
+
+float Autopilot::Speed() const {
+  engine::GameObject* truck = Truck();
+  const auto* info = truck ? truck->GetComponent<CommonInfo>() : nullptr;
+  engine::Transform* tractor = info ? info->GetPoint("truck") : nullptr;
+  const auto* body = tractor ? tractor->game_object()->GetComponent<engine::Rigidbody>() : nullptr;
+  if (!body) return 0;
+  return engine::Vector3::Dot(body->velocity(), tractor->forward());
+}
+
+void Autopilot::StartLevel(engine::GameObject* truck, int level) {
+  const auto began = std::chrono::steady_clock::now();
+  level_ = level;
+  current_ = AutopilotLevelResult{};
+  current_.level = level;
+  health_ = LevelSystem::instance ? LevelSystem::instance->player_health : 0;
+  confirms_ = 0;
+  stuck_frames_ = 0;
+  started_at_ = engine::Time::time();
+  model_ = std::make_unique<TruckModel>(TruckShape::Measure(truck));
+  const engine::PhysicsLayers& layers = engine_.physics().layers();
+  grid_ = std::make_unique<OccupancyGrid>(
+      OccupancyGrid::FromWorld(engine_.world(), layers.GetMask({"Obstacle", "AirWall", "AiCar", "Default"})));
+  const TruckGameLogic* logic = GameLogic(engine_.world());
+  goal_ = std::make_unique<ParkingGoal>(
+      ParkingGoal::FromWorld(engine_.world(), layers.GetMask({"FinishArea"}), logic ? logic->currentProgress : 0.9f));
+  current_.compute_seconds += Seconds(began);
+  Replan("start");
+}
+
+void Autopilot::Replan(const char* why) {
+  finger_.Lift();
+  engine::GameObject* truck = Truck();
+  if (!truck || !model_) return;
+  const TruckControlUI* ui = ControlFinger::Controls();
+  const TruckPose pose = model_->Read(truck);
+  PathPlanner planner(*model_, *grid_, *goal_);
+  PlannedPath path = planner.Plan(pose, ui && !ui->is_driving ? -1 : 1);
+  current_.compute_seconds += path.seconds;
+  ++current_.plans;
+  engine::Log::Info("autopilot: level " + std::to_string(level_) + " plan (" + why + "): " +
+                    (path.found ? std::to_string(path.points.size() / 10.0f) + " m" : std::string("none")) + ", " +
+                    std::to_string(path.expanded) + " nodes, " + std::to_string(path.seconds) + " s");
+  if (!path.found) {
+    EndLevel(false, "no way found");
+    return;
+  }
+  follower_ = std::make_unique<PathFollower>(*model_, std::move(path));
+  phase_ = Phase::ChangeGear;
+  phase_frames_ = 0;
+}
+
+void Autopilot::EndLevel(bool won, const std::string& reason) {
+  finger_.Lift();
+  follower_.reset();
+  current_.won = won;
+  current_.reason = reason;
+  if (current_.seconds <= 0) current_.seconds = static_cast<float>(engine::Time::time() - started_at_);
+  results_.push_back(current_);
+  if (on_level_) on_level_(current_);
+  if (last_level_ > 0 && level_ >= last_level_) {
+    finished_ = true;
+    phase_ = Phase::Finished;
+    return;
+  }
+  phase_ = won ? Phase::WaitLevel : Phase::LeaveLevel;
+  phase_frames_ = 0;
+}
+
+void Autopilot::Step() {
+  ++phase_frames_;
+  if (finished_) return;
+  TruckControlUI* ui = ControlFinger::Controls();
+  TruckGameLogic* logic = GameLogic(engine_.world());
+  engine::GameObject* truck = Truck();
+  const float frame_seconds = engine::Time::unscaled_delta_time();
+  const bool driving = phase_ == Phase::Drive || phase_ == Phase::StopForStretch || phase_ == Phase::ChangeGear ||
+                       phase_ == Phase::Confirm;
+
+  if (driving) {
+    if (!truck || !ui || !logic) {
+      EndLevel(false, "the level went away");
+      return;
+    }
+    if (logic->is_finsh) {
+      // Won or lost: the truck is frozen either way; the panel tells which.
+      finger_.Lift();
+      current_.seconds = static_cast<float>(engine::Time::time() - started_at_);
+      phase_ = Phase::Finished;
+      phase_frames_ = 0;
+      return;
+    }
+    if (LevelSystem::instance && LevelSystem::instance->player_health < health_) {
+      current_.hits += health_ - LevelSystem::instance->player_health;
+      health_ = LevelSystem::instance->player_health;
+      Replan("hit");
+      return;
+    }
+    if (engine::Time::time() - started_at_ > kGiveUpSeconds) {
+      EndLevel(false, "gave up after " + std::to_string(static_cast<int>(kGiveUpSeconds)) + " s");
+      return;
+    }
+  }
+
+  switch (phase_) {
+    case Phase::WaitLevel: {
+      // Whatever stands between this level and the next drive is pressed away, Next included.
+      const bool won = PanelShown(LevelFlowNames::victory_panel);
+      if (finger_.tapping()) {
+        finger_.Tap(nullptr);
+        return;
+      }
+      // A button goes on working after its press (Next waits two seconds before it leaves): the same
+      // one is pressed again only after a while.
+      if (const engine::Button* b = ScreenButtons::Next(engine_.world(), won);
+          b && (b != last_tapped_.Get() || phase_frames_ - last_tap_frame_ > kRetapFrames)) {
+        finger_.Tap(b);
+        last_tapped_ = const_cast<engine::Button*>(b);
+        last_tap_frame_ = phase_frames_;
+        return;
+      }
+      if (phase_frames_ > kWaitFrames) {
+        engine::Log::Error("autopilot: no level to drive came up in " + std::to_string(kWaitFrames / 60) + " s");
+        finished_ = true;
+        return;
+      }
+      const int level = CurrentLevel();
+      const bool ready = truck && ui && logic && !logic->is_finsh && level > 0 && level != level_ &&
+                         finger_.CanTouchWheel() && !PanelShown(LevelFlowNames::victory_panel);
+      ready_frames_ = ready ? ready_frames_ + 1 : 0;
+      if (ready_frames_ >= kReadyFrames) {
+        ready_frames_ = 0;
+        StartLevel(truck, level);
+      }
+      return;
+    }
+    case Phase::ChangeGear: {
+      const bool drive = follower_->direction() > 0;
+      if (ui->is_driving == drive) {
+        phase_ = Phase::Drive;
+        stuck_frames_ = 0;
+        return;
+      }
+      finger_.Lift();
+      if (std::fabs(Speed()) > 0.05f && phase_frames_ < 120) return;
+      finger_.Tap(ControlFinger::GearButton());
+      return;
+    }
+    case Phase::Drive: {
+      const float speed = Speed();
+      const DriveCommand c = follower_->Step(model_->Read(truck), speed);
+      if (c.off_track) {
+        Replan("off the way");
+        return;
+      }
+      if (c.stretch_done) {
+        finger_.Lift();
+        phase_ = Phase::StopForStretch;
+        phase_frames_ = 0;
+        return;
+      }
+      if (!c.press) {
+        finger_.Lift();
+        stuck_frames_ = 0;
+        return;
+      }
+      const TruckShape& shape = model_->shape();
+      const float lock = (c.direction > 0 ? shape.max_steer_drive : shape.max_steer_reverse) * kPi / 180;
+      finger_.Hold(c.steer / lock * ui->rotate_limit_angle, frame_seconds);
+      // Held down and not moving for two seconds: something the plan did not know of is in the way.
+      stuck_frames_ = std::fabs(speed) < 0.1f ? stuck_frames_ + 1 : 0;
+      if (stuck_frames_ > 120) Replan("stuck");
+      return;
+    }
+    case Phase::StopForStretch: {
+      finger_.Lift();
+      if (std::fabs(Speed()) > 0.05f && phase_frames_ < 120) return;
+      if (follower_->on_last_stretch()) {
+        phase_ = Phase::Confirm;
+      } else {
+        follower_->NextStretch();
+        phase_ = Phase::ChangeGear;
+      }
+      phase_frames_ = 0;
+      return;
+    }
+    case Phase::Confirm: {
+      // The win is measured only while the wheel is held: a short touch, the wheel straight.
+      if (phase_frames_ <= 3) {
+        finger_.Hold(0, frame_seconds);
+        return;
+      }
+      finger_.Lift();
+      if (phase_frames_ < 40) return;
+      if (++confirms_ > 3) {
+        EndLevel(false, "parked short of the share");
+        return;
+      }
+      Replan("not yet parked");
+      return;
+    }
+    case Phase::Finished: {
+      if (PanelShown("defeat_panel")) {
+        EndLevel(false, TimeSystem::instance && TimeSystem::instance->GetTimer() == 0 ? "out of time" : "wrecked");
+      } else if (PanelShown(LevelFlowNames::victory_panel)) {
+        EndLevel(true, "");
+      }
+      return;
+    }
+    case Phase::LeaveLevel: {
+      // A lost level is left as the game leaves it for the next one.
+      if (APISystem::instance)
+        APISystem::instance->CallAPI(LevelSystemNames::level_system, LevelSystemNames::into_next_level, nullptr);
+      phase_ = Phase::WaitLevel;
+      phase_frames_ = 0;
+      return;
+    }
+  }
+}

@@ -1,0 +1,92 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "autopilot/ControlFinger.h"
+#include "autopilot/OccupancyGrid.h"
+#include "autopilot/ParkingGoal.h"
+#include "autopilot/PathFollower.h"
+#include "autopilot/TruckModel.h"
+#include "engine/core/FrameHooks.h"
+#include "engine/core/Handle.h"
+
+namespace engine {
+class Button;
+class Engine;
+class GameObject;
+}  // namespace engine
+
+/// How the autopilot did on one level.
+struct AutopilotLevelResult {
+  int level = 0;
+  bool won = false;
+  /// Game seconds from the first touch to the win (or the end), hits taken, plans made and the
+  /// wall-clock seconds spent reading the level and planning.
+  float seconds = 0;
+  int hits = 0;
+  int plans = 0;
+  double compute_seconds = 0;
+  /// Why it was lost or given up, empty for a win.
+  std::string reason;
+};
+
+/// A player made of code. Once a frame (at the frame's end, so its touches arrive with the next
+/// frame's input) it looks at the game as a player sees it and touches the screen: it waits for a
+/// level to be ready, reads the truck and the level's solids and finish area, plans a way into the
+/// bay, drives it through the on-screen wheel and gear button, plans again when the truck leaves the
+/// way or is hit, and on the victory panel presses Next. It never sets anything on the truck.
+class Autopilot {
+ public:
+  /// Plays every level the game brings up, to last_level (0: no end); on_level is told each result as
+  /// it comes.
+  Autopilot(engine::Engine& engine, int last_level, std::function<void(const AutopilotLevelResult&)> on_level = {});
+  ~Autopilot();
+  Autopilot(const Autopilot&) = delete;
+  Autopilot& operator=(const Autopilot&) = delete;
+
+  /// The last level's result is in.
+  bool finished() const { return finished_; }
+  const std::vector<AutopilotLevelResult>& results() const { return results_; }
+  /// Game seconds a level may take before the autopilot gives it up (levels without a time limit).
+  static constexpr float kGiveUpSeconds = 150;
+
+  /// One look and touch; the frame hook calls it.
+  void Step();
+
+ private:
+  enum class Phase { WaitLevel, Drive, StopForStretch, ChangeGear, Confirm, Finished, LeaveLevel };
+  void StartLevel(engine::GameObject* truck, int level);
+  void Replan(const char* why);
+  void EndLevel(bool won, const std::string& reason);
+  float Speed() const;
+  int CurrentLevel() const;
+  engine::GameObject* Truck() const;
+
+  engine::Engine& engine_;
+  int last_level_;
+  std::function<void(const AutopilotLevelResult&)> on_level_;
+  engine::HookToken hook_;
+  ControlFinger finger_;
+  Phase phase_ = Phase::WaitLevel;
+  int ready_frames_ = 0;
+  engine::Handle<engine::Button> last_tapped_;
+  int last_tap_frame_ = 0;
+  int phase_frames_ = 0;
+  bool finished_ = false;
+  std::vector<AutopilotLevelResult> results_;
+
+  // The level in play.
+  AutopilotLevelResult current_;
+  int level_ = 0;
+  int health_ = 0;
+  double started_at_ = -1;
+  int confirms_ = 0;
+  int stuck_frames_ = 0;
+  std::unique_ptr<TruckModel> model_;
+  std::unique_ptr<OccupancyGrid> grid_;
+  std::unique_ptr<ParkingGoal> goal_;
+  std::unique_ptr<PathFollower> follower_;
+};

@@ -1,0 +1,54 @@
+#pragma once
+#include <vector>
+
+#include "autopilot/TruckModel.h"
+
+class OccupancyGrid;
+class ParkingGoal;
+
+/// One point of a planned way, every 0.1 m: the pose there, the gear (+1 drive, -1 reverse) and the
+/// front wheels' angle that leads to the next point (radians, positive right).
+struct PathPoint {
+  TruckPose pose;
+  int direction = 1;
+  float steer = 0;
+};
+
+/// A planned way from the truck's pose into the finish area.
+struct PlannedPath {
+  std::vector<PathPoint> points;
+  bool found = false;
+  /// Search nodes expanded, and wall-clock seconds the search took.
+  int expanded = 0;
+  double seconds = 0;
+};
+
+/// A hybrid A* search over the truck's own kinematics (the tractor's position and heading and the
+/// trailer's heading): arcs forward and in reverse at a few steering angles, collisions against the
+/// level's solids with a clearance margin, guided by the free-space distance to the bay and ending
+/// where the footprints cover the finish area by more than the level asks.
+class PathPlanner {
+ public:
+  struct Options {
+    /// Metres kept between the truck's footprint and any solid.
+    float clearance = 0.15f;
+    /// The share of sample points over the finish area the end must reach, above the level's own.
+    float share_margin = 0.07f;
+    /// Nodes to expand before giving up.
+    int max_expanded = 300000;
+  };
+
+  PathPlanner(const TruckModel& model, const OccupancyGrid& grid, const ParkingGoal& goal);
+
+  PlannedPath Plan(const TruckPose& start, int start_direction, const Options& options) const;
+  /// Plans with the default options, then with smaller margins when nothing is found.
+  PlannedPath Plan(const TruckPose& start, int start_direction) const;
+
+  /// The smallest clearance (metres, negative inside) of the pose's footprints to the solids.
+  float Clearance(const TruckPose& pose) const;
+
+ private:
+  const TruckModel& model_;
+  const OccupancyGrid& grid_;
+  const ParkingGoal& goal_;
+};

@@ -1,0 +1,59 @@
+#include "autopilot/ScreenButtons.h"
+
+#include <string>
+
+#include "autopilot/ControlFinger.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
+#include "presentation/AdOverlayPanel.h"
+
+namespace {
+engine::GameObject* FindBelow(engine::Transform* t, const std::string& name) {
+  for (engine::Transform* c : t->children()) {
+    if (c->game_object()->name == name) return c->game_object();
+    if (engine::GameObject* g = FindBelow(c, name)) return g;
+  }
+  return nullptr;
+}
+
+// The button named element inside the first object named panel (a root or below one), if a press
+// reaches it.
+const engine::Button* Pressable(engine::World& world, const std::string& panel, const std::string& element) {
+  for (const auto& scene : world.scenes())
+    for (engine::GameObject* root : scene->roots()) {
+      engine::GameObject* p = root->name == panel ? root : FindBelow(root->transform(), panel);
+      if (!p) continue;
+      engine::GameObject* e = FindBelow(p->transform(), element);
+      const engine::Button* b = e ? e->GetComponent<engine::Button>() : nullptr;
+      return ControlFinger::CanPress(b) ? b : nullptr;
+    }
+  return nullptr;
+}
+
+const AdOverlayPanel* AdOverlay(engine::World& world) {
+  engine::GameObject* g = world.FindGameObject("ad_overlay");
+  return g ? g->GetComponent<AdOverlayPanel>() : nullptr;
+}
+}  // namespace
+
+const engine::Button* ScreenButtons::Next(engine::World& world, bool level_won) {
+  if (const AdOverlayPanel* ad = AdOverlay(world); ad && ad->screen && ad->screen->active_in_hierarchy()) {
+    // A rewarded ad pays only when it has run its time: close it once it says so.
+    const engine::Text* countdown = ad->countdown.Get();
+    if (countdown && countdown->text.rfind("Reward in", 0) == 0) return nullptr;
+    return ControlFinger::CanPress(ad->close_button.Get()) ? ad->close_button.Get() : nullptr;
+  }
+  struct Choice {
+    const char* panel;
+    const char* button;
+  };
+  for (const Choice& c : {Choice{"feedback", "btn_later"}, Choice{"bonus_panel", "btn_play"},
+                          Choice{"unlock_panel", "get_it"}, Choice{"unlock_panel", "btn_no_bonus"},
+                          Choice{"durability_panel", "btn_ignore"}})
+    if (const engine::Button* b = Pressable(world, c.panel, c.button)) return b;
+  return level_won ? Pressable(world, "victory_panel", "btn_next") : nullptr;
+}
