@@ -4,10 +4,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <queue>
 #include <unordered_map>
 
-#include "autopilot/GoalDistanceMap.h"
+#include "autopilot/ManoeuvreMap.h"
 #include "autopilot/OccupancyGrid.h"
 #include "autopilot/ParkingGoal.h"
 
@@ -17,7 +18,7 @@ constexpr float kStepLength = 0.9f;      // metres per arc
 constexpr float kCheckEvery = 0.3f;      // metres between collision checks along an arc
 constexpr float kPositionBin = 0.3f;     // metres
 constexpr int kHeadingBins = 72;         // 5 degrees
-constexpr float kHitchBin = 6 * kPi / 180;
+constexpr float kHitchBin = 15 * kPi / 180;
 constexpr int kSteerLevels = 3;          // each side of straight
 constexpr float kSteerUse = 0.9f;        // share of the lock the plan uses, the rest is for feedback
 
@@ -83,23 +84,81 @@ PlannedPath PathPlanner::Plan(const TruckPose& start, int start_direction, const
   const bool trailer = shape.has_trailer;
   if (goal_.empty()) return result;
 
-  // Where the tractor's rear axle stands with the whole truck parked straight in the bay, facing
-  // either way along it.
+  // The ends: the truck parked straight in the bay, facing either way along it, and reached along the
+  // bay's line in either gear from a pose a truck's length and more out of it. The search aims for
+  // that pose; the last stretch drives the line into the bay.
   const GroundRect& bay = goal_.areas().front();
   const float truck_back = trailer ? shape.hitch - shape.king_pin + shape.trailer.back : shape.tractor.back;
   const float middle = 0.5f * (shape.tractor.front + truck_back);
-  std::vector<std::pair<float, float>> ends;
+  const float run_in = shape.tractor.front - truck_back + 2.0f;
+  const float wanted_share = std::min(1.0f, goal_.required_share() + o.share_margin);
+  const float half_width = std::max(shape.tractor.half_width, trailer ? shape.trailer.half_width : 0.0f);
+  const float reverse_cost = trailer ? 2.0f : 1.4f;
+  struct Approach {
+    TruckPose from, to;
+    int direction;
+    float cost;
+  };
+  std::vector<Approach> approaches;
   for (float way : {1.0f, -1.0f}) {
     const float ux = std::sin(bay.yaw) * way, uz = std::cos(bay.yaw) * way;
-    ends.push_back({bay.x + ux * (shape.rear_axle - middle), bay.z + uz * (shape.rear_axle - middle)});
+    TruckPose parked;
+    parked.x = bay.x + ux * (shape.rear_axle - middle);
+    parked.z = bay.z + uz * (shape.rear_axle - middle);
+    parked.yaw = parked.trailer_yaw = way > 0 ? bay.yaw : bay.yaw + kPi;
+    for (int direction : {1, -1}) {
+      TruckPose from = parked;
+      from.x -= ux * run_in * direction;
+      from.z -= uz * run_in * direction;
+      // The line in must be clear, with the bay's own margin (bays are tight by design).
+      bool clear = true;
+      for (float t = 0; t <= run_in && clear; t += 0.5f) {
+        TruckPose p = from;
+        p.x += ux * t * direction;
+        p.z += uz * t * direction;
+        clear = Clearance(p) >= std::min(o.clearance, 0.05f);
+      }
+      if (!clear) continue;
+      approaches.push_back({from, parked, direction, run_in * (direction > 0 ? 1.0f : reverse_cost)});
+    }
   }
-  const float half_width = std::max(shape.tractor.half_width, trailer ? shape.trailer.half_width : 0.0f);
-  const GoalDistanceMap to_go(grid_, ends, half_width - 0.1f);
-  const float wanted_share = std::min(1.0f, goal_.required_share() + o.share_margin);
+  if (approaches.empty()) return result;
+  // The way still to go: around the solids, turning no tighter than the truck can go on turning
+  // (a trailer's hitch limits that more than the lock), to an approach; then the line in.
+  std::vector<ManoeuvreMap::Goal> goals;
+  for (const Approach& a : approaches) goals.push_back({a.from, a.direction, a.cost});
+  ManoeuvreMap::Vehicle vehicle;
+  const float lock_radius = shape.wheelbase() / std::tan(shape.max_steer_drive * kSteerUse * kPi / 180);
+  vehicle.front = shape.tractor.front - shape.rear_axle;
+  vehicle.back = shape.rear_axle - shape.tractor.back;
+  vehicle.half_width = shape.tractor.half_width - 0.05f;
+  vehicle.reverse_cost = reverse_cost;
+  // A trailer cannot follow the tractor's tightest turn for long (its hitch would pass the limit):
+  // the map turns as wide as the trailer allows, or tighter where the level leaves no room for that.
+  std::unique_ptr<ManoeuvreMap> map_owner;
+  for (float share : {1.0f, 0.85f, 0.7f, 0.55f, 0.0f}) {
+    vehicle.turn_radius = std::max(lock_radius, trailer ? share * shape.trailer_length() / std::sin(55 * kPi / 180) : 0.0f);
+    map_owner = std::make_unique<ManoeuvreMap>(grid_, goals, vehicle);
+    if (map_owner->At(start) < ManoeuvreMap::kUnreached || !trailer) break;
+  }
+  const ManoeuvreMap& map = *map_owner;
+  auto to_go = [&](const TruckPose& p) { return map.At(p); };
+  // An approach is reached close to its pose: across the line, along it, and in both headings.
+  auto reached = [&](const TruckPose& p) -> const Approach* {
+    for (const Approach& a : approaches) {
+      const float dx = p.x - a.from.x, dz = p.z - a.from.z, s = std::sin(a.from.yaw), c = std::cos(a.from.yaw);
+      if (std::fabs(dx * c - dz * s) > 0.3f || std::fabs(dx * s + dz * c) > 0.8f) continue;
+      if (std::fabs(TruckModel::AngleDiff(p.yaw, a.from.yaw)) > 0.07f) continue;
+      // Driven in, a trailer straightens behind the tractor on the line; reversed in, it must already
+      // be straight.
+      if (trailer && std::fabs(TruckModel::AngleDiff(p.trailer_yaw, a.from.yaw)) > (a.direction > 0 ? 0.5f : 0.1f)) continue;
+      return &a;
+    }
+    return nullptr;
+  };
 
   // Near the start the truck may stand closer to a solid than the margin: it may leave that place.
   const float start_clearance = Clearance(start);
-  const float reverse_cost = trailer ? 2.0f : 1.4f;
   const float gear_cost = trailer ? 8.0f : 4.0f;
   const float max_hitch_drive = 60 * kPi / 180, max_hitch_reverse = 35 * kPi / 180;
 
@@ -109,12 +168,13 @@ PlannedPath PathPlanner::Plan(const TruckPose& start, int start_direction, const
   using Item = std::pair<float, int>;
   std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
   nodes.push_back({start, 0, -1, start_direction, 0});
-  open.push({to_go.At(start.x, start.z), 0});
-  const float heuristic_weight = 1.6f;
+  open.push({to_go(start), 0});
+  const float heuristic_weight = 2.0f;
   std::vector<float> steers;
   for (int k = -kSteerLevels; k <= kSteerLevels; ++k) steers.push_back(static_cast<float>(k) / kSteerLevels);
 
   int goal_node = -1;
+  const Approach* goal_approach = nullptr;
   while (!open.empty() && result.expanded < o.max_expanded) {
     const auto [f, index] = open.top();
     open.pop();
@@ -122,7 +182,12 @@ PlannedPath PathPlanner::Plan(const TruckPose& start, int start_direction, const
     const int64_t key = KeyOf(node.pose, trailer);
     if (auto it = best.find(key); it != best.end() && it->second < node.g - 1e-4f) continue;
     ++result.expanded;
-    if (to_go.At(node.pose.x, node.pose.z) < 4.0f && goal_.Share(model_.Footprints(node.pose)) >= wanted_share) {
+    if (std::hypot(node.pose.x - bay.x, node.pose.z - bay.z) < bay.half_length + run_in &&
+        goal_.Share(model_.Footprints(node.pose)) >= wanted_share) {
+      goal_node = index;
+      break;
+    }
+    if ((goal_approach = reached(node.pose))) {
       goal_node = index;
       break;
     }
@@ -149,7 +214,7 @@ PlannedPath PathPlanner::Plan(const TruckPose& start, int start_direction, const
         auto it = best.find(k);
         if (it != best.end() && it->second <= g) continue;
         best[k] = g;
-        const float h = to_go.At(p.x, p.z);
+        const float h = to_go(p);
         if (h >= 1e5f) continue;
         nodes.push_back({p, g, index, direction, steer});
         open.push({g + heuristic_weight * h, static_cast<int>(nodes.size() - 1)});
@@ -172,6 +237,18 @@ PlannedPath PathPlanner::Plan(const TruckPose& start, int start_direction, const
     for (int k = 0; k < steps; ++k) {
       p = model_.Move(p, n.steer, n.direction * 0.1f);
       result.points.push_back({p, n.direction, n.steer});
+    }
+  }
+  if (goal_approach) {
+    const Approach& a = *goal_approach;
+    const float length = std::hypot(a.to.x - a.from.x, a.to.z - a.from.z);
+    result.points.back().direction = a.direction;
+    result.points.back().steer = 0;
+    for (float t = 0.1f; t <= length + 1e-3f; t += 0.1f) {
+      TruckPose p = a.from;
+      p.x += (a.to.x - a.from.x) * t / length;
+      p.z += (a.to.z - a.from.z) * t / length;
+      result.points.push_back({p, a.direction, 0});
     }
   }
   result.found = true;
