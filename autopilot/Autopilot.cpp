@@ -105,8 +105,11 @@ void Autopilot::Replan(const char* why) {
   if (!truck || !model_) return;
   const TruckControlUI* ui = ControlFinger::Controls();
   const TruckPose pose = model_->Read(truck);
+  // After a knock or when held up, the first metres back away from whatever is in the way.
+  const bool blocked = std::string(why) == "hit" || std::string(why) == "stuck";
+  const int back_off = blocked && follower_ ? -follower_->direction() : 0;
   PathPlanner planner(*model_, *grid_, *goal_);
-  PlannedPath path = planner.Plan(pose, ui && !ui->is_driving ? -1 : 1);
+  PlannedPath path = planner.Plan(pose, ui && !ui->is_driving ? -1 : 1, back_off);
   current_.compute_seconds += path.seconds;
   ++current_.plans;
   engine::Log::Info("autopilot: level " + std::to_string(level_) + " plan (" + why + "): " +

@@ -25,6 +25,7 @@ constexpr float kSteerUse = 0.9f;        // share of the lock the plan uses, the
 struct Node {
   TruckPose pose;
   float g = 0;
+  float travelled = 0;
   int parent = -1;
   int direction = 1;
   float steer = 0;
@@ -63,17 +64,25 @@ float PathPlanner::Clearance(const TruckPose& pose) const {
   return worst;
 }
 
-PlannedPath PathPlanner::Plan(const TruckPose& start, int start_direction) const {
-  Options options;
-  PlannedPath path = Plan(start, start_direction, options);
-  for (float clearance : {0.08f, 0.03f}) {
-    if (path.found) break;
-    options.clearance = clearance;
-    options.share_margin = 0.04f;
-    const double spent = path.seconds;
+PlannedPath PathPlanner::Plan(const TruckPose& start, int start_direction, int first_direction) const {
+  // Wide margins leave the follower room; where the level is tight, narrower ones still find a way.
+  struct Try {
+    float clearance, share_margin;
+    int max_expanded;
+  };
+  PlannedPath path;
+  double spent = 0;
+  for (const Try& t : {Try{0.35f, 0.07f, 60000}, Try{0.15f, 0.07f, 120000}, Try{0.06f, 0.04f, 250000}}) {
+    Options options;
+    options.clearance = t.clearance;
+    options.share_margin = t.share_margin;
+    options.max_expanded = t.max_expanded;
+    options.first_direction = first_direction;
     path = Plan(start, start_direction, options);
-    path.seconds += spent;
+    spent += path.seconds;
+    if (path.found) break;
   }
+  path.seconds = spent;
   return path;
 }
 
@@ -107,19 +116,22 @@ PlannedPath PathPlanner::Plan(const TruckPose& start, int start_direction, const
     parked.z = bay.z + uz * (shape.rear_axle - middle);
     parked.yaw = parked.trailer_yaw = way > 0 ? bay.yaw : bay.yaw + kPi;
     for (int direction : {1, -1}) {
-      TruckPose from = parked;
-      from.x -= ux * run_in * direction;
-      from.z -= uz * run_in * direction;
-      // The line in must be clear, with the bay's own margin (bays are tight by design).
-      bool clear = true;
-      for (float t = 0; t <= run_in && clear; t += 0.5f) {
-        TruckPose p = from;
-        p.x += ux * t * direction;
-        p.z += uz * t * direction;
-        clear = Clearance(p) >= std::min(o.clearance, 0.05f);
+      // The longest run-in whose line is clear, with the bay's own margin (bays are tight by design).
+      for (float length : {run_in, 0.5f * run_in, 1.0f}) {
+        TruckPose from = parked;
+        from.x -= ux * length * direction;
+        from.z -= uz * length * direction;
+        bool clear = true;
+        for (float t = 0; t <= length && clear; t += 0.5f) {
+          TruckPose p = from;
+          p.x += ux * t * direction;
+          p.z += uz * t * direction;
+          clear = Clearance(p) >= std::min(o.clearance, 0.05f);
+        }
+        if (!clear) continue;
+        approaches.push_back({from, parked, direction, length * (direction > 0 ? 1.0f : reverse_cost)});
+        break;
       }
-      if (!clear) continue;
-      approaches.push_back({from, parked, direction, run_in * (direction > 0 ? 1.0f : reverse_cost)});
     }
   }
   if (approaches.empty()) return result;
@@ -167,7 +179,7 @@ PlannedPath PathPlanner::Plan(const TruckPose& start, int start_direction, const
   std::unordered_map<int64_t, float> best;
   using Item = std::pair<float, int>;
   std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
-  nodes.push_back({start, 0, -1, start_direction, 0});
+  nodes.push_back({start, 0, 0, -1, start_direction, 0});
   open.push({to_go(start), 0});
   const float heuristic_weight = 2.0f;
   std::vector<float> steers;
@@ -191,15 +203,15 @@ PlannedPath PathPlanner::Plan(const TruckPose& start, int start_direction, const
       goal_node = index;
       break;
     }
-    const float travelled_near_start = node.g;
     for (int direction : {1, -1}) {
+      if (o.first_direction && direction != o.first_direction && node.travelled < o.first_length) continue;
       const float lock = (direction > 0 ? shape.max_steer_drive : shape.max_steer_reverse) * kSteerUse * kPi / 180;
       for (float s : steers) {
         const float steer = s * lock;
         TruckPose p = node.pose;
         bool ok = true;
         const int checks = static_cast<int>(std::round(kStepLength / kCheckEvery));
-        const float margin = travelled_near_start < 3.0f ? std::min(o.clearance, start_clearance - 0.01f) : o.clearance;
+        const float margin = node.travelled < 3.0f ? std::min(o.clearance, start_clearance - 0.01f) : o.clearance;
         for (int c = 0; c < checks && ok; ++c) {
           p = model_.Move(p, steer, direction * kCheckEvery);
           if (Clearance(p) < margin) ok = false;
@@ -216,7 +228,7 @@ PlannedPath PathPlanner::Plan(const TruckPose& start, int start_direction, const
         best[k] = g;
         const float h = to_go(p);
         if (h >= 1e5f) continue;
-        nodes.push_back({p, g, index, direction, steer});
+        nodes.push_back({p, g, node.travelled + kStepLength, index, direction, steer});
         open.push({g + heuristic_weight * h, static_cast<int>(nodes.size() - 1)});
       }
     }

@@ -36,13 +36,18 @@ class PathPlanner {
     float share_margin = 0.07f;
     /// Nodes to expand before giving up.
     int max_expanded = 300000;
+    /// The gear the first metres must be driven in (0: either), and how many metres: to back away
+    /// from what the truck ran into.
+    int first_direction = 0;
+    float first_length = 1.5f;
   };
 
   PathPlanner(const TruckModel& model, const OccupancyGrid& grid, const ParkingGoal& goal);
 
   PlannedPath Plan(const TruckPose& start, int start_direction, const Options& options) const;
-  /// Plans with the default options, then with smaller margins when nothing is found.
-  PlannedPath Plan(const TruckPose& start, int start_direction) const;
+  /// Plans with a wide margin first, then with smaller ones when nothing is found; first_direction as
+  /// in Options.
+  PlannedPath Plan(const TruckPose& start, int start_direction, int first_direction = 0) const;
 
   /// The smallest clearance (metres, negative inside) of the pose's footprints to the solids.
   float Clearance(const TruckPose& pose) const;
