@@ -95,6 +95,7 @@ void Autopilot::StartLevel(engine::GameObject* truck, int level) {
   const TruckGameLogic* logic = GameLogic(engine_.world());
   goal_ = std::make_unique<ParkingGoal>(
       ParkingGoal::FromWorld(engine_.world(), layers.GetMask({"FinishArea"}), logic ? logic->currentProgress : 0.9f));
+  planner_ = std::make_unique<PathPlanner>(*model_, *grid_, *goal_);
   current_.compute_seconds += Seconds(began);
   Replan("start");
 }
@@ -108,8 +109,7 @@ void Autopilot::Replan(const char* why) {
   // After a knock or when held up, the first metres back away from whatever is in the way.
   const bool blocked = std::string(why) == "hit" || std::string(why) == "stuck";
   const int back_off = blocked && follower_ ? -follower_->direction() : 0;
-  PathPlanner planner(*model_, *grid_, *goal_);
-  PlannedPath path = planner.Plan(pose, ui && !ui->is_driving ? -1 : 1, back_off);
+  PlannedPath path = planner_->Plan(pose, ui && !ui->is_driving ? -1 : 1, back_off);
   current_.compute_seconds += path.seconds;
   ++current_.plans;
   engine::Log::Info("autopilot: level " + std::to_string(level_) + " plan (" + why + "): " +

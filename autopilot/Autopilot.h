@@ -88,5 +88,6 @@ class Autopilot {
   std::unique_ptr<TruckModel> model_;
   std::unique_ptr<OccupancyGrid> grid_;
   std::unique_ptr<ParkingGoal> goal_;
+  std::unique_ptr<PathPlanner> planner_;
   std::unique_ptr<PathFollower> follower_;
 };

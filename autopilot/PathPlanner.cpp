@@ -21,6 +21,7 @@ constexpr int kHeadingBins = 72;         // 5 degrees
 constexpr float kHitchBin = 15 * kPi / 180;
 constexpr int kSteerLevels = 3;          // each side of straight
 constexpr float kSteerUse = 0.9f;        // share of the lock the plan uses, the rest is for feedback
+constexpr float kBayClearance = 0.05f;   // metres kept on the line into the bay, which is tight by design
 
 struct Node {
   TruckPose pose;
@@ -48,17 +49,23 @@ PathPlanner::PathPlanner(const TruckModel& model, const OccupancyGrid& grid, con
 
 float PathPlanner::Clearance(const TruckPose& pose) const {
   float worst = 1e9f;
+  const float cell_error = 0.5f * OccupancyGrid::kCell;  // the distance is to a cell's centre
   for (const GroundRect& r : model_.Footprints(pose)) {
-    // Discs along the part's axis cover it exactly: each covers its slice of the length and the width.
+    // In the open one disc round the whole part answers; near solids, discs along its axis cover it
+    // exactly, each its slice of the length and the width.
+    const float whole = std::hypot(r.half_width, r.half_length);
+    const float around = grid_.Distance(r.x, r.z) - cell_error - whole;
+    if (around > 0.5f) {
+      worst = std::min(worst, around);
+      continue;
+    }
     const int discs = std::max(1, static_cast<int>(std::ceil(2 * r.half_length / 0.5f)));
     const float slice = 2 * r.half_length / discs;
     const float radius = std::hypot(r.half_width, 0.5f * slice);
     const float sx = std::sin(r.yaw), sz = std::cos(r.yaw);
     for (int k = 0; k < discs; ++k) {
       const float along = -r.half_length + slice * (k + 0.5f);
-      // The distance is to a cell's centre: half a cell of it may lie beyond the solid's edge.
-      const float d = grid_.Distance(r.x + sx * along, r.z + sz * along) - 0.5f * OccupancyGrid::kCell;
-      worst = std::min(worst, d - radius);
+      worst = std::min(worst, grid_.Distance(r.x + sx * along, r.z + sz * along) - cell_error - radius);
     }
   }
   return worst;
@@ -86,13 +93,12 @@ PlannedPath PathPlanner::Plan(const TruckPose& start, int start_direction, int f
   return path;
 }
 
-PlannedPath PathPlanner::Plan(const TruckPose& start, int start_direction, const Options& o) const {
-  const auto began = std::chrono::steady_clock::now();
-  PlannedPath result;
+void PathPlanner::Prepare(const TruckPose& start) const {
+  if (prepared_) return;
+  prepared_ = true;
   const TruckShape& shape = model_.shape();
   const bool trailer = shape.has_trailer;
-  if (goal_.empty()) return result;
-
+  if (goal_.empty()) return;
   // The ends: the truck parked straight in the bay, facing either way along it, and reached along the
   // bay's line in either gear from a pose a truck's length and more out of it. The search aims for
   // that pose; the last stretch drives the line into the bay.
@@ -100,15 +106,7 @@ PlannedPath PathPlanner::Plan(const TruckPose& start, int start_direction, const
   const float truck_back = trailer ? shape.hitch - shape.king_pin + shape.trailer.back : shape.tractor.back;
   const float middle = 0.5f * (shape.tractor.front + truck_back);
   const float run_in = shape.tractor.front - truck_back + 2.0f;
-  const float wanted_share = std::min(1.0f, goal_.required_share() + o.share_margin);
-  const float half_width = std::max(shape.tractor.half_width, trailer ? shape.trailer.half_width : 0.0f);
-  const float reverse_cost = trailer ? 2.0f : 1.4f;
-  struct Approach {
-    TruckPose from, to;
-    int direction;
-    float cost;
-  };
-  std::vector<Approach> approaches;
+  const float reverse_cost = ReverseCost();
   for (float way : {1.0f, -1.0f}) {
     const float ux = std::sin(bay.yaw) * way, uz = std::cos(bay.yaw) * way;
     TruckPose parked;
@@ -126,19 +124,19 @@ PlannedPath PathPlanner::Plan(const TruckPose& start, int start_direction, const
           TruckPose p = from;
           p.x += ux * t * direction;
           p.z += uz * t * direction;
-          clear = Clearance(p) >= std::min(o.clearance, 0.05f);
+          clear = Clearance(p) >= kBayClearance;
         }
         if (!clear) continue;
-        approaches.push_back({from, parked, direction, length * (direction > 0 ? 1.0f : reverse_cost)});
+        approaches_.push_back({from, parked, direction, length * (direction > 0 ? 1.0f : reverse_cost)});
         break;
       }
     }
   }
-  if (approaches.empty()) return result;
+  if (approaches_.empty()) return;
   // The way still to go: around the solids, turning no tighter than the truck can go on turning
   // (a trailer's hitch limits that more than the lock), to an approach; then the line in.
   std::vector<ManoeuvreMap::Goal> goals;
-  for (const Approach& a : approaches) goals.push_back({a.from, a.direction, a.cost});
+  for (const Approach& a : approaches_) goals.push_back({a.from, a.direction, a.cost});
   ManoeuvreMap::Vehicle vehicle;
   const float lock_radius = shape.wheelbase() / std::tan(shape.max_steer_drive * kSteerUse * kPi / 180);
   vehicle.front = shape.tractor.front - shape.rear_axle;
@@ -147,17 +145,30 @@ PlannedPath PathPlanner::Plan(const TruckPose& start, int start_direction, const
   vehicle.reverse_cost = reverse_cost;
   // A trailer cannot follow the tractor's tightest turn for long (its hitch would pass the limit):
   // the map turns as wide as the trailer allows, or tighter where the level leaves no room for that.
-  std::unique_ptr<ManoeuvreMap> map_owner;
   for (float share : {1.0f, 0.85f, 0.7f, 0.55f, 0.0f}) {
     vehicle.turn_radius = std::max(lock_radius, trailer ? share * shape.trailer_length() / std::sin(55 * kPi / 180) : 0.0f);
-    map_owner = std::make_unique<ManoeuvreMap>(grid_, goals, vehicle);
-    if (map_owner->At(start) < ManoeuvreMap::kUnreached || !trailer) break;
+    map_ = std::make_unique<ManoeuvreMap>(grid_, goals, vehicle);
+    if (map_->At(start) < ManoeuvreMap::kUnreached || !trailer) break;
   }
-  const ManoeuvreMap& map = *map_owner;
-  auto to_go = [&](const TruckPose& p) { return map.At(p); };
+}
+
+PlannedPath PathPlanner::Plan(const TruckPose& start, int start_direction, const Options& o) const {
+  const auto began = std::chrono::steady_clock::now();
+  PlannedPath result;
+  const TruckShape& shape = model_.shape();
+  const bool trailer = shape.has_trailer;
+  if (goal_.empty()) return result;
+
+  Prepare(start);
+  if (approaches_.empty() || !map_) return result;
+  const GroundRect& bay = goal_.areas().front();
+  const float wanted_share = std::min(1.0f, goal_.required_share() + o.share_margin);
+  const float reverse_cost = ReverseCost();
+  // Where the map knows no way (a pose squeezed against a wall), the search may still move out.
+  auto to_go = [&](const TruckPose& p) { return std::min(map_->At(p), 1e4f); };
   // An approach is reached close to its pose: across the line, along it, and in both headings.
   auto reached = [&](const TruckPose& p) -> const Approach* {
-    for (const Approach& a : approaches) {
+    for (const Approach& a : approaches_) {
       const float dx = p.x - a.from.x, dz = p.z - a.from.z, s = std::sin(a.from.yaw), c = std::cos(a.from.yaw);
       if (std::fabs(dx * c - dz * s) > 0.3f || std::fabs(dx * s + dz * c) > 0.8f) continue;
       if (std::fabs(TruckModel::AngleDiff(p.yaw, a.from.yaw)) > 0.07f) continue;
@@ -194,8 +205,10 @@ PlannedPath PathPlanner::Plan(const TruckPose& start, int start_direction, const
     const int64_t key = KeyOf(node.pose, trailer);
     if (auto it = best.find(key); it != best.end() && it->second < node.g - 1e-4f) continue;
     ++result.expanded;
-    if (std::hypot(node.pose.x - bay.x, node.pose.z - bay.z) < bay.half_length + run_in &&
-        goal_.Share(model_.Footprints(node.pose)) >= wanted_share) {
+    // Parked already (counted only near the bay and along its line, the count is dear).
+    const float bay_turn = std::fabs(TruckModel::AngleDiff(node.pose.yaw, bay.yaw));
+    if (std::hypot(node.pose.x - bay.x, node.pose.z - bay.z) < bay.half_length + 2.0f &&
+        std::min(bay_turn, kPi - bay_turn) < 0.35f && goal_.Share(model_.Footprints(node.pose)) >= wanted_share) {
       goal_node = index;
       break;
     }
@@ -211,12 +224,14 @@ PlannedPath PathPlanner::Plan(const TruckPose& start, int start_direction, const
         TruckPose p = node.pose;
         bool ok = true;
         const int checks = static_cast<int>(std::round(kStepLength / kCheckEvery));
-        const float margin = node.travelled < 3.0f ? std::min(o.clearance, start_clearance - 0.01f) : o.clearance;
+        const float margin = node.travelled < 3.0f ? std::min(o.clearance, start_clearance - 0.05f) : o.clearance;
         for (int c = 0; c < checks && ok; ++c) {
           p = model_.Move(p, steer, direction * kCheckEvery);
           if (Clearance(p) < margin) ok = false;
+          // Past the hitch's limit only on the way back from it (a truck may start folded).
           const float hitch = std::fabs(model_.HitchAngle(p));
-          if (hitch > (direction > 0 ? max_hitch_drive : max_hitch_reverse)) ok = false;
+          if (hitch > (direction > 0 ? max_hitch_drive : max_hitch_reverse) && hitch > std::fabs(model_.HitchAngle(node.pose)))
+            ok = false;
         }
         if (!ok) continue;
         float g = node.g + kStepLength * (direction > 0 ? 1.0f : reverse_cost);
@@ -227,7 +242,6 @@ PlannedPath PathPlanner::Plan(const TruckPose& start, int start_direction, const
         if (it != best.end() && it->second <= g) continue;
         best[k] = g;
         const float h = to_go(p);
-        if (h >= 1e5f) continue;
         nodes.push_back({p, g, node.travelled + kStepLength, index, direction, steer});
         open.push({g + heuristic_weight * h, static_cast<int>(nodes.size() - 1)});
       }

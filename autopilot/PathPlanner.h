@@ -1,6 +1,8 @@
 #pragma once
+#include <memory>
 #include <vector>
 
+#include "autopilot/ManoeuvreMap.h"
 #include "autopilot/TruckModel.h"
 
 class OccupancyGrid;
@@ -53,6 +55,19 @@ class PathPlanner {
   float Clearance(const TruckPose& pose) const;
 
  private:
+  /// The lines into the bay and the map that leads to them, made at the first plan and kept: the
+  /// level's solids do not move.
+  void Prepare(const TruckPose& start) const;
+  float ReverseCost() const { return model_.shape().has_trailer ? 2.0f : 1.4f; }
+  struct Approach {
+    TruckPose from, to;
+    int direction;
+    float cost;
+  };
+  mutable bool prepared_ = false;
+  mutable std::vector<Approach> approaches_;
+  mutable std::unique_ptr<ManoeuvreMap> map_;
+
   const TruckModel& model_;
   const OccupancyGrid& grid_;
   const ParkingGoal& goal_;

@@ -22,7 +22,7 @@ float TruckModel::AngleDiff(float a, float b) {
 }
 
 TruckPose TruckModel::Move(TruckPose p, float steer, float distance) const {
-  const int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(distance) / 0.1f)));
+  const int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(distance) / 0.25f)));
   const float ds = distance / static_cast<float>(steps);
   const float curvature = std::tan(steer) / shape_.wheelbase();
   // The king pin sits this far behind the rear axle; the trailer swings about it.

@@ -25,7 +25,7 @@ class TruckModel {
   const TruckShape& shape() const { return shape_; }
 
   /// Moves the pose distance metres (negative reverses) with the front wheels at steer radians
-  /// (positive right), in steps of at most 0.1 m.
+  /// (positive right), in steps of at most 0.25 m.
   TruckPose Move(TruckPose pose, float steer, float distance) const;
   /// The footprints of the tractor and, with a trailer, the trailer, as the finish test samples them.
   std::vector<GroundRect> Footprints(const TruckPose& pose) const;
