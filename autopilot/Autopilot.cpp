@@ -16,6 +16,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/time/Clock.h"
 #include "engine/ui/Selectable.h"
+#include "DockrunSDK/CollisionSystem.h"
 #include "DockrunSDK/DockrunSaveSystem.h"
 #include "DockrunSDK/LevelFlowNames.h"
 #include "DockrunSDK/TimeSystem.h"
@@ -167,6 +168,12 @@ void Autopilot::Step() {
     if (LevelSystem::instance && LevelSystem::instance->player_health < health_) {
       current_.hits += health_ - LevelSystem::instance->player_health;
       health_ = LevelSystem::instance->player_health;
+      const TruckPose p = model_->Read(truck);
+      engine::GameObject* what = CollisionSystem::instance ? CollisionSystem::instance->last_collider.Get() : nullptr;
+      engine::Log::Info("autopilot: hit " + (what ? "'" + what->Path() + "'" : std::string("something")) + " at (" +
+                        std::to_string(p.x) + ", " + std::to_string(p.z) + ") heading " + std::to_string(p.yaw * 180 / kPi) +
+                        ", hitch " + std::to_string(model_->HitchAngle(p) * 180 / kPi) + ", " +
+                        std::to_string(follower_ ? follower_->off_line() : 0.0f) + " m off the way");
       Replan("hit");
       return;
     }

@@ -6,6 +6,8 @@
 
 namespace {
 constexpr float kPointSpacing = 0.1f;  // metres between planned points
+constexpr float kBesideGain = 0.7f;    // per metre beside the line: how steeply to head back to it
+constexpr float kFacingGain = 1.2f;    // per metre: how soon the heading follows
 float Hypot(float x, float z) { return std::sqrt(x * x + z * z); }
 }  // namespace
 
@@ -24,24 +26,22 @@ void PathFollower::NextStretch() {
   else nearest_ = end;
 }
 
-float PathFollower::PursueRearAxle(const TruckPose& pose, int direction, float lookahead) const {
+float PathFollower::TrackRearAxle(const TruckPose& pose, int direction, float speed) const {
   const auto& pts = path_.points;
   const size_t end = StretchEnd();
-  const size_t ahead = std::min(end, nearest_ + static_cast<size_t>(lookahead / kPointSpacing));
-  float tx = pts[ahead].pose.x, tz = pts[ahead].pose.z;
-  // Past the stretch's end the line goes on the way it ends.
-  const float beyond = lookahead - (ahead - nearest_) * kPointSpacing;
-  if (beyond > 0) {
-    const float yaw = pts[end].pose.yaw + (direction < 0 ? 3.14159265f : 0.0f);
-    tx += std::sin(yaw) * beyond;
-    tz += std::cos(yaw) * beyond;
-  }
-  const float motion = pose.yaw + (direction < 0 ? 3.14159265f : 0.0f);
-  const float dx = tx - pose.x, dz = tz - pose.z;
-  const float distance = std::max(Hypot(dx, dz), 0.5f);
-  const float alpha = TruckModel::AngleDiff(std::atan2(dx, dz), motion);
-  const float curvature = 2 * std::sin(alpha) / distance;
-  return std::atan(direction * curvature * model_.shape().wheelbase());
+  const TruckShape& s = model_.shape();
+  // The plan's own wheel angle a little ahead (the wheel takes a frame to follow), then corrections
+  // for being beside the line and for facing off it, in the way of travel.
+  const size_t lead = std::min(end, nearest_ + 3 + static_cast<size_t>(std::fabs(speed) * 0.1f / kPointSpacing));
+  const PathPoint& at = pts[nearest_];
+  const float flip = direction < 0 ? 3.14159265f : 0.0f;
+  const float line_yaw = at.pose.yaw + flip, motion_yaw = pose.yaw + flip;
+  const float dx = pose.x - at.pose.x, dz = pose.z - at.pose.z;
+  const float beside = dx * std::cos(line_yaw) - dz * std::sin(line_yaw);  // right of the way of travel
+  const float wanted_turn = -std::atan(kBesideGain * beside);
+  const float facing_error = TruckModel::AngleDiff(motion_yaw, line_yaw);
+  const float tan_steer = std::tan(pts[lead].steer) + direction * s.wheelbase() * kFacingGain * (wanted_turn - facing_error);
+  return std::atan(tan_steer);
 }
 
 float PathFollower::PursueTrailer(const TruckPose& pose, float lookahead) const {
@@ -101,6 +101,7 @@ DriveCommand PathFollower::Step(const TruckPose& pose, float speed) {
     if (d < best) best = d, nearest = i;
   }
   nearest_ = nearest;
+  off_line_ = best;
   const TruckShape& s = model_.shape();
   const bool trailer_reversing = s.has_trailer && direction < 0;
   const float heading_error = std::fabs(TruckModel::AngleDiff(pose.yaw, pts[nearest_].pose.yaw));
@@ -126,7 +127,7 @@ DriveCommand PathFollower::Step(const TruckPose& pose, float speed) {
   }
   const float lookahead = s.has_trailer ? std::clamp(3.0f + std::fabs(speed), 3.5f, 6.0f)
                                         : std::clamp(2.0f + std::fabs(speed), 2.5f, 5.0f);
-  c.steer = trailer_reversing ? PursueTrailer(pose, lookahead) : PursueRearAxle(pose, direction, lookahead);
+  c.steer = trailer_reversing ? PursueTrailer(pose, lookahead) : TrackRearAxle(pose, direction, speed);
   const float lock = (direction > 0 ? s.max_steer_drive : s.max_steer_reverse) * 3.14159265f / 180;
   c.steer = std::clamp(c.steer, -lock, lock);
   // Slower near the end of a stretch and through sharp turns.

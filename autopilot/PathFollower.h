@@ -19,9 +19,10 @@ struct DriveCommand {
   bool off_track = false;
 };
 
-/// Follows a planned way, one stretch of one gear after another: pure pursuit of the tractor's rear
-/// axle (in drive, and in reverse without a trailer), and in reverse with a trailer the trailer's
-/// axles pursue their own line through the hitch angle that turns them there. Speed is held by
+/// Follows a planned way, one stretch of one gear after another: the plan's wheel angle with
+/// corrections for the tractor's rear axle being beside the line or facing off it (in drive, and in
+/// reverse without a trailer), and in reverse with a trailer the trailer's axles pursue their own
+/// line through the hitch angle that turns them there. Speed is held by
 /// pressing and letting go, slowing towards each stretch's end.
 class PathFollower {
  public:
@@ -36,12 +37,14 @@ class PathFollower {
   int direction() const { return path_.points.empty() ? 1 : path_.points[stretch_begin_].direction; }
   /// No stretch follows this one.
   bool on_last_stretch() const { return StretchEnd() + 1 >= path_.points.size(); }
+  /// Metres between the tractor's rear axle and the nearest planned point at the last step.
+  float off_line() const { return off_line_; }
   /// Points left on the way.
   size_t remaining_points() const { return path_.points.size() - nearest_; }
 
  private:
   size_t StretchEnd() const;
-  float PursueRearAxle(const TruckPose& pose, int direction, float lookahead) const;
+  float TrackRearAxle(const TruckPose& pose, int direction, float speed) const;
   float PursueTrailer(const TruckPose& pose, float lookahead) const;
 
   const TruckModel& model_;
@@ -49,4 +52,5 @@ class PathFollower {
   size_t stretch_begin_ = 0;
   size_t nearest_ = 0;
   bool pressing_ = false;
+  float off_line_ = 0;
 };
