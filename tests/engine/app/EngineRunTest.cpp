@@ -64,7 +64,14 @@ TEST(Dockrun, BadArgumentsAreNamedAndHelpIsShown) {
                {{"--gallery"}, "missing value for --gallery"},
                {{"--level", "0"}, "invalid value '0' for --level"},
                {{"--level", "two"}, "invalid value 'two' for --level"},
-               {{"--record-routes"}, "missing value for --record-routes"}};
+               {{"--record-routes"}, "missing value for --record-routes"},
+               {{"--autopilot", "--levels", "5-2"}, "the last level comes before the first"},
+               {{"--autopilot", "--levels", "0-3"}, "invalid value '0-3' for --levels"},
+               {{"--autopilot", "--levels", "1-"}, "invalid value '1-' for --levels"},
+               {{"--levels", "1-3"}, "--levels needs --autopilot"},
+               {{"--level-shots", "d"}, "--level-shots needs --autopilot"},
+               {{"--autopilot", "--levels", "2-4", "--level", "2"}, "--levels and --level both name the first level"},
+               {{"--autopilot", "--replay", "r"}, "--autopilot cannot go with --replay"}};
   for (const auto& c : cases) {
     try {
       ParseCommandLine(c.args);
@@ -90,6 +97,13 @@ TEST(Dockrun, BadArgumentsAreNamedAndHelpIsShown) {
   EXPECT_EQ(ParseCommandLine({}).level, 0) << "the saved level";
   EXPECT_EQ(ParseCommandLine({"--record-routes", "routes"}).record_routes, "routes");
   EXPECT_EQ(ParseCommandLine({}).record_routes, "") << "no recording";
+  const CommandLine pilot = ParseCommandLine({"--autopilot", "--levels", "3-20", "--level-shots", "shots", "--save-dir", "s"});
+  EXPECT_TRUE(pilot.autopilot);
+  EXPECT_EQ(pilot.levels_first, 3);
+  EXPECT_EQ(pilot.levels_last, 20);
+  EXPECT_EQ(pilot.level_shots, "shots");
+  EXPECT_EQ(pilot.save_dir, "s") << "a range composes with the other options";
+  EXPECT_EQ(ParseCommandLine({"--autopilot", "--levels", "7"}).levels_last, 7) << "one level";
 }
 
 TEST(Engine, ServiceHooksRunAtTheirPhaseOncePerFixedStep) {
