@@ -30,10 +30,14 @@ int RunAutopilot(engine::Engine& engine, const CommandLine& cl, bool windowed, v
   const bool pictures = !cl.level_shots.empty() && !(windowed && !range);
   if (pictures) fs::create_directories(cl.level_shots);
   std::string picture;
+  long long picture_frame = 0;
   Autopilot pilot(engine, range ? cl.levels_last : 0, [&](const AutopilotLevelResult& r) {
     std::printf("%s\n", AutopilotReport::Line(r).c_str());
     std::fflush(stdout);
-    if (pictures) picture = (fs::path(cl.level_shots) / ("level_" + std::to_string(r.level) + ".png")).string();
+    // The picture: the level's panel once it has popped in, before Next is pressed.
+    if (!pictures) return;
+    picture = (fs::path(cl.level_shots) / ("level_" + std::to_string(r.level) + ".png")).string();
+    picture_frame = engine.clock().frame_count() + 45;
   });
   if (windowed && !range) {
     engine::WindowOptions window;
@@ -42,18 +46,15 @@ int RunAutopilot(engine::Engine& engine, const CommandLine& cl, bool windowed, v
     window.frames = cl.frames;
     engine::RunWindow(engine, window, quit);
   } else {
-    for (long long frame = 0; !*quit && !pilot.finished() && (!cl.frames || frame < *cl.frames); ++frame) {
-      if (picture.empty()) {
+    // The range's last picture is still taken after its result is in.
+    for (long long frame = 0; !*quit && (!pilot.finished() || !picture.empty()) && (!cl.frames || frame < *cl.frames); ++frame) {
+      if (picture.empty() || engine.clock().frame_count() < picture_frame) {
         engine.StepFrame();
         continue;
       }
       engine::RenderScreenshot(engine, picture, cl.width, cl.height, 1);
       std::printf("  picture: %s\n", picture.c_str());
       picture.clear();
-    }
-    if (!picture.empty()) {
-      engine::RenderScreenshot(engine, picture, cl.width, cl.height, 1);
-      std::printf("  picture: %s\n", picture.c_str());
     }
   }
   if (pilot.results().empty()) return 0;

@@ -37,6 +37,7 @@ constexpr int kReadyFrames = 30;
 // Frames to wait for the next level before the run is given up (a screen nothing on it moves on).
 constexpr int kWaitFrames = 60 * 60;
 constexpr int kRetapFrames = 5 * 60;
+constexpr int kReadFrames = 60;
 
 TruckGameLogic* GameLogic(engine::World& world) {
   engine::GameObject* g = world.FindGameObject("truck_game_logic");
@@ -193,7 +194,8 @@ void Autopilot::Step() {
       }
       // A button goes on working after its press (Next waits two seconds before it leaves): the same
       // one is pressed again only after a while.
-      if (const engine::Button* b = ScreenButtons::Next(engine_.world(), won);
+      // The victory panel is read a moment before Next.
+      if (const engine::Button* b = ScreenButtons::Next(engine_.world(), won && phase_frames_ > kReadFrames);
           b && (b != last_tapped_.Get() || phase_frames_ - last_tap_frame_ > kRetapFrames)) {
         finger_.Tap(b);
         last_tapped_ = const_cast<engine::Button*>(b);

@@ -41,7 +41,7 @@ struct AutopilotLevelResult {
 class Autopilot {
  public:
   /// Plays every level the game brings up, to last_level (0: no end); on_level is told each result as
-  /// it comes.
+  /// it comes, when the victory (or defeat) panel shows. Next is pressed a second later.
   Autopilot(engine::Engine& engine, int last_level, std::function<void(const AutopilotLevelResult&)> on_level = {});
   ~Autopilot();
   Autopilot(const Autopilot&) = delete;
