@@ -8,6 +8,8 @@ namespace {
 constexpr float kPointSpacing = 0.1f;  // metres between planned points
 constexpr float kBesideGain = 0.7f;    // per metre beside the line: how steeply to head back to it
 constexpr float kFacingGain = 1.2f;    // per metre: how soon the heading follows
+constexpr float kBayRunLength = 14.0f; // metres before the end of the last stretch driven slowly
+constexpr float kBaySpeed = 1.6f;      // metres per second there
 float Hypot(float x, float z) { return std::sqrt(x * x + z * z); }
 }  // namespace
 
@@ -125,13 +127,15 @@ DriveCommand PathFollower::Step(const TruckPose& pose, float speed) {
     c.steer = pts[end].steer;
     return c;
   }
-  const float lookahead = s.has_trailer ? std::clamp(3.0f + std::fabs(speed), 3.5f, 6.0f)
+  const float lookahead = s.has_trailer ? std::clamp(3.0f + std::fabs(speed), 3.5f, 8.0f)
                                         : std::clamp(2.0f + std::fabs(speed), 2.5f, 5.0f);
   c.steer = trailer_reversing ? PursueTrailer(pose, lookahead) : TrackRearAxle(pose, direction, speed);
   const float lock = (direction > 0 ? s.max_steer_drive : s.max_steer_reverse) * 3.14159265f / 180;
   c.steer = std::clamp(c.steer, -lock, lock);
-  // Slower near the end of a stretch and through sharp turns.
+  // Slower near the end of a stretch, on the way into the bay (the mouth is tight and the line
+  // must be met) and through sharp turns.
   float wanted = std::min(cap, std::sqrt(2 * 0.8f * std::max(remaining - 0.3f, 0.0f)) + 0.4f);
+  if (end + 1 >= pts.size() && remaining < kBayRunLength) wanted = std::min(wanted, kBaySpeed);
   wanted *= 1.0f - 0.35f * std::fabs(c.steer) / lock;
   if (along < wanted - 0.15f) pressing_ = true;
   else if (along > wanted + 0.35f) pressing_ = false;

@@ -79,7 +79,7 @@ PlannedPath PathPlanner::Plan(const TruckPose& start, int start_direction, int f
   };
   PlannedPath path;
   double spent = 0;
-  for (const Try& t : {Try{0.35f, 0.07f, 60000}, Try{0.15f, 0.07f, 120000}, Try{0.06f, 0.04f, 250000}}) {
+  for (const Try& t : {Try{0.6f, 0.07f, 60000}, Try{0.35f, 0.07f, 60000}, Try{0.15f, 0.07f, 120000}, Try{0.06f, 0.04f, 250000}}) {
     Options options;
     options.clearance = t.clearance;
     options.share_margin = t.share_margin;
