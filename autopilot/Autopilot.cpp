@@ -4,8 +4,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <stdexcept>
 
 #include "engine/app/Engine.h"
 #include "engine/core/GameObject.h"
@@ -20,7 +18,6 @@
 #include "DockrunSDK/DockrunSaveSystem.h"
 #include "DockrunSDK/LevelFlowNames.h"
 #include "DockrunSDK/TimeSystem.h"
-#include "modules/game_ui/GameUIVictoryPanel.h"
 #include "modules/level_system/LevelSystem.h"
 #include "modules/level_system/LevelSystemNames.h"
 #include "modules/truck_control_ui/TruckControlUI.h"
@@ -192,14 +189,14 @@ void Autopilot::Step() {
         finger_.Tap(nullptr);
         return;
       }
-      // A button goes on working after its press (Next waits two seconds before it leaves): the same
-      // one is pressed again only after a while.
-      // The victory panel is read a moment before Next.
+      // The victory panel is read a moment before Next. A button goes on working after its press
+      // (Next waits two seconds before it leaves): the same one is pressed again only after a while.
+      const int now = engine::Time::frame_count();
       if (const engine::Button* b = ScreenButtons::Next(engine_.world(), won && phase_frames_ > kReadFrames);
-          b && (b != last_tapped_.Get() || phase_frames_ - last_tap_frame_ > kRetapFrames)) {
+          b && (b != last_tapped_.Get() || now - last_tap_frame_ > kRetapFrames)) {
         finger_.Tap(b);
         last_tapped_ = const_cast<engine::Button*>(b);
-        last_tap_frame_ = phase_frames_;
+        last_tap_frame_ = now;
         return;
       }
       if (phase_frames_ > kWaitFrames) {

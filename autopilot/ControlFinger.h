@@ -32,7 +32,6 @@ class ControlFinger {
   void Hold(float wheel_angle, float frame_seconds);
   /// Lifts the thumb off the wheel (brakes on, the wheel springs back).
   void Lift();
-  bool holding() const { return down_; }
   /// A tap's press is pushed and its release not yet.
   bool tapping() const { return tap_down_; }
 

@@ -39,8 +39,6 @@ class PathFollower {
   bool on_last_stretch() const { return StretchEnd() + 1 >= path_.points.size(); }
   /// Metres between the tractor's rear axle and the nearest planned point at the last step.
   float off_line() const { return off_line_; }
-  /// Points left on the way.
-  size_t remaining_points() const { return path_.points.size() - nearest_; }
 
  private:
   size_t StretchEnd() const;
