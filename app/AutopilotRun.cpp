@@ -37,7 +37,7 @@ int RunAutopilot(engine::Engine& engine, const CommandLine& cl, bool windowed, v
     // The picture: the level's panel once it has popped in, before Next is pressed.
     if (!pictures) return;
     picture = (fs::path(cl.level_shots) / ("level_" + std::to_string(r.level) + ".png")).string();
-    picture_frame = engine.clock().frame_count() + 45;
+    picture_frame = engine.clock().frame_count() + 170;
   });
   if (windowed && !range) {
     engine::WindowOptions window;
