@@ -125,7 +125,9 @@ void ExpectButtonsLaidOutOnScreens(test::PlayHarness& play, const std::string& p
       const ScreenRect r = RectOf(play, panel, b);
       EXPECT_NEAR((r.x0 + r.x1) / 2, w / 2.0f, 1) << b << " centred";
       EXPECT_TRUE(r.x0 >= 0 && r.y0 >= 0 && r.x1 <= w && r.y1 <= h) << b << " on the screen";
-      if (over_wheel) EXPECT_FALSE(ReachesWheel(r, wheel)) << b << " reaches into the wheel";
+      if (over_wheel) {
+        EXPECT_FALSE(ReachesWheel(r, wheel)) << b << " reaches into the wheel";
+      }
       for (const ScreenRect& other : rects) EXPECT_FALSE(Overlap(r, other)) << b;
       rects.push_back(r);
       EXPECT_TRUE(play.CanPress(panel, b)) << b;
@@ -421,7 +423,9 @@ TEST(PanelsPlay, TheShowroomAfterLevelThreePaintsTheNextVanWhiteWhenTakenAndLeav
     WinLevelThreeIntoTheShowroom(play);
     play.Press("unlock_panel", c.button);
     const bool ad = play.WatchAdAndClose(1.5);  // skipping may bring an interstitial
-    if (c.watches_ad) EXPECT_TRUE(ad);
+    if (c.watches_ad) {
+      EXPECT_TRUE(ad);
+    }
     ASSERT_TRUE(play.WaitForLevel(20));
     EXPECT_EQ(play.Level(), 4);
     EXPECT_FALSE(play.ui().Active("unlock_panel", ""));
@@ -516,7 +520,9 @@ TEST(PanelsPlay, TheRatingRequestIsAskedOnceOnLevelThreeAndRememberedAcrossARest
     play.Wait(2);
     EXPECT_EQ(asked_frames > 0, launch == 1);
     EXPECT_FALSE(play.PanelShown("feedback"));
-    if (launch == 1) EXPECT_EQ(Save().click_button_rate, "later");
+    if (launch == 1) {
+      EXPECT_EQ(Save().click_button_rate, "later");
+    }
   }
 }
 

@@ -118,7 +118,9 @@ TEST(TruckControlUI, LettingGoSpringsTheWheelBackAtTheRecoverSpeedFrameByFrame) 
     ASSERT_EQ(static_cast<int>(seen.size()), k.frames_to_centre);
     for (size_t i = 0; i + 1 < seen.size(); ++i)
       EXPECT_NEAR(seen[i], k.held - (k.held > 0 ? 12.0f : -12.0f) * (i + 1), 0.01f) << "frame " << i;
-    if (seen.size() > 1) EXPECT_NEAR(seen[seen.size() - 2], k.last_before_centre, 0.01f);
+    if (seen.size() > 1) {
+      EXPECT_NEAR(seen[seen.size() - 2], k.last_before_centre, 0.01f);
+    }
     EXPECT_EQ(seen.back(), 0.0f);
     EXPECT_NEAR(std::remainder(c.ImageAngle(), 360.0f), 0, 0.01f);
   }
