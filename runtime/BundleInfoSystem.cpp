@@ -160,6 +160,17 @@ engine::GameObject* BundleInfoSystem::LoadKeyedTemplate(const std::string& key, 
   return made;
 }
 
+engine::GameObject* BundleInfoSystem::LoadItemTemplate(const BundleInfoItem& item, engine::Transform* item_root) {
+  if (!Store().Exists(item.data)) {
+    std::string file = "?";
+    for (const auto& [listed, from] : bundle_items)
+      if (listed.get() == &item && from) file = from->name;
+    throw std::runtime_error("catalogue '" + file + "': item '" + item.name + "' (" + item.type + "): key 'data': no file '" +
+                             item.data + "'");
+  }
+  return LoadKeyedTemplate(item.data, item.name, item_root);
+}
+
 engine::TextAsset* BundleInfoSystem::LoadKeyedText(const std::string& key) {
   return Store().TryLoad<engine::TextAsset>(key);
 }
@@ -177,7 +188,7 @@ engine::Routine BundleInfoSystem::LoadKeyedScene(std::string key, std::function<
 BundleItem* BundleInfoSystem::LoadBundleItemAny(const std::shared_ptr<BundleInfoItem>& item_data,
                                                 engine::Transform* item_root) {
   LoadItemAOT(item_data);
-  engine::GameObject* made = LoadKeyedTemplate(item_data->data, item_data->name, item_root);
+  engine::GameObject* made = LoadItemTemplate(*item_data, item_root);
   BundleItemInfo* info = made->GetComponent<BundleItemInfo>();
   if (!info) throw std::runtime_error("template '" + item_data->data + "' has no BundleItemInfo on its root");
   info->OnLoaded();

@@ -146,7 +146,7 @@ class BundleInfoSystem : public engine::Component {
     if (it == item_dictionary.end()) {
       auto item = GetBundleInfoItem(item_name, type_name);
       if (!item) return nullptr;
-      engine::GameObject* made = LoadKeyedTemplate(item->data, item->name, item_root);
+      engine::GameObject* made = LoadItemTemplate(*item, item_root);
       BundleItemInfo* info = made->GetComponent<BundleItemInfo>();
       if (!info) throw std::runtime_error("template '" + item->data + "' has no BundleItemInfo on its root");
       info->OnLoaded();
@@ -165,4 +165,7 @@ class BundleInfoSystem : public engine::Component {
 
  private:
   BundleItem* LoadBundleItemAny(const std::shared_ptr<BundleInfoItem>& item_data, engine::Transform* item_root);
+  /// LoadKeyedTemplate of an item's key; an item whose key names no file is refused naming the
+  /// catalogue file, the item and its "data" key.
+  engine::GameObject* LoadItemTemplate(const BundleInfoItem& item, engine::Transform* item_root);
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <cmath>
 #include <limits>
 #include <stdexcept>
 
@@ -19,7 +20,8 @@ nlohmann::json ParseJsonText(std::string_view text, const std::string& file) {
     text.remove_prefix(3);
   try {
     return nlohmann::json::parse(text.begin(), text.end());
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {
+    // Not only syntax: a number too large for a double ("1e999") is an out_of_range error.
     throw std::runtime_error(file + ": invalid JSON: " + e.what());
   }
 }
@@ -124,9 +126,11 @@ void ReadInteger(JsonReader& r, Int& v) {
     v = static_cast<Int>(i);
   } else if (j.is_number_float()) {
     const double d = j.get<double>();
-    if (d != static_cast<double>(static_cast<int64_t>(d))) r.Fail(DoubleToShortestText(d) + " is not an integer");
-    if (d < static_cast<double>(std::numeric_limits<Int>::min()) || d > static_cast<double>(std::numeric_limits<Int>::max()))
+    // Range first: converting a double outside the integer's range is undefined. The upper bound
+    // -min (a power of two) is exact in a double, where max may round up past the range.
+    if (!(d >= static_cast<double>(std::numeric_limits<Int>::min()) && d < -static_cast<double>(std::numeric_limits<Int>::min())))
       r.Fail(DoubleToShortestText(d) + " is out of range");
+    if (d != std::trunc(d)) r.Fail(DoubleToShortestText(d) + " is not an integer");
     v = static_cast<Int>(d);
   } else if (j.is_string()) {
     int64_t parsed = 0;
@@ -139,16 +143,26 @@ void ReadInteger(JsonReader& r, Int& v) {
   }
 }
 
+// Only finite numbers the field's type holds: an infinity or NaN would be written back as null,
+// which no number field reads, so a record holding one could not be read again once saved.
+template <class Real>
+void StoreReal(JsonReader& r, Real& v, double d, const std::string& text) {
+  if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<Real>::max()))
+    r.Fail(text + " is out of range");
+  v = static_cast<Real>(d);
+}
+
 template <class Real>
 void ReadReal(JsonReader& r, Real& v) {
   const auto& j = r.current();
   if (j.is_number()) {
-    v = static_cast<Real>(j.get<double>());
+    const double d = j.get<double>();
+    StoreReal(r, v, d, DoubleToShortestText(d));
   } else if (j.is_string()) {
     double parsed = 0;
     const std::string& s = j.get_ref<const std::string&>();
     if (!ParseDouble(s, parsed)) r.Fail("'" + s + "' is not a valid number");
-    v = static_cast<Real>(parsed);
+    StoreReal(r, v, parsed, "'" + s + "'");
   } else {
     r.Fail(std::string("expected a number, found ") + TypeName(j));
   }

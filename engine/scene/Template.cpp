@@ -89,7 +89,13 @@ class Builder {
       if (depth >= kMaxNesting) Fail(file, path, "templates nest deeper than " + std::to_string(kMaxNesting) + " (a cycle?)");
       AssetStore* store = world_.services().Find<AssetStore>();
       if (!store) throw std::logic_error("no asset store for nested template in '" + file + "'");
-      const TemplateAsset* nested = store->Load<TemplateAsset>(node["template"].get<std::string>());
+      const TemplateAsset* nested = nullptr;
+      try {
+        nested = store->Load<TemplateAsset>(node["template"].get<std::string>());
+      } catch (const std::exception& e) {
+        // A missing or refused nested file is a fault of the file that names it: say where.
+        Fail(file, path.empty() ? "template" : path + ".template", e.what());
+      }
       g = Build(nested->root(), parent, nested->key, "", nullptr, depth + 1, nested->ClaimKeyCheck());
     } else {
       g = world_.CreateGameObject(node.value("name", std::string()), parent);

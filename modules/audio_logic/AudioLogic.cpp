@@ -55,7 +55,8 @@ std::vector<AudioUse> AudioLogic::GetAudioConfig() {
     try {
       uses.push_back({c.name, store->Load<engine::AudioClip>(c.path)});
     } catch (const std::exception& e) {
-      throw std::runtime_error(text->key + ": sound '" + c.name + "': " + e.what());
+      // One missing or damaged sound stays silent; the other sounds, and the game, go on.
+      engine::Log::Error(text->key + ": sound '" + c.name + "', key 'path': " + e.what() + "; it stays silent");
     }
   }
   return uses;

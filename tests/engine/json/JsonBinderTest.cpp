@@ -110,6 +110,11 @@ TEST(JsonBinder, InvalidTextRaisesAnErrorNamingTheFileAndTheField) {
       {R"({"list": {"a": 1}})", "record.json: field 'list': expected an array, found an object"},
       {R"({"flag": "maybe"})", "record.json: field 'flag': 'maybe' is not a boolean"},
       {R"({"level_id": 1,)", "record.json: invalid JSON"},
+      {R"({"speed": 10e510})", "record.json: invalid JSON"},  // a number no double holds
+      {R"({"level_id": 1e31})", "record.json: field 'level_id': 1E+31 is out of range"},
+      {R"({"level_id": 2147483648.0})", "record.json: field 'level_id': 2147483648.0 is out of range"},
+      {R"({"speed": 1e39})", "record.json: field 'speed': 1E+39 is out of range"},  // beyond a float
+      {R"({"speed": "inf"})", "record.json: field 'speed': 'inf' is"},  // would be saved as null
       {R"([1, 2])", "record.json: field '(root)': expected an object"},
   };
   for (const auto& [json, message] : cases) {
