@@ -1,6 +1,8 @@
 #include "DockrunSDK/MaterialItemInfo.h"
 
 #include "engine/assets/AssetStore.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/graphics/MaterialAsset.h"
 
 void Materials::Reflect(engine::FieldVisitor& v) {
@@ -13,7 +15,12 @@ std::optional<engine::Material> MaterialItemInfo::GetMaterial(const std::string&
     if (m.material_name != material_name) continue;
     engine::AssetStore* store = engine::AssetStore::Current();
     const engine::MaterialAsset* asset = store ? store->TryLoad<engine::MaterialAsset>(m.material) : nullptr;
-    if (!asset) return std::nullopt;
+    if (!asset) {
+      // A skin listed without its file: the caller goes on without it, the log says which entry.
+      engine::Log::Error("materials '" + game_object()->name + "': material '" + m.material_name + "', key 'material': no file '" +
+                         m.material + "'");
+      return std::nullopt;
+    }
     return asset->material;
   }
   return std::nullopt;

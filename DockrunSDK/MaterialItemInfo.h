@@ -18,7 +18,8 @@ class MaterialItemInfo : public engine::Component {
  public:
   std::vector<Materials> materials;
   /// The material of the first record whose name equals material_name exactly; nothing when there
-  /// is no such record or its file is missing (a bad file raises naming its key).
+  /// is no such record or its file is missing (logged as an error naming the record and the file;
+  /// a bad file raises naming its key).
   std::optional<engine::Material> GetMaterial(const std::string& material_name) const;
 
  protected:

@@ -110,6 +110,9 @@ class BundleInfoSystem : public engine::Component {
                                                engine::Transform* parent);
   /// The text asset under key, or null.
   static engine::TextAsset* LoadKeyedText(const std::string& key);
+  /// LoadKeyedTemplate of a catalogue item's key, named after the item; an item whose key names no
+  /// file is refused naming the catalogue file, the item and its "data" key.
+  engine::GameObject* LoadItemTemplate(const BundleInfoItem& item, engine::Transform* item_root);
   /// Loads a scene by key additively over frames, makes it the active scene, then calls on_load_finish.
   static engine::Routine LoadKeyedScene(std::string key, std::function<void()> on_load_finish);
 
@@ -165,7 +168,4 @@ class BundleInfoSystem : public engine::Component {
 
  private:
   BundleItem* LoadBundleItemAny(const std::shared_ptr<BundleInfoItem>& item_data, engine::Transform* item_root);
-  /// LoadKeyedTemplate of an item's key; an item whose key names no file is refused naming the
-  /// catalogue file, the item and its "data" key.
-  engine::GameObject* LoadItemTemplate(const BundleInfoItem& item, engine::Transform* item_root);
 };

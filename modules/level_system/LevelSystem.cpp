@@ -186,7 +186,7 @@ void LevelSystem::OnStageLoaded(std::shared_ptr<LevelConfig> config) {
   engine::GameObject* elements = nullptr;
   if (auto item = BundleInfoSystem::instance->GetBundleInfoItem(config->elements_prefabs, "Prefab")) {
     BundleInfoSystem::instance->LoadItemAOT(item);
-    elements = BundleInfoSystem::LoadKeyedTemplate(item->data, config->elements_prefabs, nullptr);
+    elements = BundleInfoSystem::instance->LoadItemTemplate(*item, nullptr);
   } else {
     engine::Log::Warning("level_system: level \"" + config->level_name + "\" names the elements \"" +
                          config->elements_prefabs + "\", which the catalogue does not list");

@@ -1,10 +1,12 @@
 #include "modules/truck_control/TruckControlSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
 #include "engine/assets/AssetStore.h"
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -143,6 +145,9 @@ void TruckControlSystem::SetUpControler(TruckControler* controler, engine::GameO
   if (!text)
     throw std::runtime_error("truck " + PathOf(truck_info_owner->game_object()) + " has no \"truck_info\" configuration");
   const TruckInfo info = engine::ParseJson<TruckInfo>(text->text, text->key);
+  // Without its entry a part builds with no motor, steering or speed limit: a truck that never moves.
+  if (std::none_of(info.truck_config.begin(), info.truck_config.end(), [&](const TruckInfoItem& e) { return e.name == part->name; }))
+    engine::Log::Error(text->key + ": key 'truck_config': no entry named '" + part->name + "'; that part has no motor or steering");
   controler->rigid_body = part->GetComponent<engine::Rigidbody>();
   controler->hinge_joint = part->GetComponent<engine::HingeJoint>();
   // The truck being built, not whatever truck is current: a test scene builds with none current.

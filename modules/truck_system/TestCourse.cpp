@@ -24,7 +24,7 @@ void TestCourse::Awake() {
   const std::string name = truck_override.empty() ? truck_name : truck_override;
   auto item = catalogue_system->GetBundleInfoItem(name, TruckSystemNames::truck_item_type);
   if (!item) throw std::runtime_error("test course: no catalogue item '" + name + "' of type \"Truck\"");
-  truck_ = BundleInfoSystem::LoadKeyedTemplate(item->data, item->name, transform());
+  truck_ = catalogue_system->LoadItemTemplate(*item, transform());
   if (auto* builder = game_object()->GetComponent<TruckBuilder>()) builder->truck_prefab = truck_.Get();
   if (TruckSystem* trucks = truck_system.Get()) {
     trucks->OnLoaded();

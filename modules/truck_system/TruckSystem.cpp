@@ -55,7 +55,7 @@ engine::GameObject* TruckSystem::LoadTruck(const std::string& truck_name) {
   std::shared_ptr<BundleInfoItem> item = BundleInfoSystem::instance->GetBundleInfoItem(truck_name, TruckSystemNames::truck_item_type);
   if (!item) return nullptr;
   BundleInfoSystem::instance->LoadItemAOT(item);
-  engine::GameObject* truck = BundleInfoSystem::LoadKeyedTemplate(item->data, item->name, transform());
+  engine::GameObject* truck = BundleInfoSystem::instance->LoadItemTemplate(*item, transform());
   current_truck = truck;
   if (APISystem::instance)
     APISystem::instance->CallAPI(TruckControlNames::truck_control_system, TruckControlNames::build_truck_from_gameobject, Content({truck}));

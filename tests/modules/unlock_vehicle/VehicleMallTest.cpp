@@ -103,6 +103,14 @@ TEST(VehicleMall, OnlyAWinThatCompletesTheProgressOpensTheShowroom) {
   }
 }
 
+TEST(VehicleMall, ASkinListedWithoutItsFileIsNamedAndTheTruckKeepsItsOwn) {
+  Mall m;
+  m.mall->mat_info->materials[0].material = "trucks/skins/missing.json";
+  const std::string name = m.mall->mat_info->materials[0].material_name;
+  EXPECT_FALSE(m.mall->mat_info->GetMaterial(name).has_value());
+  EXPECT_TRUE(m.log.Contains("material '" + name + "', key 'material': no file 'trucks/skins/missing.json'"));
+}
+
 TEST(VehicleMall, TheShowroomShowsTheNextTruckInTheOfferedSkinTurnsAndCloses) {
   Mall m;
   m.SaveLevel(3);
