@@ -9,7 +9,6 @@
 
 #include "engine/json/JsonReader.h"
 #include "engine/platform/Files.h"
-#include "tests/support/GameBoot.h"
 #include "tests/support/TestEngine.h"
 
 // One damaged file in a copy of the game's data (or in the save folder) per case; the game runs as
@@ -132,7 +131,8 @@ void Apply(const BadDataCase& c, const std::string& data, const std::string& sav
 TEST(BadData, EachDamagedFileIsNamedWithItsKeyAndTheGameEndsItsFramesWithoutCrashing) {
   for (const BadDataCase& c : kCases) {
     SCOPED_TRACE(c.title);
-    test::DataOverlay data("");
+    test::TempDir data;  // a copy: the damage never reaches the shipped files
+    fs::copy(test::GameDataDir(), data.path(), fs::copy_options::recursive);
     test::TempDir save;
     if (std::string(c.file).rfind("save:", 0) == 0) {
       // A first launch writes the records, so the damage falls on a file the game wrote itself.
