@@ -49,7 +49,15 @@ void TimelineReciver::OpeningShow() {
   main_camera_brain = MainBrain();
   FillOutputs(strat_timeline_director.Get(), bindingDict);
   SetTrackDynamic(kCameraTrack, main_camera_brain.Get());
-  if (engine::SequencePlayer* player = strat_timeline_director.Get()) player->Play();
+  engine::SequencePlayer* player = strat_timeline_director.Get();
+  if (!player) return;
+  level_ready_signalled_ = false;
+  // Play waits for the opening's signal: a show that ends without it would hold the level for ever.
+  player->finished = [self = engine::Handle<TimelineReciver>(this), key = player->sequence.key] {
+    if (TimelineReciver* r = self.Get(); r && !r->level_ready_signalled_)
+      engine::Log::Error(key + ": the opening show ended without its \"LevelReady\" signal; the level cannot start");
+  };
+  player->Play();
 }
 
 void TimelineReciver::SetTrackDynamic(const std::string& trackName, engine::Object* gameObject) {
@@ -76,6 +84,7 @@ void TimelineReciver::FinishingShow() {
 }
 
 void TimelineReciver::LevelReady() {
+  level_ready_signalled_ = true;
   engine::Log::Info("level_ready");
   StageLevelReady();
 }

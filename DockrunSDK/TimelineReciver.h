@@ -44,4 +44,6 @@ class TimelineReciver : public engine::Component {
   /// Output name to whether the sequence has it (the player binds by name).
   std::map<std::string, bool> bindingDict, end_bindingDict;
   std::vector<engine::SequencePlayer::Clip*> clipList, end_clipList;
+  /// Whether the opening show in play has signalled LevelReady.
+  bool level_ready_signalled_ = false;
 };

@@ -72,6 +72,8 @@ const BadDataCase kCases[] = {
     {"level point referring to nothing", "levels/level_01_elements.json", Damage::kSet, "/components/0/points/0/point",
      R"({"ref": "no_such"})", {"levels/level_01_elements.json: field 'components[0].points[0].point': no object at path 'no_such'"},
      false},
+    {"level component without its class", "levels/level_01_elements.json", Damage::kRemove, "/components/0/$type", "",
+     {"levels/level_01_elements.json: field 'components[0]': a component needs its class in \"$type\""}, false},
     {"template not JSON", "templates/level_parts/air_wall.json", Damage::kGarbage, "", "",
      {"templates/level_parts/air_wall.json: invalid JSON"}, false},
     {"stage collider sized with text", "stages/stage_port.scene", Damage::kSet, "/objects/0/children/2/components/0/size",
@@ -86,6 +88,8 @@ const BadDataCase kCases[] = {
     // Sequences
     {"show clip length written as a word", "shows/opening_default.json", Damage::kSet, "/tracks/0/clips/0/duration",
      R"("long")", {"shows/opening_default.json: field 'tracks[0].clips[0].duration': 'long' is not a valid number"}, false},
+    {"show without its tracks", "shows/opening_default.json", Damage::kRemove, "/tracks", "",
+     {"shows/opening_default.json: the opening show ended without its \"LevelReady\" signal"}, false},
     {"show file missing", "shows/opening_default.json", Damage::kDelete, "", "",
      {"sequence 'shows/opening_default.json' not found"}, false},
     // Sounds, sprites, fonts
