@@ -29,12 +29,14 @@ struct BadDataCase {
   bool plays = true;                // the level still gets ready
   bool drawn = false;               // an offscreen frame is drawn (sprites and fonts load when drawn)
   int status = 0;                   // the process's exit code
+  const char* was = nullptr;        // JSON text that must stand at the pointer before, when the place is by index
 };
 
 const BadDataCase kCases[] = {
     // Catalogue files
-    {"catalogue item without its file", "catalogue/main.json", Damage::kSet, "/datas/12/data", R"("trucks/missing.json")",
-     {"catalogue 'main': item 'truck_van' (Truck): key 'data': no file '/trucks/missing.json'"}, false},
+    {"catalogue item without its file", "catalogue/main.json", Damage::kSet, "/datas/13/data", R"("trucks/missing.json")",
+     {"catalogue 'main': item 'truck_van' (Truck): key 'data': no file '/trucks/missing.json'"}, false, false, 0,
+     R"("trucks/truck_van.json")"},
     {"catalogue list of the wrong type", "catalogue/main.json", Damage::kSet, "/datas", "5",
      {"catalogue/main.json: field 'datas': expected an array"}, false},
     {"catalogue stage without its scene", "catalogue/levels.json", Damage::kSet, "/datas/1/data", R"("stages/missing.scene")",
@@ -121,6 +123,7 @@ void Apply(const BadDataCase& c, const std::string& data, const std::string& sav
       nlohmann::json doc = nlohmann::json::parse(engine::Files::ReadAll(path));
       const nlohmann::json::json_pointer at(c.pointer);
       ASSERT_TRUE(doc.contains(at)) << c.file << " has nothing at " << c.pointer;
+      if (c.was) ASSERT_EQ(doc[at], nlohmann::json::parse(c.was)) << c.file << " changed: the case must point elsewhere";
       if (c.damage == Damage::kSet)
         doc[at] = nlohmann::json::parse(c.value);
       else
