@@ -180,7 +180,9 @@ std::string Replay::HeaderText(const ReplayStart& start) {
   if (!start.truck.empty()) out += "truck " + Escape(start.truck) + "\n";
   if (start.controls) out += "controls\n";
   if (!start.scene.empty()) out += "scene " + Escape(start.scene) + "\n";
-  for (const ReplaySaveFile& f : start.save_files) out += "save-file " + Escape(f.path) + " " + engine::Base64Encode(f.bytes) + "\n";
+  // An empty file's line ends at its path: an empty Base64 field would be no field at all.
+  for (const ReplaySaveFile& f : start.save_files)
+    out += "save-file " + Escape(f.path) + (f.bytes.empty() ? "" : " " + engine::Base64Encode(f.bytes)) + "\n";
   return out;
 }
 
@@ -284,13 +286,13 @@ Replay Replay::Parse(const std::string& text, const std::string& name) {
       r.Count(2);
       replay.start.scene = r.Unescape(1, r[1]);
     } else if (key == "save-file") {
-      r.Count(3);
+      if (r.size() != 2) r.Count(3);  // no Base64 field: an empty file
       ReplaySaveFile f{r.Unescape(1, r[1]), {}};
       // The path is written into a save folder: it must stay inside it.
       if (f.path.front() == '/' || ("/" + f.path + "/").find("/../") != std::string::npos || f.path.find('\\') != std::string::npos)
         r.Fail(1, "a save file's path must stay inside the save folder");
       try {
-        f.bytes = engine::Base64Decode(r[2]);
+        if (r.size() == 3) f.bytes = engine::Base64Decode(r[2]);
       } catch (const std::exception& e) {
         r.Fail(2, std::string("not Base64 (") + e.what() + ")");
       }

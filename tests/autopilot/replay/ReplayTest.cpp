@@ -344,7 +344,8 @@ TEST(Replay, EveryFieldReadsBackAsWritten) {
   start.truck = "red truck: 50% off";
   start.controls = true;
   start.scene = "scenes/test_course.json";
-  start.save_files = {{"Save/dockrun_game_data", std::string("\xef\xbb\xbf" "abc\n\0z", 8)}, {"device_id", "d"}};
+  // An empty file too: a save folder may hold one (a write cut short), and its line has no Base64.
+  start.save_files = {{"Save/dockrun_game_data", std::string("\xef\xbb\xbf" "abc\n\0z", 8)}, {"device_id", "d"}, {"settings.json", ""}};
   ReplayFrame f;
   f.seconds = 0.1 + 0.2;
   f.screen = std::pair{1170, 2532};
@@ -361,9 +362,11 @@ TEST(Replay, EveryFieldReadsBackAsWritten) {
   EXPECT_EQ(r.start.truck, start.truck);
   EXPECT_TRUE(r.start.controls);
   EXPECT_EQ(r.start.scene, start.scene);
-  ASSERT_EQ(r.start.save_files.size(), 2u);
+  ASSERT_EQ(r.start.save_files.size(), 3u);
   EXPECT_EQ(r.start.save_files[0].bytes, start.save_files[0].bytes);
   EXPECT_EQ(r.start.save_files[1].path, "device_id");
+  EXPECT_EQ(r.start.save_files[2].path, "settings.json");
+  EXPECT_EQ(r.start.save_files[2].bytes, "");
   ASSERT_EQ(r.frames.size(), 2u);
   const ReplayFrame& g = r.frames[0];
   EXPECT_EQ(g.seconds, f.seconds) << "exact, not rounded";
