@@ -8,14 +8,58 @@
 
 namespace engine {
 
+Transform::~Transform() {
+  if (change_list_) change_list_->Unwatch(this);
+}
+
 void Transform::MarkDirty() {
   if (dirty_) return;  // a dirty transform's descendants are dirty already
   dirty_ = true;
+  // Only a clean transform can be news: Take leaves every taken one clean, and a watched transform
+  // is listed when it is watched.
+  if (change_list_ && !listed_) {
+    listed_ = true;
+    change_list_->listed_.push_back(this);
+  }
   for (Transform* c : children_) c->MarkDirty();
 }
 
 namespace {
 uint64_t g_world_version = 0;  // one counter for all: a version is never reused by another pose
+}
+
+TransformChangeList::~TransformChangeList() {
+  for (Transform* t : listed_) t->listed_ = false;
+}
+
+bool TransformChangeList::Watch(Transform* t) {
+  if (t->change_list_ == this) return true;
+  if (t->change_list_) return false;
+  t->change_list_ = this;
+  if (!t->listed_) {
+    t->listed_ = true;
+    listed_.push_back(t);
+  }
+  return true;
+}
+
+void TransformChangeList::Unwatch(Transform* t) {
+  if (t->change_list_ != this) return;
+  t->change_list_ = nullptr;
+  if (t->listed_) {
+    t->listed_ = false;
+    listed_.erase(std::remove(listed_.begin(), listed_.end(), t), listed_.end());
+  }
+}
+
+void TransformChangeList::Take(std::vector<Transform*>* out) {
+  out->clear();
+  out->swap(listed_);
+  // Read now, so that the next write to any of them (or an ancestor) reaches it through MarkDirty.
+  for (Transform* t : *out) {
+    t->listed_ = false;
+    t->UpdateWorld();
+  }
 }
 
 void Transform::UpdateWorld() const {

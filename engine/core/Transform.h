@@ -9,10 +9,37 @@
 
 namespace engine {
 
+class Transform;
+
+/// Transforms whose world pose may have changed since they were last taken from the list, each
+/// listed once: lets a system that mirrors many poses look at the moved ones only. A transform has
+/// at most one list; a write to it or an ancestor, or a reparenting, lists it.
+class TransformChangeList {
+ public:
+  TransformChangeList() = default;
+  TransformChangeList(const TransformChangeList&) = delete;
+  TransformChangeList& operator=(const TransformChangeList&) = delete;
+  /// Clears the listed transforms' marks; the owner unwatches every transform before this.
+  ~TransformChangeList();
+  /// Lists t from now on (and now, as its pose has not been seen through this list); false when t
+  /// already belongs to another list.
+  bool Watch(Transform* t);
+  /// Stops listing t and drops it from the list; nothing when t is not watched by this list.
+  void Unwatch(Transform* t);
+  /// Moves the listed transforms into out (emptied first), empties the list and brings their
+  /// world poses up to date.
+  void Take(std::vector<Transform*>* out);
+
+ private:
+  friend class Transform;
+  std::vector<Transform*> listed_;
+};
+
 /// Position, rotation and scale of a scene object relative to its parent, and the hierarchy.
 /// Positions in metres; Euler angles in degrees (Z, then X, then Y), read back in [0, 360).
 class Transform final : public Component {
  public:
+  ~Transform() override;
   std::string_view TypeName() const override { return "Transform"; }
 
   const Vector3& local_position() const { return local_position_; }
@@ -94,6 +121,7 @@ class Transform final : public Component {
  private:
   friend class GameObject;
   friend class World;
+  friend class TransformChangeList;
   void MarkDirty();
   void UpdateWorld() const;
   void DetachFromParent();
@@ -108,6 +136,8 @@ class Transform final : public Component {
   mutable Quaternion world_rotation_;
   mutable Vector3 world_scale_ = Vector3::One();
   mutable uint64_t world_version_ = 0;
+  TransformChangeList* change_list_ = nullptr;  // told of pose changes, or null
+  bool listed_ = false;                         // in change_list_'s list now
 };
 
 }  // namespace engine

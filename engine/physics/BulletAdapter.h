@@ -82,6 +82,7 @@ struct ColliderState {
   Vector3 last_position;  // world pose of the own object, or pose relative to the owner's frame
   Quaternion last_rotation;
   uint64_t seen_version = 0;  // the transform's world version when its pose was last taken
+  size_t registered_index = 0;  // its place in the world's list of colliders
   bool in_world = false;
   bool valid = false;  // false when the shape could not be built (logged)
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_set>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -60,6 +61,7 @@ Rigidbody* BodySync::FindOwner(const Collider* c) const { return BodyAbove(c->ga
 
 void BodySync::Home(Collider* c) {
   ColliderState& st = *c->state_;
+  stale_ = true;
   ShapeBuilder::Build(*c);
   Rigidbody* owner = FindOwner(c);
   st.owner = owner;
@@ -130,14 +132,28 @@ void BodySync::AddCollider(Collider* c) {
   c->world_ = world_.self;
   c->state_ = std::make_unique<ColliderState>();
   c->state_->transform = c->transform();
-  colliders_.push_back({c, c->state_.get(), c->state_->transform, c->game_object()});
+  c->state_->registered_index = colliders_.size();
+  Registered r{};
+  r.collider = c;
+  r.state = c->state_.get();
+  r.transform = c->state_->transform;
+  r.object = c->game_object();
+  colliders_.push_back(r);
   Home(c);
 }
 
 void BodySync::RemoveCollider(Collider* c) {
   Unhome(c);
-  colliders_.erase(std::remove_if(colliders_.begin(), colliders_.end(), [c](const Registered& r) { return r.collider == c; }),
-                   colliders_.end());
+  const size_t at = c->state_->registered_index;
+  const Transform* t = colliders_[at].transform;
+  const bool watched = colliders_[at].watched;
+  colliders_.erase(colliders_.begin() + static_cast<std::ptrdiff_t>(at));
+  bool shared = false;
+  for (size_t i = 0; i < colliders_.size(); ++i) {
+    if (i >= at) colliders_[i].state->registered_index = i;
+    shared = shared || (colliders_[i].watched && colliders_[i].transform == t);
+  }
+  if (watched && !shared) changes_.Unwatch(c->transform());
   c->state_.reset();
   c->world_ = nullptr;
 }
@@ -202,6 +218,7 @@ void BodySync::DetachAll() {
   }
   for (const Registered& r : colliders_) {
     Collider* c = r.collider;
+    if (r.watched) changes_.Unwatch(c->transform());
     if (c->state_->object && c->state_->in_world) world_.world->removeCollisionObject(c->state_->object.get());
     c->state_.reset();
     c->world_ = nullptr;
@@ -434,17 +451,53 @@ void BodySync::SyncBody(Rigidbody* b) {
   st.pre_velocity = body.getLinearVelocity();
 }
 
+void BodySync::CacheState(Registered& r) {
+  const ColliderState& cs = *r.state;
+  r.check = cs.object ? Check::Fields : cs.owner ? Check::None : Check::Always;
+  r.layer = cs.proxy.layer;
+  r.desc = cs.desc;
+}
+
+// After colliders were homed again: fresh copies, and exactly the transforms of colliders with
+// objects of their own watched. Every copy is looked at once more, as its pose was not followed.
+void BodySync::RefreshChecks() {
+  stale_ = false;
+  std::unordered_set<const Transform*> own;
+  for (Registered& r : colliders_) {
+    CacheState(r);
+    r.moved = true;
+    if (r.check == Check::Fields) own.insert(r.transform);
+  }
+  for (Registered& r : colliders_) {
+    const bool want = own.count(r.transform) > 0;
+    if (want && !r.watched) r.watched = changes_.Watch(r.collider->transform());  // false: another world's
+    else if (!want && r.watched) {
+      changes_.Unwatch(r.collider->transform());
+      r.watched = false;
+    }
+  }
+}
+
 // Static colliders and triggers: their own Bullet objects.
 void BodySync::SyncOwnObjects() {
-  for (const Registered& r : colliders_) {
-    const ColliderState& cs = *r.state;
-    if (cs.owner && !cs.object) continue;  // checked with its body
-    // Most colliders are unchanged since the last step: same pose (world version), shape and layer.
-    if (cs.object && r.transform->world_version() == cs.seen_version && ShapeBuilder::Unchanged(*r.collider, cs.desc) &&
-        r.object->layer() == cs.proxy.layer)
-      continue;
+  if (stale_) RefreshChecks();
+  changes_.Take(&moved_);
+  for (Transform* t : moved_)
+    for (const auto& component : t->game_object()->components())
+      if (auto* c = dynamic_cast<Collider*>(component.get()); c && c->world_ == world_.self && c->state_)
+        colliders_[c->state_->registered_index].moved = true;
+  for (Registered& r : colliders_) {
+    if (r.check == Check::None) continue;
+    // Most colliders are unchanged since the last step: not moved, same shape and layer.
+    if (r.check == Check::Fields) {
+      const bool moved = r.watched ? r.moved : r.transform->world_version() != r.state->seen_version;
+      if (!moved && ShapeBuilder::Unchanged(*r.collider, r.desc) && r.object->layer() == r.layer) continue;
+    }
     SyncOwnObject(r.collider);
+    r.moved = false;
+    CacheState(r);
   }
+  if (stale_) RefreshChecks();
 }
 
 void BodySync::SyncOwnObject(Collider* c) {

@@ -1,6 +1,9 @@
 #pragma once
 // Private to engine/physics: bodies and colliders in Bullet, kept in step with their components.
+#include <cstdint>
 #include <vector>
+
+#include "engine/core/Transform.h"
 
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
@@ -76,18 +79,36 @@ class BodySync {
   void SyncBody(Rigidbody* b);
   void SyncOwnObjects();
   void SyncOwnObject(Collider* c);
+  struct Registered;
+  void CacheState(Registered& r);
+  void RefreshChecks();
 
   PhysicsWorldImpl& world_;
   std::vector<Rigidbody*> bodies_;    // registration order
   // A registered collider with the objects its per-step check reads, held side by side so that those
-  // reads need not wait for one another.
+  // reads need not wait for one another, and copies of the state that check compares with.
+  enum class Check : uint8_t {
+    None,    // a child of a body's compound: checked with its body
+    Always,  // no object of its own (its shape could not be built): described anew every step
+    Fields,  // an object of its own: looked at when moved or when its fields or layer differ
+  };
   struct Registered {
     Collider* collider;
     ColliderState* state;
     const Transform* transform;
     const GameObject* object;
+    Check check = Check::Always;
+    bool watched = false;  // its transform is in changes_, so moved says whether its pose may differ
+    bool moved = true;     // listed by changes_ since its last look
+    int layer = 0;         // state->proxy.layer
+    ShapeDesc desc;        // state->desc
   };
   std::vector<Registered> colliders_;  // registration order
+  // Transforms of colliders with objects of their own, listed when moved: a step where none of them
+  // moved reads none of their transforms.
+  TransformChangeList changes_;
+  std::vector<Transform*> moved_;  // the last step's take from changes_, kept for its capacity
+  bool stale_ = true;              // a collider was homed again since the copies were made
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/World.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/VecNear.h"
@@ -96,5 +98,51 @@ TEST(Transform, ParentingWithAndWithoutKeepingTheWorldPose) {
   second->SetAsFirstSibling();
   EXPECT_EQ(parent->GetChild(0), second);
   EXPECT_EQ(child->GetSiblingIndex(), 1);
+}
+
+TEST(Transform, ChangeListListsWrittenTransformsOnceUntilTaken) {
+  test::TestEngine engine;
+  World& w = engine.world();
+  Transform* parent = w.CreateGameObject("parent")->transform();
+  Transform* child = w.CreateGameObject("child", parent)->transform();
+  Transform* other = w.CreateGameObject("other")->transform();
+  std::vector<Transform*> taken;
+  TransformChangeList list;
+  ASSERT_TRUE(list.Watch(child));
+  list.Take(&taken);
+  EXPECT_EQ(taken, std::vector<Transform*>{child}) << "a newly watched pose is news";
+  list.Take(&taken);
+  EXPECT_TRUE(taken.empty());
+  // Each of these moves the child's world pose (the child read back in between, as a renderer would).
+  const std::function<void()> moves[] = {
+      [&] { child->SetLocalPosition({1, 0, 0}); },
+      [&] { parent->SetPosition({0, 2, 0}); },
+      [&] { parent->SetLocalScale({2, 2, 2}); },
+      [&] { child->SetParent(other, false); },
+  };
+  for (const auto& move : moves) {
+    (void)child->position();
+    move();
+    child->SetLocalRotation(Quaternion::Euler({0, 10, 0}));  // a second write before the take
+    list.Take(&taken);
+    EXPECT_EQ(taken, std::vector<Transform*>{child});
+  }
+  other->SetPosition({5, 0, 0});  // the child is under other now
+  parent->SetPosition({9, 0, 0});
+  list.Take(&taken);
+  EXPECT_EQ(taken, std::vector<Transform*>{child});
+
+  TransformChangeList second;
+  EXPECT_FALSE(second.Watch(child)) << "one list per transform";
+  child->SetLocalPosition({3, 0, 0});
+  list.Unwatch(child);
+  list.Take(&taken);
+  EXPECT_TRUE(taken.empty()) << "unwatching drops a listed transform";
+  EXPECT_TRUE(second.Watch(child));
+  // A watched transform that goes away leaves its list.
+  w.Destroy(child->game_object());
+  w.FlushDestroyed();
+  second.Take(&taken);
+  EXPECT_TRUE(taken.empty());
 }
 }  // namespace

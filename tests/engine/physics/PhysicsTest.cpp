@@ -313,6 +313,32 @@ TEST_F(PhysicsTest, StaticCollidersFollowWritesToThemOrTheirParentsAndTheirField
   EXPECT_TRUE(hits_at(38)) << "a scale change is a shape change";
 }
 
+// Moves of static colliders are noticed through their transforms; the notice must survive a
+// collider that shares the object going away, and a static that joins a body and leaves it again.
+TEST_F(PhysicsTest, StaticCollidersKeepFollowingMovesAfterNeighboursAndBodiesComeAndGo) {
+  GameObject* wall = world().CreateGameObject("wall");
+  auto* kept = wall->AddComponent<BoxCollider>();
+  auto* dropped = wall->AddComponent<SphereCollider>();
+  auto hits_at = [&](float z) {
+    RaycastHit hit;
+    return physics.Raycast({0, 5, z}, {0, -1, 0}, &hit, 10.0f) && hit.collider == kept;
+  };
+  Steps(2);
+  dropped->SetEnabled(false);
+  wall->transform()->SetPosition({0, 0, 10});
+  Steps(1);
+  EXPECT_TRUE(hits_at(10)) << "the other collider's leaving stopped the notice";
+  auto* body = wall->AddComponent<Rigidbody>();
+  body->use_gravity = false;
+  Steps(1);
+  body->SetEnabled(false);
+  Steps(1);
+  wall->transform()->SetPosition({0, 0, 20});
+  Steps(1);
+  EXPECT_TRUE(hits_at(20)) << "static again after its body went";
+  EXPECT_FALSE(hits_at(10));
+}
+
 TEST_F(PhysicsTest, RayCastsObeyLayerMasksTriggersAndExcludedBodies) {
   const PhysicsLayers& layers = physics.layers();
   const int ground_layer = layers.NameToLayer("Ground");
