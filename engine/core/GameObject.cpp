@@ -16,7 +16,9 @@ GameObject::~GameObject() {
 void GameObject::SetLayer(int layer) {
   if (layer < 0 || layer > 31)
     throw std::out_of_range("layer " + std::to_string(layer) + " of '" + Path() + "' is outside 0..31");
+  if (layer == layer_) return;
   layer_ = layer;
+  transform_->ListChange();  // physics mirrors the layer with the pose
 }
 
 GameObject* GameObject::ParentObject() const {

@@ -12,15 +12,19 @@ Transform::~Transform() {
   if (change_list_) change_list_->Unwatch(this);
 }
 
+void Transform::ListChange() {
+  if (change_list_ && !listed_) {
+    listed_ = true;
+    change_list_->listed_.push_back(this);
+  }
+}
+
 void Transform::MarkDirty() {
   if (dirty_) return;  // a dirty transform's descendants are dirty already
   dirty_ = true;
   // Only a clean transform can be news: Take leaves every taken one clean, and a watched transform
   // is listed when it is watched.
-  if (change_list_ && !listed_) {
-    listed_ = true;
-    change_list_->listed_.push_back(this);
-  }
+  ListChange();
   for (Transform* c : children_) c->MarkDirty();
 }
 

@@ -11,9 +11,10 @@ namespace engine {
 
 class Transform;
 
-/// Transforms whose world pose may have changed since they were last taken from the list, each
-/// listed once: lets a system that mirrors many poses look at the moved ones only. A transform has
-/// at most one list; a write to it or an ancestor, or a reparenting, lists it.
+/// Transforms whose world pose (or their object's layer) may have changed since they were last
+/// taken from the list, each listed once: lets a system that mirrors many poses look at the changed
+/// ones only. A transform has at most one list; a write to it or an ancestor, a reparenting or a
+/// new layer lists it.
 class TransformChangeList {
  public:
   TransformChangeList() = default;
@@ -123,6 +124,7 @@ class Transform final : public Component {
   friend class World;
   friend class TransformChangeList;
   void MarkDirty();
+  void ListChange();  // puts this on its change list, if it has one and is not on it
   void UpdateWorld() const;
   void DetachFromParent();
 

@@ -488,10 +488,12 @@ void BodySync::SyncOwnObjects() {
         colliders_[c->state_->registered_index].moved = true;
   for (Registered& r : colliders_) {
     if (r.check == Check::None) continue;
-    // Most colliders are unchanged since the last step: not moved, same shape and layer.
+    // Most colliders are unchanged since the last step: not moved, same shape and layer (a watched
+    // one's layer change lists it as moved).
     if (r.check == Check::Fields) {
-      const bool moved = r.watched ? r.moved : r.transform->world_version() != r.state->seen_version;
-      if (!moved && ShapeBuilder::Unchanged(*r.collider, r.desc) && r.object->layer() == r.layer) continue;
+      const bool unchanged = r.watched ? !r.moved
+                                       : r.transform->world_version() == r.state->seen_version && r.object->layer() == r.layer;
+      if (unchanged && ShapeBuilder::Unchanged(*r.collider, r.desc)) continue;
     }
     SyncOwnObject(r.collider);
     r.moved = false;

@@ -98,14 +98,14 @@ class BodySync {
     const Transform* transform;
     const GameObject* object;
     Check check = Check::Always;
-    bool watched = false;  // its transform is in changes_, so moved says whether its pose may differ
+    bool watched = false;  // its transform is in changes_, so moved says whether its pose or layer may differ
     bool moved = true;     // listed by changes_ since its last look
     int layer = 0;         // state->proxy.layer
     ShapeDesc desc;        // state->desc
   };
   std::vector<Registered> colliders_;  // registration order
-  // Transforms of colliders with objects of their own, listed when moved: a step where none of them
-  // moved reads none of their transforms.
+  // Transforms of colliders with objects of their own, listed when moved or given a new layer: a step
+  // where none of them changed reads none of their transforms, states or objects.
   TransformChangeList changes_;
   std::vector<Transform*> moved_;  // the last step's take from changes_, kept for its capacity
   bool stale_ = true;              // a collider was homed again since the copies were made

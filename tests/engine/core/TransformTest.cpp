@@ -132,6 +132,14 @@ TEST(Transform, ChangeListListsWrittenTransformsOnceUntilTaken) {
   list.Take(&taken);
   EXPECT_EQ(taken, std::vector<Transform*>{child});
 
+  child->game_object()->SetLayer(3);
+  child->game_object()->SetLayer(3);
+  list.Take(&taken);
+  EXPECT_EQ(taken, std::vector<Transform*>{child}) << "a new layer is listed once";
+  child->game_object()->SetLayer(3);
+  list.Take(&taken);
+  EXPECT_TRUE(taken.empty()) << "the same layer again is no change";
+
   TransformChangeList second;
   EXPECT_FALSE(second.Watch(child)) << "one list per transform";
   child->SetLocalPosition({3, 0, 0});

@@ -313,7 +313,7 @@ TEST_F(PhysicsTest, StaticCollidersFollowWritesToThemOrTheirParentsAndTheirField
   EXPECT_TRUE(hits_at(38)) << "a scale change is a shape change";
 }
 
-// Moves of static colliders are noticed through their transforms; the notice must survive a
+// Moves and layer changes of static colliders are noticed through their transforms; the notice must survive a
 // collider that shares the object going away, and a static that joins a body and leaves it again.
 TEST_F(PhysicsTest, StaticCollidersKeepFollowingMovesAfterNeighboursAndBodiesComeAndGo) {
   GameObject* wall = world().CreateGameObject("wall");
@@ -337,6 +337,12 @@ TEST_F(PhysicsTest, StaticCollidersKeepFollowingMovesAfterNeighboursAndBodiesCom
   Steps(1);
   EXPECT_TRUE(hits_at(20)) << "static again after its body went";
   EXPECT_FALSE(hits_at(10));
+  // A new layer with the pose unchanged is seen too.
+  wall->SetLayer(5);
+  Steps(1);
+  RaycastHit hit;
+  EXPECT_FALSE(physics.Raycast({0, 5, 20}, {0, -1, 0}, &hit, 10.0f, {1u << 0}));
+  EXPECT_TRUE(physics.Raycast({0, 5, 20}, {0, -1, 0}, &hit, 10.0f, {1u << 5}));
 }
 
 TEST_F(PhysicsTest, RayCastsObeyLayerMasksTriggersAndExcludedBodies) {
