@@ -7,10 +7,21 @@
 
 #include "autopilot/Autopilot.h"
 #include "autopilot/AutopilotReport.h"
+#include "autopilot/SoakSample.h"
+#include "autopilot/SoakSchedule.h"
 #include "engine/app/Engine.h"
 #include "engine/app/WindowApp.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+// A soak run's measures: at the first levels, then every fiftieth, and at the last (or the first level
+// played at or past each of these, since a skipped bonus level has no result).
+int NextSample(int after, int last) {
+  int next = after < 1 ? 1 : after < 10 ? 10 : after < 20 ? 20 : (after / 50 + 1) * 50;
+  return next > last ? last : next;
+}
+}  // namespace
 
 AutopilotSaveFolder::AutopilotSaveFolder(const CommandLine& cl) {
   if (!cl.autopilot || !cl.levels_first || !cl.save_dir.empty()) return;
@@ -31,14 +42,20 @@ int RunAutopilot(engine::Engine& engine, const CommandLine& cl, bool windowed, v
   if (pictures) fs::create_directories(cl.level_shots);
   std::string picture;
   long long picture_frame = 0;
+  SoakSchedule schedule(cl.seed);
+  int next_sample = 1;
   Autopilot pilot(engine, range ? cl.levels_last : 0, [&](const AutopilotLevelResult& r) {
     std::printf("%s\n", AutopilotReport::Line(r).c_str());
+    if (cl.soak && !r.on_purpose && r.level >= next_sample) {
+      next_sample = r.level >= cl.levels_last ? cl.levels_last + 1 : NextSample(r.level, cl.levels_last);
+      std::printf("soak: %s\n", SoakSample::Take(engine, r.level).Json().c_str());
+    }
     std::fflush(stdout);
     // The picture: the level's panel once it has popped in, before Next is pressed.
     if (!pictures) return;
     picture = (fs::path(cl.level_shots) / ("level_" + std::to_string(r.level) + ".png")).string();
     picture_frame = engine.clock().frame_count() + 170;
-  });
+  }, cl.soak ? &schedule : nullptr);
   if (windowed && !range) {
     engine::WindowOptions window;
     window.width = cl.width;
@@ -59,7 +76,8 @@ int RunAutopilot(engine::Engine& engine, const CommandLine& cl, bool windowed, v
   }
   if (pilot.results().empty()) return 0;
   std::printf("%s\n", AutopilotReport::Summary(pilot.results()).c_str());
+  // A soak run measures what the game keeps alive; a level the autopilot could not win is in its lines.
   for (const AutopilotLevelResult& r : pilot.results())
-    if (!r.won) return 3;
+    if (!r.won && !r.on_purpose && !cl.soak) return 3;
   return range && !pilot.finished() ? 3 : 0;
 }

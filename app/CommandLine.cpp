@@ -98,6 +98,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       ParseLevelRange(value(), cl);
     else if (a == "--level-shots")
       cl.level_shots = value();
+    // Soak runs.
+    else if (a == "--soak")
+      cl.soak = true;
+    // End of soak runs.
     else if (a == "--seed")
       cl.seed = ParseNumber<uint64_t>(a, value(), 0);
     else if (a == "--record")
@@ -112,6 +116,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CheckReplayOptions(args, cl);
   if ((cl.levels_first || !cl.level_shots.empty()) && !cl.autopilot)
     throw std::invalid_argument(std::string(cl.levels_first ? "--levels" : "--level-shots") + " needs --autopilot");
+  if (cl.soak && !cl.levels_first) throw std::invalid_argument("--soak needs --autopilot and --levels");
   if (cl.levels_first && cl.level) throw std::invalid_argument("--levels and --level both name the first level");
   if (cl.autopilot && !cl.replay.empty()) throw std::invalid_argument("--autopilot cannot go with --replay (both would play)");
   return cl;
@@ -145,5 +150,7 @@ std::string CommandLineHelp() {
          "  --levels A-B      with --autopilot: play levels A to B headless from a fresh save (unless\n"
          "                    --save-dir names one), print each result and end; exit status 3 if any is lost\n"
          "  --level-shots DIR with --autopilot: write a PNG of each finished level to DIR\n"
+         "  --soak            with --levels: also crash, revive, retry and take or skip offers by a seeded\n"
+         "                    schedule, and print memory and object counts as JSON lines (\"soak: {...}\")\n"
          "  --help            show this text\n";
 }

@@ -53,6 +53,11 @@ struct CommandLine {
   int32_t levels_first = 0, levels_last = 0;
   /// --level-shots DIR: a PNG of each level the autopilot finishes, drawn offscreen; empty for none.
   std::string level_shots;
+  // Soak runs.
+  /// --soak: with --levels, the autopilot also loses levels on purpose, revives, retries and answers
+  /// the offers by a schedule drawn from --seed, and prints the game's memory and counts at some levels.
+  bool soak = false;
+  // End of soak runs.
 };
 
 /// Parses dockrun's arguments (without the program name); throws std::invalid_argument naming the

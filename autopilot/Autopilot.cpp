@@ -35,6 +35,12 @@ constexpr int kReadyFrames = 30;
 constexpr int kWaitFrames = 60 * 60;
 constexpr int kRetapFrames = 5 * 60;
 constexpr int kReadFrames = 60;
+// Crashing on purpose: a second of backing away after each hit, then on again; a level that a minute of
+// this has not wrecked is lost by its clock if it has one, else played.
+constexpr int kBackFrames = 60;
+constexpr double kCrashSeconds = 60;
+// A Revive whose ad cannot be had is answered with Retry after this many frames.
+constexpr int kReviveFrames = 600;
 
 TruckGameLogic* GameLogic(engine::World& world) {
   engine::GameObject* g = world.FindGameObject("truck_game_logic");
@@ -51,9 +57,11 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 }
 }  // namespace
 
-Autopilot::Autopilot(engine::Engine& engine, int last_level, std::function<void(const AutopilotLevelResult&)> on_level)
-    : engine_(engine), last_level_(last_level), on_level_(std::move(on_level)),
+Autopilot::Autopilot(engine::Engine& engine, int last_level, std::function<void(const AutopilotLevelResult&)> on_level,
+                     SoakSchedule* soak)
+    : engine_(engine), soak_(soak), last_level_(last_level), on_level_(std::move(on_level)),
       finger_(engine.input()) {
+  if (soak_) answers_ = {soak_->TakeUnlock(), soak_->PlayBonus(), soak_->TakeDurability()};
   hook_ = engine.hooks().Add(engine::FramePhase::EndOfFrame, 900, [this] { Step(); });
 }
 
@@ -80,9 +88,12 @@ float Autopilot::Speed() const {
 
 void Autopilot::StartLevel(engine::GameObject* truck, int level) {
   const auto began = std::chrono::steady_clock::now();
+  attempt_ = again_ && level == level_ ? attempt_ + 1 : 0;
+  again_ = false;
   level_ = level;
   current_ = AutopilotLevelResult{};
   current_.level = level;
+  current_.attempt = attempt_;
   health_ = LevelSystem::instance ? LevelSystem::instance->player_health : 0;
   confirms_ = 0;
   stuck_frames_ = 0;
@@ -96,6 +107,16 @@ void Autopilot::StartLevel(engine::GameObject* truck, int level) {
       ParkingGoal::FromWorld(engine_.world(), layers.GetMask({"FinishArea"}), logic ? logic->currentProgress : 0.9f));
   planner_ = std::make_unique<PathPlanner>(*model_, *grid_, *goal_);
   current_.compute_seconds += Seconds(began);
+  if (soak_ && attempt_ < soak_->Crashes(level)) {
+    engine::Log::Info("autopilot: level " + std::to_string(level) + " is lost on purpose");
+    current_.on_purpose = true;
+    revived_ = attempt_ > 0 && revive_;
+    back_frames_ = 0;
+    stuck_frames_ = 0;
+    phase_ = Phase::Crash;
+    phase_frames_ = 0;
+    return;
+  }
   Replan("start");
 }
 
@@ -131,6 +152,13 @@ void Autopilot::EndLevel(bool won, const std::string& reason) {
   if (current_.seconds <= 0) current_.seconds = static_cast<float>(engine::Time::time() - started_at_);
   results_.push_back(current_);
   if (on_level_) on_level_(current_);
+  // A soak run answers a defeat and plays the level again, a few times at most.
+  if (soak_ && PanelShown("defeat_panel") && attempt_ + 1 < kMaxAttempts) {
+    revive_ = soak_->Revive();
+    phase_ = Phase::AnswerDefeat;
+    phase_frames_ = 0;
+    return;
+  }
   if (last_level_ > 0 && level_ >= last_level_) {
     finished_ = true;
     phase_ = Phase::Finished;
@@ -148,7 +176,7 @@ void Autopilot::Step() {
   engine::GameObject* truck = Truck();
   const float frame_seconds = engine::Time::unscaled_delta_time();
   const bool driving = phase_ == Phase::Drive || phase_ == Phase::StopForStretch || phase_ == Phase::ChangeGear ||
-                       phase_ == Phase::Confirm;
+                       phase_ == Phase::Confirm || phase_ == Phase::Crash;
 
   if (driving) {
     if (!truck || !ui || !logic) {
@@ -166,6 +194,10 @@ void Autopilot::Step() {
     if (LevelSystem::instance && LevelSystem::instance->player_health < health_) {
       current_.hits += health_ - LevelSystem::instance->player_health;
       health_ = LevelSystem::instance->player_health;
+      if (phase_ == Phase::Crash) {
+        Crash(*ui, frame_seconds, true);
+        return;
+      }
       const TruckPose p = model_->Read(truck);
       engine::GameObject* what = CollisionSystem::instance ? CollisionSystem::instance->last_collider.Get() : nullptr;
       engine::Log::Info("autopilot: hit " + (what ? "'" + what->Path() + "'" : std::string("something")) + " at (" +
@@ -175,7 +207,7 @@ void Autopilot::Step() {
       Replan("hit");
       return;
     }
-    if (engine::Time::time() - started_at_ > kGiveUpSeconds) {
+    if (phase_ != Phase::Crash && engine::Time::time() - started_at_ > kGiveUpSeconds) {
       EndLevel(false, "gave up after " + std::to_string(static_cast<int>(kGiveUpSeconds)) + " s");
       return;
     }
@@ -192,11 +224,9 @@ void Autopilot::Step() {
       // The victory panel is read a moment before Next. A button goes on working after its press
       // (Next waits two seconds before it leaves): the same one is pressed again only after a while.
       const int now = engine::Time::frame_count();
-      if (const engine::Button* b = ScreenButtons::Next(engine_.world(), won && phase_frames_ > kReadFrames);
+      if (const engine::Button* b = ScreenButtons::Next(engine_.world(), won && phase_frames_ > kReadFrames, answers_);
           b && (b != last_tapped_.Get() || now - last_tap_frame_ > kRetapFrames)) {
-        finger_.Tap(b);
-        last_tapped_ = const_cast<engine::Button*>(b);
-        last_tap_frame_ = now;
+        TapOffer(b);
         return;
       }
       if (phase_frames_ > kWaitFrames) {
@@ -205,8 +235,9 @@ void Autopilot::Step() {
         return;
       }
       const int level = CurrentLevel();
-      const bool ready = truck && ui && logic && !logic->is_finsh && level > 0 && level != level_ &&
-                         finger_.CanTouchWheel() && !PanelShown(LevelFlowNames::victory_panel);
+      const bool ready = truck && ui && logic && !logic->is_finsh && level > 0 && (level != level_ || again_) &&
+                         finger_.CanTouchWheel() && !PanelShown(LevelFlowNames::victory_panel) &&
+                         !PanelShown("defeat_panel");
       ready_frames_ = ready ? ready_frames_ + 1 : 0;
       if (ready_frames_ >= kReadyFrames) {
         ready_frames_ = 0;
@@ -287,6 +318,26 @@ void Autopilot::Step() {
       }
       return;
     }
+    case Phase::Crash:
+      Crash(*ui, frame_seconds, false);
+      return;
+    case Phase::AnswerDefeat: {
+      if (finger_.tapping()) {
+        finger_.Tap(nullptr);
+        return;
+      }
+      if (!PanelShown("defeat_panel")) {
+        again_ = true;
+        phase_ = Phase::WaitLevel;
+        phase_frames_ = 0;
+        return;
+      }
+      // A revive's ad is watched to its end and closed like any other.
+      const engine::Button* b = ScreenButtons::Next(engine_.world(), false, answers_);
+      if (!b) b = ScreenButtons::Defeat(engine_.world(), revive_ && phase_frames_ < kReviveFrames);
+      if (b && (b != last_tapped_.Get() || engine::Time::frame_count() - last_tap_frame_ > kRetapFrames)) TapOffer(b);
+      return;
+    }
     case Phase::LeaveLevel: {
       // A lost level is left as the game leaves it for the next one.
       if (APISystem::instance)
@@ -295,5 +346,49 @@ void Autopilot::Step() {
       phase_frames_ = 0;
       return;
     }
+  }
+}
+
+void Autopilot::TapOffer(const engine::Button* b) {
+  finger_.Tap(b);
+  last_tapped_ = const_cast<engine::Button*>(b);
+  last_tap_frame_ = engine::Time::frame_count();
+  if (!soak_) return;
+  engine::Log::Info("autopilot: pressed '" + b->game_object()->Path() + "'");
+  // Each answer to an offer takes the schedule's next turn for that offer.
+  const std::string& name = b->game_object()->name;
+  if (name == "get_it" || name == "btn_no_bonus") answers_.take_unlock = soak_->TakeUnlock();
+  if (name == "btn_play" || name == "btn_miss") answers_.play_bonus = soak_->PlayBonus();
+  if (name == "btn_get" || name == "btn_ignore") answers_.take_durability = soak_->TakeDurability();
+}
+
+void Autopilot::Crash(TruckControlUI& ui, float frame_seconds, bool hit) {
+  if (hit) back_frames_ = kBackFrames;
+  if (engine::Time::time() - started_at_ > kCrashSeconds) {
+    // Nothing ahead wrecks the truck: a level with a clock is lost by waiting it out, another is played.
+    if (TimeSystem::instance && TimeSystem::instance->GetTimer() > 0 &&
+        engine::Time::time() - started_at_ < kCrashSeconds + 2 * kGiveUpSeconds) {
+      finger_.Lift();
+      return;
+    }
+    current_.on_purpose = false;
+    Replan("start");
+    return;
+  }
+  // Straight on into whatever stands there, back a little after each hit, and on again. A revive takes
+  // away what was hit last (a wall of the level, perhaps), so after one the truck rams backwards.
+  const bool forward = (back_frames_ == 0) != revived_;
+  if (ui.is_driving != forward) {
+    finger_.Lift();
+    if (std::fabs(Speed()) > 0.05f && ++stuck_frames_ < 120) return;
+    finger_.Tap(ControlFinger::GearButton());
+    return;
+  }
+  if (back_frames_ > 0) --back_frames_;
+  finger_.Hold(0, frame_seconds);
+  stuck_frames_ = std::fabs(Speed()) < 0.1f ? stuck_frames_ + 1 : 0;
+  if (stuck_frames_ > 120) {
+    stuck_frames_ = 0;
+    back_frames_ = back_frames_ == 0 ? kBackFrames : 0;
   }
 }

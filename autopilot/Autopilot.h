@@ -9,9 +9,13 @@
 #include "autopilot/OccupancyGrid.h"
 #include "autopilot/ParkingGoal.h"
 #include "autopilot/PathFollower.h"
+#include "autopilot/ScreenButtons.h"
+#include "autopilot/SoakSchedule.h"
 #include "autopilot/TruckModel.h"
 #include "engine/core/FrameHooks.h"
 #include "engine/core/Handle.h"
+
+class TruckControlUI;
 
 namespace engine {
 class Button;
@@ -31,6 +35,10 @@ struct AutopilotLevelResult {
   double compute_seconds = 0;
   /// Why it was lost or given up, empty for a win.
   std::string reason;
+  /// The attempt at this level (0 first; a revive or retry after a defeat is the next one), and
+  /// whether this attempt was lost on purpose (a soak run's crash).
+  int attempt = 0;
+  bool on_purpose = false;
 };
 
 /// A player made of code. Once a frame (at the frame's end, so its touches arrive with the next
@@ -42,7 +50,10 @@ class Autopilot {
  public:
   /// Plays every level the game brings up, to last_level (0: no end); on_level is told each result as
   /// it comes, when the victory (or defeat) panel shows. Next is pressed a second later.
-  Autopilot(engine::Engine& engine, int last_level, std::function<void(const AutopilotLevelResult&)> on_level = {});
+  /// With a soak schedule (kept by the caller) it also loses levels on purpose, answers the defeat
+  /// panel with Revive or Retry and the offers as the schedule says.
+  Autopilot(engine::Engine& engine, int last_level, std::function<void(const AutopilotLevelResult&)> on_level = {},
+            SoakSchedule* soak = nullptr);
   ~Autopilot();
   Autopilot(const Autopilot&) = delete;
   Autopilot& operator=(const Autopilot&) = delete;
@@ -57,15 +68,30 @@ class Autopilot {
   void Step();
 
  private:
-  enum class Phase { WaitLevel, Drive, StopForStretch, ChangeGear, Confirm, Finished, LeaveLevel };
+  /// Attempts at one level before it is left as lost.
+  static constexpr int kMaxAttempts = 6;
+
+  enum class Phase { WaitLevel, Drive, StopForStretch, ChangeGear, Confirm, Finished, LeaveLevel, Crash, AnswerDefeat };
   void StartLevel(engine::GameObject* truck, int level);
   void Replan(const char* why);
   void EndLevel(bool won, const std::string& reason);
+  void Crash(TruckControlUI& ui, float frame_seconds, bool hit);
+  void TapOffer(const engine::Button* button);
   float Speed() const;
   int CurrentLevel() const;
   engine::GameObject* Truck() const;
 
   engine::Engine& engine_;
+  SoakSchedule* soak_;
+  OfferAnswers answers_;
+  // Set after a defeat is answered: the same level is played again.
+  bool again_ = false;
+  bool revive_ = false;
+  // This attempt goes on from a revive.
+  bool revived_ = false;
+  int attempt_ = 0;
+  // Crashing on purpose: frames of backing away left after a hit, frames held without moving.
+  int back_frames_ = 0;
   int last_level_;
   std::function<void(const AutopilotLevelResult&)> on_level_;
   engine::HookToken hook_;

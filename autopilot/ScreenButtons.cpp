@@ -40,7 +40,7 @@ const AdOverlayPanel* AdOverlay(engine::World& world) {
 }
 }  // namespace
 
-const engine::Button* ScreenButtons::Next(engine::World& world, bool level_won) {
+const engine::Button* ScreenButtons::Next(engine::World& world, bool level_won, const OfferAnswers& answers) {
   if (const AdOverlayPanel* ad = AdOverlay(world); ad && ad->screen && ad->screen->active_in_hierarchy()) {
     // A rewarded ad pays only when it has run its time: close it once it says so.
     const engine::Text* countdown = ad->countdown.Get();
@@ -51,9 +51,17 @@ const engine::Button* ScreenButtons::Next(engine::World& world, bool level_won) 
     const char* panel;
     const char* button;
   };
-  for (const Choice& c : {Choice{"feedback", "btn_later"}, Choice{"bonus_panel", "btn_play"},
-                          Choice{"unlock_panel", "get_it"}, Choice{"unlock_panel", "btn_no_bonus"},
-                          Choice{"durability_panel", "btn_ignore"}})
-    if (const engine::Button* b = Pressable(world, c.panel, c.button)) return b;
+  const char* bonus[] = {"btn_play", "btn_miss"};
+  const char* unlock[] = {"get_it", "btn_no_bonus"};
+  const char* durability[] = {"btn_get", "btn_ignore"};
+  const int b = answers.play_bonus ? 0 : 1, u = answers.take_unlock ? 0 : 1, d = answers.take_durability ? 0 : 1;
+  for (const Choice& c : {Choice{"feedback", "btn_later"}, Choice{"bonus_panel", bonus[b]},
+                          Choice{"unlock_panel", unlock[u]}, Choice{"unlock_panel", unlock[1 - u]},
+                          Choice{"durability_panel", durability[d]}})
+    if (const engine::Button* button = Pressable(world, c.panel, c.button)) return button;
   return level_won ? Pressable(world, "victory_panel", "btn_next") : nullptr;
+}
+
+const engine::Button* ScreenButtons::Defeat(engine::World& world, bool revive) {
+  return Pressable(world, "defeat_panel", revive ? "btn_revive" : "btn_retry");
 }

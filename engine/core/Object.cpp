@@ -30,6 +30,7 @@ Object* ObjectRegistry::Resolve(ObjectId id) {
 }
 
 size_t ObjectRegistry::LiveCount() { return GetTable().live; }
+size_t ObjectRegistry::SlotCount() { return GetTable().slots.size() - 1; }
 
 ObjectId ObjectRegistry::Register(Object* object) {
   Table& t = GetTable();

@@ -35,6 +35,8 @@ class ObjectRegistry {
   static Object* Resolve(ObjectId id);
   /// Number of living objects.
   static size_t LiveCount();
+  /// Number of id slots ever made (live or free for reuse): grows only when every slot is taken.
+  static size_t SlotCount();
 
  private:
   friend class Object;

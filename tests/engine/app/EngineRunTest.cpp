@@ -71,7 +71,8 @@ TEST(Dockrun, BadArgumentsAreNamedAndHelpIsShown) {
                {{"--levels", "1-3"}, "--levels needs --autopilot"},
                {{"--level-shots", "d"}, "--level-shots needs --autopilot"},
                {{"--autopilot", "--levels", "2-4", "--level", "2"}, "--levels and --level both name the first level"},
-               {{"--autopilot", "--replay", "r"}, "--autopilot cannot go with --replay"}};
+               {{"--autopilot", "--replay", "r"}, "--autopilot cannot go with --replay"},
+               {{"--autopilot", "--soak"}, "--soak needs --autopilot and --levels"}};
   for (const auto& c : cases) {
     try {
       ParseCommandLine(c.args);

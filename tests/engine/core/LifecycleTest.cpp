@@ -234,6 +234,26 @@ TEST(Lifecycle, DestroyedThingsReadEmptyThroughEveryHandle) {
   EXPECT_EQ(w.object_count(), 1u);
 }
 
+TEST(Lifecycle, HandleSlotsOfDestroyedThingsAreReusedNotAdded) {
+  test::TestEngine engine;
+  World& w = engine.world();
+  const size_t live = ObjectRegistry::LiveCount();
+  size_t first_round_slots = 0;
+  for (int round = 0; round < 3; ++round) {
+    std::vector<GameObject*> made;
+    for (int i = 0; i < 20; ++i) {
+      made.push_back(w.CreateGameObject("o" + std::to_string(i)));
+      AddRecorder(made.back());
+    }
+    // Made again, the same things fit in the slots the first round freed.
+    if (round == 0) first_round_slots = ObjectRegistry::SlotCount();
+    EXPECT_EQ(ObjectRegistry::SlotCount(), first_round_slots) << "round " << round;
+    for (GameObject* g : made) w.Destroy(g);
+    engine->StepFrame();
+    EXPECT_EQ(ObjectRegistry::LiveCount(), live) << "round " << round;
+  }
+}
+
 TEST(Lifecycle, DestroyingOneComponentLeavesTheObject) {
   test::TestEngine engine;
   g_calls.clear();

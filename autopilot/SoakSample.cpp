@@ -1,0 +1,44 @@
+#include "autopilot/SoakSample.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/app/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/time/RoutineScheduler.h"
+#include "engine/tween/TweenManager.h"
+#include "presentation/AudioSystem.h"
+
+long SoakSample::ReadRss(const std::string& status) {
+  std::istringstream in(status);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
+SoakSample SoakSample::Take(engine::Engine& engine, int level) {
+  SoakSample s;
+  s.level = level;
+  std::ifstream file("/proc/self/status");
+  std::stringstream text;
+  text << file.rdbuf();
+  s.rss_kib = ReadRss(text.str());
+  s.objects = engine.world().object_count();
+  s.components = engine.world().component_count();
+  s.handles = engine::ObjectRegistry::LiveCount();
+  s.slots = engine::ObjectRegistry::SlotCount();
+  s.audio_sources = AudioSystem::instance ? AudioSystem::instance->audio_sources.size() : 0;
+  s.tweens = engine.tweens().active_count();
+  s.routines = engine.routines().active_count();
+  return s;
+}
+
+std::string SoakSample::Json() const {
+  return "{\"level\":" + std::to_string(level) + ",\"rss_kib\":" + std::to_string(rss_kib) +
+         ",\"objects\":" + std::to_string(objects) + ",\"components\":" + std::to_string(components) +
+         ",\"handles\":" + std::to_string(handles) + ",\"slots\":" + std::to_string(slots) +
+         ",\"audio_sources\":" + std::to_string(audio_sources) + ",\"tweens\":" + std::to_string(tweens) +
+         ",\"routines\":" + std::to_string(routines) + "}";
+}

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The long run: the autopilot plays hundreds of levels in a row headless (wins, crashes on purpose,
+# revives, retries, offers taken and skipped, the generated levels past the shipped ones).
+#   tests/soak/soak.sh                 builds both and runs both soaks: release (memory and counts stay
+#                                      flat) and sanitizers (no finding); logs in build/soak
+#   tests/soak/soak.sh check DOCKRUN DATA A-B flat|clean|play
+#                                      one run of levels A-B and its check; "play" only checks that the
+#                                      run ended with a level lost on purpose and then won
+# SOAK_LEVELS and SOAK_SANITIZE_LEVELS (1-500 each) and SOAK_SEED (0) change the runs.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+
+fail() { echo "soak: FAILED: $*" >&2; exit 1; }
+
+# The sample at or after level $2 in the JSON lines of file $1, as "level rss objects components handles
+# slots audio_sources tweens routines"; the last one when $2 is "last".
+sample() {
+  local lines
+  lines=$(sed -n 's/^soak: {"level":\([0-9]*\),"rss_kib":\([0-9]*\),"objects":\([0-9]*\),"components":\([0-9]*\),"handles":\([0-9]*\),"slots":\([0-9]*\),"audio_sources":\([0-9]*\),"tweens":\([0-9]*\),"routines":\([0-9]*\)}$/\1 \2 \3 \4 \5 \6 \7 \8 \9/p' "$1")
+  if [ "$2" = last ]; then echo "$lines" | tail -n 1; else echo "$lines" | awk -v at="$2" '$1 >= at { print; exit }'; fi
+}
+
+check_flat() {
+  local log=$1 base last
+  base=$(sample "$log" 50); last=$(sample "$log" last)
+  [ -n "$base" ] && [ -n "$last" ] || fail "no measures at level 50 and at the end in $log"
+  echo "soak: measures (level rss_kib objects components handles slots audio_sources tweens routines)"
+  sed -n 's/^soak: //p' "$log"
+  # Memory within 10 %; objects, components, handles and slots within 10 % (levels differ in what they
+  # hold); pooled sounds, tweens and routines within 3 of the level-50 count.
+  awk -v b="$base" -v l="$last" 'BEGIN {
+    split(b, x, " "); split(l, y, " ");
+    split("level rss_kib objects components handles slots audio_sources tweens routines", name, " ");
+    bad = 0;
+    for (i = 2; i <= 9; ++i) {
+      limit = i <= 6 ? x[i] * 1.10 : x[i] + 3;
+      low = i <= 6 ? x[i] * 0.90 : 0;
+      if (y[i] > limit || (i == 2 && y[i] < low)) {
+        printf "soak: %s at level %d is %d, against %d at level %d\n", name[i], y[1], y[i], x[i], x[1];
+        bad = 1;
+      }
+    }
+    exit bad }' || fail "memory or counts grew (see above)"
+}
+
+check_clean() {
+  local err=$1
+  if grep -n -E "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|SUMMARY: (Address|UndefinedBehavior|Leak)Sanitizer" "$err" | head -20; then
+    fail "sanitizer findings in $err"
+  fi
+}
+
+run_check() {
+  local dockrun=$1 data=$2 levels=$3 mode=$4 out=${SOAK_OUT:-$(mktemp -d)}
+  mkdir -p "$out"
+  local log="$out/soak_$mode.log" err="$out/soak_$mode.err" status=0 began=$SECONDS
+  "$dockrun" --data "$data" --autopilot --soak --levels "$levels" --seed "${SOAK_SEED:-0}" --frames 200000000 \
+    >"$log" 2>"$err" || status=$?
+  echo "soak: levels $levels ($mode) took $((SECONDS - began)) s of wall time, exit status $status; log $log"
+  grep -E "^autopilot: [0-9]+ of" "$log" || true
+  [ "$mode" = clean ] && check_clean "$err"
+  [ "$status" = 0 ] || fail "dockrun ended with status $status (last lines of $err below)
+$(tail -n 5 "$err")"
+  local last=${levels#*-}
+  awk -v last="$last" '/^level [0-9]+:/ { n = substr($2, 1, length($2) - 1) + 0; if (n >= last) found = 1 }
+    END { exit !found }' "$log" || fail "the run did not reach level $last"
+  case $mode in
+    flat) check_flat "$log" ;;
+    play)
+      grep -q "lost on purpose" "$log" || fail "no level was lost on purpose"
+      grep -q -E "attempt [0-9]+, won" "$log" || fail "no level was won after a defeat"
+      [ -n "$(sample "$log" last)" ] || fail "no measures" ;;
+  esac
+  echo "soak: $mode passed"
+}
+
+if [ "${1:-}" = check ]; then
+  [ $# = 5 ] || fail "usage: soak.sh check DOCKRUN DATA A-B flat|clean|play"
+  run_check "$2" "$3" "$4" "$5"
+  exit 0
+fi
+
+out="$root/build/soak"
+mkdir -p "$out"
+release=$("$root/scripts/build")
+SOAK_OUT=$out run_check "$release/app/dockrun" "$root/data" "${SOAK_LEVELS:-1-500}" flat
+sanitize=$("$root/scripts/build" --sanitize)
+SOAK_OUT=$out run_check "$sanitize/app/dockrun" "$root/data" "${SOAK_SANITIZE_LEVELS:-1-500}" clean
