@@ -1,11 +1,19 @@
 #include "autopilot/SoakSample.h"
 
 #include <fstream>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sstream>
 
 #include "engine/app/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/core/ServiceTable.h"
 #include "engine/core/World.h"
+#include "engine/platform/Haptics.h"
+#include "engine/sdk/AdMediationSdk.h"
+#include "engine/sdk/AttributionSdk.h"
+#include "engine/sdk/SocialSdk.h"
 #include "engine/time/RoutineScheduler.h"
 #include "engine/tween/TweenManager.h"
 #include "presentation/AudioSystem.h"
@@ -25,6 +33,10 @@ SoakSample SoakSample::Take(engine::Engine& engine, int level) {
   std::stringstream text;
   text << file.rdbuf();
   s.rss_kib = ReadRss(text.str());
+#if defined(__GLIBC__)
+  const struct mallinfo2 m = mallinfo2();
+  s.heap_kib = static_cast<long>((m.uordblks + m.hblkhd) / 1024);
+#endif
   s.objects = engine.world().object_count();
   s.components = engine.world().component_count();
   s.handles = engine::ObjectRegistry::LiveCount();
@@ -32,13 +44,18 @@ SoakSample SoakSample::Take(engine::Engine& engine, int level) {
   s.audio_sources = AudioSystem::instance ? AudioSystem::instance->audio_sources.size() : 0;
   s.tweens = engine.tweens().active_count();
   s.routines = engine.routines().active_count();
+  s.records = engine.haptics().requests().size();
+  if (const auto* ads = engine.services().Find<engine::AdMediationSdk>()) s.records += ads->requests().size();
+  if (const auto* attribution = engine.services().Find<engine::AttributionSdk>()) s.records += attribution->tracked().size();
+  if (const auto* social = engine.services().Find<engine::SocialSdk>()) s.records += social->logged().size();
   return s;
 }
 
 std::string SoakSample::Json() const {
   return "{\"level\":" + std::to_string(level) + ",\"rss_kib\":" + std::to_string(rss_kib) +
+         ",\"heap_kib\":" + std::to_string(heap_kib) +
          ",\"objects\":" + std::to_string(objects) + ",\"components\":" + std::to_string(components) +
          ",\"handles\":" + std::to_string(handles) + ",\"slots\":" + std::to_string(slots) +
          ",\"audio_sources\":" + std::to_string(audio_sources) + ",\"tweens\":" + std::to_string(tweens) +
-         ",\"routines\":" + std::to_string(routines) + "}";
+         ",\"routines\":" + std::to_string(routines) + ",\"records\":" + std::to_string(records) + "}";
 }

@@ -1,5 +1,7 @@
 #include "engine/platform/Haptics.h"
 
+#include "engine/core/CallRecord.h"
+
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -22,7 +24,7 @@ void Haptics::PlayConstant(float amplitude, float frequency, float duration) {
   if (!(duration > 0)) return;
   HapticRequest r{std::clamp(amplitude, 0.f, 1.f), std::clamp(frequency, 0.f, 1.f), duration, {}};
   r.delivered_to = Rumble(r.amplitude, r.frequency, r.duration);
-  requests_.push_back(std::move(r));
+  AppendCallRecord(requests_, std::move(r));
 }
 
 void Haptics::Vibrate() { PlayConstant(1.f, 0.5f, 0.4f); }

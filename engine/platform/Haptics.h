@@ -35,7 +35,7 @@ class Haptics {
   void PlayConstant(float amplitude, float frequency, float duration);
   /// The device's plain vibration: full strength, medium sharpness, 0.4 s.
   void Vibrate();
-  /// Every request so far, in order.
+  /// The requests so far, in order (the latest ones in a long session: see AppendCallRecord).
   const std::vector<HapticRequest>& requests() const { return requests_; }
 
  private:

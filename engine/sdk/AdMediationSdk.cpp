@@ -1,5 +1,7 @@
 #include "engine/sdk/AdMediationSdk.h"
 
+#include "engine/core/CallRecord.h"
+
 #include <algorithm>
 
 #include "engine/core/Log.h"
@@ -29,8 +31,7 @@ AdMediationSdk::AdMediationSdk(FrameHooks& hooks, const Clock& clock)
 double AdMediationSdk::Now() const { return clock_.unscaled_time(); }
 
 void AdMediationSdk::Record(AdRequest::Op op, AdKind kind, const std::string& ad_unit) {
-  requests_.push_back({op, kind, ad_unit, clock_.unscaled_time(), clock_.frame_time(),
-                       clock_.frame_count()});
+  AppendCallRecord(requests_, AdRequest{op, kind, ad_unit, clock_.unscaled_time(), clock_.frame_time(), clock_.frame_count()});
 }
 
 void AdMediationSdk::Post(double delay, std::string what, std::function<void()> fire) {

@@ -137,7 +137,7 @@ class AdMediationSdk {
   /// Real seconds from InitializeSdk to the initialised handlers.
   double init_latency = 0.1;
 
-  /// Every request, in order.
+  /// The requests, in order (the latest ones in a long session: see AppendCallRecord).
   const std::vector<AdRequest>& requests() const { return requests_; }
   /// The key given with SetSdkKey (for tests; never log it).
   const std::string& sdk_key() const { return sdk_key_; }

@@ -1,5 +1,7 @@
 #include "engine/sdk/AttributionSdk.h"
 
+#include "engine/core/CallRecord.h"
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -39,7 +41,7 @@ void AttributionSdk::Start(const AttributionConfig& config) {
 }
 
 void AttributionSdk::TrackEvent(const AttributionEvent& event) {
-  tracked_.push_back({event, started_, clock_.unscaled_time(), clock_.frame_count()});
+  AppendCallRecord(tracked_, TrackedAttributionEvent{event, started_, clock_.unscaled_time(), clock_.frame_count()});
   nlohmann::ordered_json line;
   line["frame"] = clock_.frame_count();
   line["realtime"] = clock_.unscaled_time();

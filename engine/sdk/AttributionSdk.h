@@ -70,7 +70,7 @@ class AttributionSdk {
   const AttributionConfig& config() const { return config_; }
   /// Tracks an event (recorded and written even before the start, marked as such).
   void TrackEvent(const AttributionEvent& event);
-  /// Every tracked event, in order.
+  /// The tracked events, in order (the latest ones in a long session: see AppendCallRecord).
   const std::vector<TrackedAttributionEvent>& tracked() const { return tracked_; }
   /// The file the events are appended to.
   const std::string& events_file() const { return events_file_; }

@@ -1,5 +1,7 @@
 #include "engine/sdk/SocialSdk.h"
 
+#include "engine/core/CallRecord.h"
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -28,7 +30,7 @@ void SocialSdk::LogAppEvent(const std::string& name, std::optional<float> value_
     Log::Warning(std::string(kName) + ": event " + name + " logged before initialisation, dropped");
     return;
   }
-  logged_.push_back({name, value_to_sum, parameters, clock_.unscaled_time(), clock_.frame_count()});
+  AppendCallRecord(logged_, SocialAppEvent{name, value_to_sum, parameters, clock_.unscaled_time(), clock_.frame_count()});
   nlohmann::ordered_json line;
   line["frame"] = clock_.frame_count();
   line["realtime"] = clock_.unscaled_time();

@@ -47,7 +47,7 @@ class SocialSdk {
   /// Logs an app event with an optional value to sum and its parameters; refused before initialisation.
   void LogAppEvent(const std::string& name, std::optional<float> value_to_sum,
                    const std::vector<std::pair<std::string, std::string>>& parameters);
-  /// Every logged event, in order.
+  /// The logged events, in order (the latest ones in a long session: see AppendCallRecord).
   const std::vector<SocialAppEvent>& logged() const { return logged_; }
   /// How many events were refused before initialisation.
   int refused() const { return refused_; }

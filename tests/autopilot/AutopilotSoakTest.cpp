@@ -54,5 +54,5 @@ TEST(SoakSample, ReadsResidentMemoryFromTheStatusText) {
   SoakSample s;
   s.level = 50;
   s.rss_kib = 3;
-  EXPECT_EQ(s.Json().rfind("{\"level\":50,\"rss_kib\":3,\"objects\":0,", 0), 0u) << s.Json();
+  EXPECT_EQ(s.Json().rfind("{\"level\":50,\"rss_kib\":3,\"heap_kib\":0,\"objects\":0,", 0), 0u) << s.Json();
 }

@@ -12,30 +12,37 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 
 fail() { echo "soak: FAILED: $*" >&2; exit 1; }
 
-# The sample at or after level $2 in the JSON lines of file $1, as "level rss objects components handles
-# slots audio_sources tweens routines"; the last one when $2 is "last".
+fields="level rss_kib heap_kib objects components handles slots audio_sources tweens routines"
+
+# The sample at or after level $2 in the JSON lines of file $1, as the values of $fields in that order;
+# the last one when $2 is "last".
 sample() {
-  local lines
-  lines=$(sed -n 's/^soak: {"level":\([0-9]*\),"rss_kib":\([0-9]*\),"objects":\([0-9]*\),"components":\([0-9]*\),"handles":\([0-9]*\),"slots":\([0-9]*\),"audio_sources":\([0-9]*\),"tweens":\([0-9]*\),"routines":\([0-9]*\)}$/\1 \2 \3 \4 \5 \6 \7 \8 \9/p' "$1")
-  if [ "$2" = last ]; then echo "$lines" | tail -n 1; else echo "$lines" | awk -v at="$2" '$1 >= at { print; exit }'; fi
+  awk -v at="$2" -v fields="$fields" '/^soak: \{/ {
+      n = split(fields, name, " "); line = "";
+      for (i = 1; i <= n; ++i) {
+        v = $0; sub(".*\"" name[i] "\":", "", v); sub("[,}].*", "", v); line = line (i > 1 ? " " : "") v;
+      }
+      split(line, f, " ");
+      if (at == "last") { kept = line } else if (f[1] >= at + 0) { print line; found = 1; exit }
+    }
+    END { if (at == "last" && kept != "") print kept }' "$1"
 }
 
 check_flat() {
   local log=$1 base last
   base=$(sample "$log" 50); last=$(sample "$log" last)
   [ -n "$base" ] && [ -n "$last" ] || fail "no measures at level 50 and at the end in $log"
-  echo "soak: measures (level rss_kib objects components handles slots audio_sources tweens routines)"
+  echo "soak: measures ($fields)"
   sed -n 's/^soak: //p' "$log"
-  # Memory within 10 %; objects, components, handles and slots within 10 % (levels differ in what they
-  # hold); pooled sounds, tweens and routines within 3 of the level-50 count.
-  awk -v b="$base" -v l="$last" 'BEGIN {
-    split(b, x, " "); split(l, y, " ");
-    split("level rss_kib objects components handles slots audio_sources tweens routines", name, " ");
+  # Memory and heap within 10 %; objects, components, handles and slots within 10 % (levels differ in
+  # what they hold); pooled sounds, tweens and routines within 3 of the level-50 count.
+  awk -v b="$base" -v l="$last" -v fields="$fields" 'BEGIN {
+    split(b, x, " "); split(l, y, " "); split(fields, name, " ");
     bad = 0;
-    for (i = 2; i <= 9; ++i) {
-      limit = i <= 6 ? x[i] * 1.10 : x[i] + 3;
-      low = i <= 6 ? x[i] * 0.90 : 0;
-      if (y[i] > limit || (i == 2 && y[i] < low)) {
+    for (i = 2; i <= 10; ++i) {
+      limit = i <= 7 ? x[i] * 1.10 : x[i] + 3;
+      low = i == 2 ? x[i] * 0.90 : 0;
+      if (y[i] > limit || y[i] < low) {
         printf "soak: %s at level %d is %d, against %d at level %d\n", name[i], y[1], y[i], x[i], x[1];
         bad = 1;
       }

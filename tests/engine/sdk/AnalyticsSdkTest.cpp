@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/CallRecord.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 #include "engine/sdk/AttributionSdk.h"
@@ -77,3 +78,21 @@ TEST(SocialSdk, InitialisesOnALaterFrameRefusesEarlierEventsAndWritesTheLastFram
   EXPECT_EQ(lines[2]["event_name"], "last");
 }
 }  // namespace
+
+TEST(CallRecord, ALongSessionKeepsTheLatestCallsAShortOneEveryCall) {
+  std::vector<int> record;
+  for (int i = 1; i <= 7; ++i) engine::AppendCallRecord(record, i, 4);
+  EXPECT_EQ(record, (std::vector<int>{5, 6, 7})) << "the older half went when the fifth came";
+  for (int i = 8; i <= 9; ++i) engine::AppendCallRecord(record, i, 4);
+  EXPECT_EQ(record, (std::vector<int>{7, 8, 9}));
+
+  // A stand-in played on for hours keeps its record bounded, the newest event last.
+  test::TempDir save;
+  test::TestEngine engine(0, {}, save.path());
+  engine::SocialSdk& sdk = engine::SocialSdk::Current();
+  sdk.Init();
+  engine->StepFrame();
+  for (size_t i = 0; i < 3 * engine::kCallRecordLimit; ++i) sdk.LogAppEvent("e" + std::to_string(i), std::nullopt, {});
+  EXPECT_LE(sdk.logged().size(), engine::kCallRecordLimit);
+  EXPECT_EQ(sdk.logged().back().name, "e" + std::to_string(3 * engine::kCallRecordLimit - 1));
+}
