@@ -10,6 +10,8 @@
 #include "engine/core/Object.h"
 #include "engine/core/ServiceTable.h"
 #include "engine/core/World.h"
+#include "engine/audio/AudioOutput.h"
+#include "engine/audio/NullAudioBackend.h"
 #include "engine/platform/Haptics.h"
 #include "engine/sdk/AdMediationSdk.h"
 #include "engine/sdk/AttributionSdk.h"
@@ -48,6 +50,7 @@ SoakSample SoakSample::Take(engine::Engine& engine, int level) {
   if (const auto* ads = engine.services().Find<engine::AdMediationSdk>()) s.records += ads->requests().size();
   if (const auto* attribution = engine.services().Find<engine::AttributionSdk>()) s.records += attribution->tracked().size();
   if (const auto* social = engine.services().Find<engine::SocialSdk>()) s.records += social->logged().size();
+  if (const auto* sound = engine.audio().recorder()) s.records += sound->events().size();
   return s;
 }
 

@@ -22,7 +22,8 @@ struct SoakSample {
   size_t audio_sources = 0;
   size_t tweens = 0;
   size_t routines = 0;
-  /// Calls the platform stand-ins keep a record of (ads, attribution, social events, vibrations).
+  /// Calls the platform stand-ins keep a record of (ads, attribution, social events, vibrations,
+  /// sounds played headless).
   size_t records = 0;
 
   /// The counts now, for the level in play.

@@ -1,5 +1,7 @@
 #include "engine/audio/NullAudioBackend.h"
 
+#include "engine/core/CallRecord.h"
+
 #include "engine/audio/AudioClip.h"
 
 namespace engine {
@@ -23,7 +25,7 @@ AudioVoice NullAudioBackend::Play(const AudioClip& clip, bool loop, float left, 
   if (channel == voices_.size()) voices_.emplace_back();
   Voice& v = voices_[channel];
   v = Voice{next_serial_++, clip.key, loop, false, Now(), clip.length(), left, right};
-  events_.push_back({AudioEvent::Kind::Play, clip.key, loop, v.start, left, right});
+  AppendCallRecord(events_, AudioEvent{AudioEvent::Kind::Play, clip.key, loop, v.start, left, right});
   return {static_cast<int>(channel), v.serial};
 }
 
@@ -31,7 +33,7 @@ void NullAudioBackend::Stop(AudioVoice voice) {
   if (!Live(voice)) return;
   Voice& v = voices_[voice.channel];
   v.stopped = true;
-  events_.push_back({AudioEvent::Kind::Stop, v.clip, v.loop, Now(), v.left, v.right});
+  AppendCallRecord(events_, AudioEvent{AudioEvent::Kind::Stop, v.clip, v.loop, Now(), v.left, v.right});
 }
 
 bool NullAudioBackend::IsPlaying(AudioVoice voice) const { return Live(voice) != nullptr; }

@@ -32,7 +32,8 @@ class NullAudioBackend final : public AudioBackend {
   bool IsPlaying(AudioVoice voice) const override;
   void SetGains(AudioVoice voice, float left, float right) override;
 
-  /// Every play and stop since the start or the last Clear, in order.
+  /// The plays and stops since the start or the last Clear, in order (the latest ones in a long
+  /// session: see AppendCallRecord).
   const std::vector<AudioEvent>& events() const { return events_; }
   /// Forgets the recorded events (voices keep playing).
   void Clear() { events_.clear(); }

@@ -6,7 +6,7 @@
 namespace engine {
 
 /// Entries a platform stand-in keeps of the calls made to it (ads, attribution, social events,
-/// vibrations) for tests and tools to read; a session that plays on for hours keeps the latest ones.
+/// vibrations, the silent sound output's plays) for tests and tools to read; a session that plays on for hours keeps the latest ones.
 inline constexpr size_t kCallRecordLimit = 2048;
 
 /// Appends entry to record; once record holds limit entries the older half goes first, so a long
