@@ -58,7 +58,9 @@ check_clean() {
 }
 
 run_check() {
-  local dockrun=$1 data=$2 levels=$3 mode=$4 out=${SOAK_OUT:-$(mktemp -d)}
+  # Without SOAK_OUT the logs go to a temporary folder, kept only when the check fails.
+  local dockrun=$1 data=$2 levels=$3 mode=$4 out=${SOAK_OUT:-} scratch=""
+  if [ -z "$out" ]; then out=$(mktemp -d); scratch=$out; fi
   mkdir -p "$out"
   local log="$out/soak_$mode.log" err="$out/soak_$mode.err" status=0 began=$SECONDS
   "$dockrun" --data "$data" --autopilot --soak --levels "$levels" --seed "${SOAK_SEED:-0}" --frames 200000000 \
@@ -79,6 +81,7 @@ $(tail -n 5 "$err")"
       [ -n "$(sample "$log" last)" ] || fail "no measures" ;;
   esac
   echo "soak: $mode passed"
+  [ -z "$scratch" ] || rm -rf "$scratch"
 }
 
 if [ "${1:-}" = check ]; then
