@@ -1,6 +1,7 @@
 #include "DockrunSDK/CollisionSystem.h"
 
 #include "DockrunSDK/AiCarComponent.h"
+#include "DockrunSDK/AirWallComponent.h"
 #include "engine/core/Transform.h"
 #include "engine/time/Clock.h"
 #include "modules/level_system/LevelSystemNames.h"
@@ -41,6 +42,9 @@ void CollisionSystem::RemoveLastGameOBJ() {
     const Variant by_time = APISystem::instance->CallAPI(LevelSystemNames::level_system, LevelSystemNames::get_defeat_type, nullptr);
     if (by_time.is_bool() && by_time.AsBool()) return;
   }
+  // The level's boundary stays: hiding an air wall would let the revived truck drive off the level,
+  // and a thin wall is nothing a truck could restart inside.
+  if (last->GetComponent<AirWallComponent>()) return;
   if (auto* car = last->GetComponent<AiCarComponent>())
     if (engine::Transform* bro = car->bro.Get()) bro->game_object()->SetActive(false);
   last->SetActive(false);

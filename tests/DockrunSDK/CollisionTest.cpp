@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DockrunSDK/AiCarComponent.h"
+#include "DockrunSDK/AirWallComponent.h"
 #include "DockrunSDK/ItemComponent.h"
 #include "DockrunSDK/ObstacleComponent.h"
 #include "DockrunSDK/TruckCollisibleComponent.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr int kObstacle = 5, kAiCar = 6, kCoin = 9;
+constexpr int kObstacle = 5, kAiCar = 6, kAirWall = 7, kCoin = 9;
 
 struct Touches : test::LevelPlay {
   explicit Touches(const std::string& truck = "truck_van") : LevelPlay(truck) {
@@ -174,6 +175,17 @@ TEST(CollisionSystem, AReviveClearsTheLastHitAwayOnlyAfterAWreck) {
     t.collisions->RemoveLastGameOBJ();
     EXPECT_EQ(car->active_self(), !c.removed);
     EXPECT_EQ(shadow->active_self(), !c.removed);
+  }
+  {
+    // A wreck against the level's boundary leaves the boundary standing.
+    Touches t;
+    engine::GameObject* wall = t.Box("west", {0, 1, 20}, {1, 2, 10}, kAirWall);
+    wall->AddComponent<AirWallComponent>();
+    t.Touch(wall, 2);
+    ASSERT_EQ(t.collisions->last_collider.Get(), wall);
+    t.defeat_by_time = Variant(false);
+    t.collisions->RemoveLastGameOBJ();
+    EXPECT_TRUE(wall->active_self());
   }
   // The entity went with its level: nothing to clear, nothing reached.
   Touches t;
