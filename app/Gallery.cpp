@@ -40,7 +40,7 @@ struct Shot {
 std::vector<Shot> Shots(int levels) {
   std::vector<Shot> shots;
   for (int level = 1; level <= levels; ++level) {
-    char id[16];
+    char id[24];
     std::snprintf(id, sizeof id, "level_%02d", level);
     shots.push_back({std::string(id) + "_start.png", std::string(id) + " start", level, [](GalleryGame& g) {
                        const bool playable = g.StepUntilPlayable();

@@ -12,12 +12,9 @@
 #include "presentation/AdOverlayPanel.h"
 
 namespace {
-engine::GameObject* FindBelow(engine::Transform* t, const std::string& name) {
-  for (engine::Transform* c : t->children()) {
-    if (c->game_object()->name == name) return c->game_object();
-    if (engine::GameObject* g = FindBelow(c, name)) return g;
-  }
-  return nullptr;
+engine::GameObject* FindBelow(const engine::Transform* t, const std::string& name) {
+  engine::Transform* found = t->FindDescendant(name);
+  return found ? found->game_object() : nullptr;
 }
 
 // The button named element inside the first object named panel (a root or below one), if a press

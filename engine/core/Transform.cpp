@@ -171,6 +171,14 @@ Transform* Transform::GetChild(int index) const {
   return children_[static_cast<size_t>(index)];
 }
 
+Transform* Transform::FindDescendant(std::string_view name) const {
+  for (Transform* c : children_) {
+    if (c->game_object()->name == name) return c;
+    if (Transform* below = c->FindDescendant(name)) return below;
+  }
+  return nullptr;
+}
+
 Transform* Transform::Find(std::string_view path) const {
   const Transform* at = this;
   while (!path.empty()) {

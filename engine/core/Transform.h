@@ -102,6 +102,8 @@ class Transform final : public Component {
   Transform* GetChild(int index) const;
   /// Descendant by a slash-separated path of names ("a/b/c"); first match at each level; null if absent.
   Transform* Find(std::string_view path) const;
+  /// The first descendant of that name, searched depth first in child order; null if absent.
+  Transform* FindDescendant(std::string_view name) const;
   /// Index among the parent's children (or among the scene's roots).
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);

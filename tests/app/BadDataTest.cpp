@@ -123,7 +123,9 @@ void Apply(const BadDataCase& c, const std::string& data, const std::string& sav
       nlohmann::json doc = nlohmann::json::parse(engine::Files::ReadAll(path));
       const nlohmann::json::json_pointer at(c.pointer);
       ASSERT_TRUE(doc.contains(at)) << c.file << " has nothing at " << c.pointer;
-      if (c.was) ASSERT_EQ(doc[at], nlohmann::json::parse(c.was)) << c.file << " changed: the case must point elsewhere";
+      if (c.was) {
+        ASSERT_EQ(doc[at], nlohmann::json::parse(c.was)) << c.file << " changed: the case must point elsewhere";
+      }
       if (c.damage == Damage::kSet)
         doc[at] = nlohmann::json::parse(c.value);
       else

@@ -12,12 +12,9 @@ namespace test {
 
 namespace {
 
-engine::GameObject* FindBelow(engine::Transform* t, const std::string& name) {
-  for (engine::Transform* c : t->children()) {
-    if (c->game_object()->name == name) return c->game_object();
-    if (engine::GameObject* g = FindBelow(c, name)) return g;
-  }
-  return nullptr;
+engine::GameObject* FindBelow(const engine::Transform* t, const std::string& name) {
+  engine::Transform* found = t->FindDescendant(name);
+  return found ? found->game_object() : nullptr;
 }
 
 std::string Name(const std::string& panel, const std::string& element) {

@@ -291,6 +291,13 @@ TEST(Lifecycle, ComponentLookupByClassIncludingBaseAndHierarchy) {
   EXPECT_EQ(mid->GetComponentInChildren<Base>(true), d);
   EXPECT_EQ(root->transform()->Find("mid/leaf"), leaf->transform());
   EXPECT_EQ(root->transform()->Find("mid/nothing"), nullptr);
+  // By name at any depth: the first in depth-first child order, not the shallowest.
+  GameObject* later = w.CreateGameObject("leaf", root->transform());
+  EXPECT_EQ(root->transform()->FindDescendant("leaf"), leaf->transform());
+  EXPECT_EQ(mid->transform()->FindDescendant("leaf"), leaf->transform());
+  EXPECT_EQ(leaf->transform()->FindDescendant("leaf"), nullptr) << "descendants only";
+  EXPECT_EQ(root->transform()->FindDescendant("nothing"), nullptr);
+  w.DestroyImmediate(later);
   EXPECT_EQ(root->transform()->GetChild(0), mid->transform());
   EXPECT_EQ(root->transform()->GetChild(1), nullptr);
   EXPECT_EQ(w.FindGameObject("mid"), mid);

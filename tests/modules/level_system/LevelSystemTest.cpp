@@ -71,7 +71,9 @@ TEST(LevelSystem, BuildsConfiguredAndGeneratedLevelsByNameOnTheirStagesWithTheir
     const LevelConfig& config = *l.levels().level_config;
     EXPECT_EQ(config.level_name, DockrunStageSystem::LevelName(c.level));
     EXPECT_GE(l.levels().level_list.size(), static_cast<size_t>(c.level + 6)) << "five levels ahead exist";
-    if (c.stage) EXPECT_EQ(config.stage_name, c.stage);
+    if (c.stage) {
+      EXPECT_EQ(config.stage_name, c.stage);
+    }
     ASSERT_NE(l.truck(), nullptr);
     EXPECT_EQ(l.truck()->name, config.truck_name);
     StageItem* stage = StageSystem::instance->current_stage.Get();
