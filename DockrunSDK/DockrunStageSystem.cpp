@@ -31,15 +31,6 @@ Variant Call(const char* system, const char* function, const ContentArray& param
 void Send(const char* msg) {
   if (MsgSystem::instance) MsgSystem::instance->SendMsg(msg, nullptr);
 }
-void ShowPanel(const char* panel, bool show) {
-  if (!UISystem::instance) return;
-  if (UIItem* item = UISystem::instance->GetUI(panel)) {
-    if (show)
-      item->ShowItem();
-    else
-      item->HideItem();
-  }
-}
 bool HasReceivers(const char* msg) {
   if (!MsgSystem::instance) return false;
   auto it = MsgSystem::instance->msg_recievers.find(msg);
@@ -158,10 +149,10 @@ engine::Routine DockrunStageSystem::UnLoadStageRoutine(std::string scene_name, b
     co_await engine::WaitFrame();
   }
 
-  ShowPanel(N::victory_panel, false);
-  ShowPanel(N::home_panel, true);
-  ShowPanel(N::game_panel, true);
-  ShowPanel(N::truck_control_ui, false);
+  UISystem::ShowUI(N::victory_panel, false);
+  UISystem::ShowUI(N::home_panel, true);
+  UISystem::ShowUI(N::game_panel, true);
+  UISystem::ShowUI(N::truck_control_ui, false);
 
   // The vehicle mall answers "open_truck_unlock" with ShopLoadNextLevel; without a mall the loop
   // goes on directly.
@@ -178,7 +169,7 @@ void DockrunStageSystem::CheckLevelType(const std::string& level_type) {
   const bool middle_time = level_type == "teach_03" || level_type == "normal" || level_type == "reward";
   if (teach_12 || middle_time) {
     engine::Log::Info("当前关卡类型为" + level_type);
-    ShowPanel(N::teaching_panel, false);
+    UISystem::ShowUI(N::teaching_panel, false);
     Send(N::game_ui_hide_all_panels);
     if (middle_time) Send(N::game_ui_set_time_to_middle);
     save.level_status = level_type == "reward" ? "reward" : "normal";
@@ -196,16 +187,16 @@ void DockrunStageSystem::LevelReady() {
   if (type == "teach_01" || type == "teach_02") {
     Send(N::game_ui_show_all_panels);
     Send(N::game_ui_after_animation_end);
-    ShowPanel(N::teaching_panel, true);
+    UISystem::ShowUI(N::teaching_panel, true);
     Send(type == "teach_01" ? N::game_ui_on_show_teaching_steering : N::game_ui_on_show_teaching_gears);
   } else if (type == "teach_03") {
-    ShowPanel(N::teaching_panel, true);
+    UISystem::ShowUI(N::teaching_panel, true);
     Send(N::game_ui_move_box_time);
   } else if (type == "normal") {
-    ShowPanel(N::teaching_panel, true);
+    UISystem::ShowUI(N::teaching_panel, true);
     Send(N::game_ui_move_box_time_without_teaching);
   } else {
-    ShowPanel(N::bonus_panel, true);
+    UISystem::ShowUI(N::bonus_panel, true);
     Send(N::game_ui_on_show_bonus_panel);
     Send(N::game_ui_move_box_time_without_teaching);
   }

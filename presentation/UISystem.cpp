@@ -41,6 +41,15 @@ UIItem* UISystem::GetUI(const std::string& ui_name) const {
   return nullptr;
 }
 
+void UISystem::ShowUI(const std::string& ui_name, bool shown) {
+  UIItem* item = instance ? instance->GetUI(ui_name) : nullptr;
+  if (!item) return;
+  if (shown)
+    item->ShowItem();
+  else
+    item->HideItem();
+}
+
 bool UISystem::IsInputOK(engine::InputField* input, const std::string& title, const std::string& panel_name) {
   if (!input) throw std::invalid_argument("IsInputOK: no input field given (prompt '" + panel_name + "')");
   if (!StringUtility::IsBlank(input->text())) return true;

@@ -29,6 +29,8 @@ class UISystem : public engine::Component {
   void LoadUI(const std::shared_ptr<BundleInfoItem>& item_data, const std::function<void()>& on_load_finish = {});
   /// The first panel whose object is named ui_name, or null.
   UIItem* GetUI(const std::string& ui_name) const;
+  /// Shows or hides the panel named ui_name; nothing when there is no UI service or no such panel.
+  static void ShowUI(const std::string& ui_name, bool shown);
   /// True if the input's text is not blank (StringUtility::IsBlank); otherwise shows panel_name with
   /// "text_title" and "btn_ok". Raises std::invalid_argument when the input or that panel is missing.
   bool IsInputOK(engine::InputField* input, const std::string& title, const std::string& panel_name);

@@ -16,14 +16,7 @@ void OnClick(UIItem& panel, const std::string& button, std::function<void()> on_
   });
 }
 
-void ShowPanel(const std::string& name, bool shown) {
-  UIItem* panel = UISystem::instance ? UISystem::instance->GetUI(name) : nullptr;
-  if (!panel) return;
-  if (shown)
-    panel->ShowItem();
-  else
-    panel->HideItem();
-}
+void ShowPanel(const std::string& name, bool shown) { UISystem::ShowUI(name, shown); }
 
 void ShowInterstitialAd(bool is_interval) {
   if (LevelSystem::instance) {

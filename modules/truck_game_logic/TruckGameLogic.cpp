@@ -48,15 +48,6 @@ void StopParticles(CommonInfo* truck, std::initializer_list<const char*> names) 
       if (auto* p = g->GetComponent<engine::ParticleSystem>()) p->Stop();
 }
 
-void ShowPanel(const char* name, bool show) {
-  UIItem* panel = UISystem::instance ? UISystem::instance->GetUI(name) : nullptr;
-  if (!panel) return;
-  if (show)
-    panel->ShowItem();
-  else
-    panel->HideItem();
-}
-
 void HideProgressBar() {
   if (EndPointProgressUIController::Instance) EndPointProgressUIController::Instance->ChangeUI(false);
 }
@@ -256,7 +247,7 @@ void TruckGameLogic::GameFinish() {
       if (auto* body = g->GetComponent<engine::Rigidbody>()) body->SetKinematic(true);
   StopParticles(truck, {"left_chimney", "right_chimney", "left_white_chimney", "right_white_chimney"});
   for (const char* light : kReverseLights) StopParticles(truck, {light});
-  for (const char* panel : {"game_panel", "teaching_panel", "truck_control_ui"}) ShowPanel(panel, false);
+  for (const char* panel : {"game_panel", "teaching_panel", "truck_control_ui"}) UISystem::ShowUI(panel, false);
   Send(Names::game_finish, EmptyContent());
 }
 
@@ -264,9 +255,9 @@ void TruckGameLogic::GameWin() {
   Send(Names::game_win);
   is_finsh = true;
   Send(Names::game_state, Content({true}));
-  ShowPanel("victory_panel", true);
+  UISystem::ShowUI("victory_panel", true);
   Send("home_panel_hide_time");
-  for (const char* panel : {"game_panel", "teaching_panel", "truck_control_ui"}) ShowPanel(panel, false);
+  for (const char* panel : {"game_panel", "teaching_panel", "truck_control_ui"}) UISystem::ShowUI(panel, false);
   Send("game_ui_on_show_vic_panel");
   engine::Log::Info("游戏胜利!!!");
   ReportResult("victory");
@@ -281,8 +272,8 @@ void TruckGameLogic::GameDefeat(const ContentArray&) {
   CommonInfo* truck = InfoOf(Call(TruckSystemNames::truck_system, TruckSystemNames::get_current_truck));
   StopParticles(truck, {"left_chimney", "right_chimney"});
   for (const char* light : kReverseLights) StopParticles(truck, {light});
-  ShowPanel("defeat_panel", true);
-  for (const char* panel : {"home_panel", "game_panel", "teaching_panel", "truck_control_ui"}) ShowPanel(panel, false);
+  UISystem::ShowUI("defeat_panel", true);
+  for (const char* panel : {"home_panel", "game_panel", "teaching_panel", "truck_control_ui"}) UISystem::ShowUI(panel, false);
   LevelServiceLinks::PauseLevelTimer();
   PlayEffect("StopDrivingSound");
   Send("game_ui_on_show_def_panel");

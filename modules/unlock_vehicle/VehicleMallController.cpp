@@ -32,15 +32,6 @@ std::string VectorText(const engine::Vector3& v) {
   std::snprintf(buffer, sizeof buffer, "(%.2f, %.2f, %.2f)", v.x, v.y, v.z);
   return buffer;
 }
-
-void SetPanel(const char* name, bool shown) {
-  UIItem* panel = UISystem::instance ? UISystem::instance->GetUI(name) : nullptr;
-  if (!panel) return;
-  if (shown)
-    panel->ShowItem();
-  else
-    panel->HideItem();
-}
 }  // namespace
 
 void VehicleMallController::OnLoaded() {
@@ -175,7 +166,7 @@ void VehicleMallController::OnOpenTruckUnlock(const ContentArray& content) {
     StartRoutine(Close());
     return;
   }
-  SetPanel(names::kUnlockPanel, true);
+  UISystem::ShowUI(names::kUnlockPanel, true);
   SetCameraActive(true);
   engine::Handle<VehicleMallController> self(this);
   links::LoadMallStage([self] {
@@ -210,8 +201,8 @@ engine::Routine VehicleMallController::Close() {
   } else {
     co_await engine::WaitFrame();
   }
-  SetPanel(names::kControlsPanel, true);
-  SetPanel(names::kUnlockPanel, false);
+  UISystem::ShowUI(names::kControlsPanel, true);
+  UISystem::ShowUI(names::kUnlockPanel, false);
   SetCameraActive(false);
   is_open_ = false;
   closing_ = false;
