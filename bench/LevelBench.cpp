@@ -7,6 +7,7 @@
 
 #include "app/GalleryGame.h"
 #include "bench/BenchEngine.h"
+#include "bench/BenchOffscreen.h"
 #include "bench/RatioReporter.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/core/Log.h"
@@ -36,13 +37,8 @@ BENCHMARK(BM_LevelFrameLogic);
 
 void BM_LevelFrameRender(benchmark::State& state) {
   Log::SetStderr(false);
-  std::unique_ptr<OffscreenContext> context;
-  try {
-    context = std::make_unique<OffscreenContext>(540, 960);
-  } catch (const std::exception& e) {
-    state.SkipWithError(e.what());
-    return;
-  }
+  const std::unique_ptr<OffscreenContext> context = OffscreenOrSkip(state, 540, 960);
+  if (!context) return;
   Screen::SetSize(540, 960);
   GalleryGame game(DataDir(), kBusiestLevel, 540, 960);
   game.StepUntilSettled();

@@ -4,6 +4,7 @@
 
 #include "app/RenderTestScene.h"
 #include "bench/BenchEngine.h"
+#include "bench/BenchOffscreen.h"
 #include "bench/RatioReporter.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
@@ -36,13 +37,8 @@ BENCHMARK(BM_FrameLogic);
 
 void BM_FrameRender(benchmark::State& state) {
   Log::SetStderr(false);
-  std::unique_ptr<OffscreenContext> context;
-  try {
-    context = std::make_unique<OffscreenContext>(540, 960);
-  } catch (const std::exception& e) {
-    state.SkipWithError(e.what());
-    return;
-  }
+  const std::unique_ptr<OffscreenContext> context = OffscreenOrSkip(state, 540, 960);
+  if (!context) return;
   Scene s;
   Renderer renderer(s.engine.assets());
   renderer.Render(540, 960);
