@@ -56,10 +56,7 @@ engine::Vector2 PlayHarness::OnRim(float degrees) const {
 bool PlayHarness::WheelTakesTouch() const {
   if (!LevelSystem::instance || !LevelSystem::instance->current_elements_prefab.Get()) return false;
   try {
-    engine::GameObject* root = ui_.Find(kWheelPanel, "steering_root");
-    if (!root->active_in_hierarchy()) return false;
-    const engine::Graphic* hit = engine::RaycastUi(WheelCentre());
-    return hit && hit->transform()->IsChildOf(root->transform());
+    return Reaches(WheelCentre(), kWheelPanel, "steering_root");
   } catch (const std::runtime_error&) {
     return false;  // the controls are not loaded yet
   }
@@ -116,12 +113,16 @@ void PlayHarness::SwitchGear() {
   ui_.Press(kWheelPanel, driving ? "btn_drive" : "btn_back");
 }
 
+bool PlayHarness::Reaches(engine::Vector2 at, const std::string& panel, const std::string& element) const {
+  engine::GameObject* target = ui_.Find(panel, element);
+  if (!target->active_in_hierarchy()) return false;
+  const engine::Graphic* hit = engine::RaycastUi(at);
+  return hit && hit->transform()->IsChildOf(target->transform());
+}
+
 bool PlayHarness::CanPress(const std::string& panel, const std::string& element) const {
   try {
-    engine::GameObject* target = ui_.Find(panel, element);
-    if (!target->active_in_hierarchy()) return false;
-    const engine::Graphic* hit = engine::RaycastUi(ui_.CenterOf(panel, element));
-    return hit && hit->transform()->IsChildOf(target->transform());
+    return Reaches(ui_.CenterOf(panel, element), panel, element);
   } catch (const std::runtime_error&) {
     return false;
   }

@@ -78,6 +78,9 @@ class PlayHarness {
 
  private:
   TruckControlUI* controls() const;
+  /// A touch at `at` (screen pixels) would reach the active element or its children; throws when the
+  /// element is not there.
+  bool Reaches(engine::Vector2 at, const std::string& panel, const std::string& element) const;
   engine::Vector2 WheelCentre() const;
   engine::Vector2 OnRim(float degrees) const;
   void MoveFingerTo(float degrees);
