@@ -29,12 +29,20 @@ class ConfigSystem : public engine::Component {
   template <class T>
   std::vector<T> BuildConfig(const std::string& config_name) const {
     std::vector<T> result;
+    for (auto& [key, value] : BuildKeyedConfig<T>(config_name)) result.push_back(std::move(value));
+    return result;
+  }
+
+  /// As BuildConfig, each T with the key of the file it came from, for messages about its records.
+  template <class T>
+  std::vector<std::pair<std::string, T>> BuildKeyedConfig(const std::string& config_name) const {
+    std::vector<std::pair<std::string, T>> result;
     const std::vector<std::string>* keys = FilesOf(config_name);
     if (!keys) return result;
     for (const std::string& key : *keys) {
       engine::TextAsset* text = BundleInfoSystem::LoadKeyedText(key);
       if (!text) continue;
-      result.push_back(engine::ParseJson<T>(text->text, text->key));
+      result.emplace_back(text->key, engine::ParseJson<T>(text->text, text->key));
     }
     return result;
   }

@@ -23,7 +23,8 @@ void LevelConfigList::Reflect(engine::FieldVisitor& v) { DOCKRUN_FIELD(v, levels
 
 namespace {
 [[noreturn]] void Bad(const LevelConfig& c, const char* field, const std::string& value, const char* kind) {
-  throw std::runtime_error("level '" + c.level_name + "': " + field + " \"" + value + "\" is not " + kind);
+  const std::string where = c.file.empty() ? "" : c.file + ": ";
+  throw std::runtime_error(where + "level '" + c.level_name + "': " + field + " \"" + value + "\" is not " + kind);
 }
 int32_t Whole(const LevelConfig& c, const char* field, const std::string& value) {
   int32_t out = 0;

@@ -29,6 +29,8 @@ struct LevelConfig {
   std::string truck_rotate_y;
   /// Degrees: local yaw of the truck's "follow_to" point.
   std::string follow_rotate_y;
+  /// The configuration file the record was read from, for messages; not a field of the file.
+  std::string file;
 
   void Reflect(engine::FieldVisitor& v);
 };
@@ -40,7 +42,7 @@ struct LevelConfigList {
 };
 
 /// A level description's numbers, read culture-independently; a value that is not a number of its
-/// kind raises std::runtime_error naming the level, the field and the value.
+/// kind raises std::runtime_error naming the file, the level, the field and the value.
 struct LevelNumbers {
   int32_t player_health = 0;
   int32_t level_time = 0;

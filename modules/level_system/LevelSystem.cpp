@@ -138,8 +138,17 @@ void LevelSystem::LevelTimeSet(const ContentArray&) {
 }
 
 void LevelSystem::BuildConfig() {
-  for (const LevelConfigList& file : ConfigSystem::instance->BuildConfig<LevelConfigList>(L::level_config))
-    for (const LevelConfig& level : file.levels) level_list.push_back(std::make_shared<LevelConfig>(level));
+  for (auto& [key, file] : ConfigSystem::instance->BuildKeyedConfig<LevelConfigList>(L::level_config))
+    for (LevelConfig& level : file.levels) {
+      level.file = key;
+      // Named at start-up, where whoever edits the file looks; the record is refused when built.
+      try {
+        LevelNumbers::Of(level);
+      } catch (const std::runtime_error& e) {
+        engine::Log::Error(std::string("level_system: ") + e.what());
+      }
+      level_list.push_back(std::make_shared<LevelConfig>(std::move(level)));
+    }
 }
 
 std::shared_ptr<LevelConfig> LevelSystem::GetLevelConfig(const std::string& level_name) const {
@@ -164,7 +173,13 @@ void LevelSystem::BuildLevel(const std::string& level_name) {
     return;
   }
   std::shared_ptr<LevelConfig> config = level_config;
-  LevelNumbers::Of(*config);  // a record that cannot be built is refused before anything loads
+  try {
+    LevelNumbers::Of(*config);  // a record that cannot be built is refused before anything loads
+  } catch (const std::runtime_error& e) {
+    level_config = nullptr;
+    UncoverAfterFailedBuild(std::string("level_system: cannot build: ") + e.what());
+    return;
+  }
   if (DockrunStageSystem::instance) DockrunStageSystem::instance->CheckLevelType(config->level_type);
   if (!BundleInfoSystem::instance || !BundleInfoSystem::instance->GetBundleInfoItem(config->stage_name, "Stage")) {
     // The stage service would wait for ever for a stage the catalogue does not have.

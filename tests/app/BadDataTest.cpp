@@ -43,7 +43,7 @@ const BadDataCase kCases[] = {
      {"stages/missing.scene' not found", "stage scene '/stages/missing.scene' could not be loaded"}, false},
     // Configuration
     {"level number that is not one", "config/level_config.json", Damage::kSet, "/levels/0/player_health", R"("lots")",
-     {"level 'level_01': player_health \"lots\" is not a whole number"}, false},
+     {"level_config.json: level 'level_01': player_health \"lots\" is not a whole number", "cannot build"}, false},
     {"level naming a stage the catalogue lacks", "config/level_config.json", Damage::kSet, "/levels/0/stage_name",
      R"("stage_moon")", {"level \"level_01\" names the stage \"stage_moon\""}, false},
     {"level without its truck", "config/level_config.json", Damage::kRemove, "/levels/0/truck_name", "",

@@ -265,18 +265,21 @@ TEST(LevelSystem, ALevelListThatCannotGrowOrAMissingLevelNeverHangsNorLeavesTheC
   EXPECT_EQ(DockrunLoadCanvasSystem::instance->alpha(), 0.0f);
 }
 
-TEST(LevelSystem, ARecordWhoseNumbersAreNotNumbersIsRefusedNamingTheLevelAndField) {
+TEST(LevelSystem, ARecordWhoseNumbersAreNotNumbersIsRefusedNamingTheFileLevelAndFieldAndTheCoverLifts) {
   Level l;
+  test::LogCapture log;
   auto bad = std::make_shared<LevelConfig>(*l.levels().level_list[0]);
+  ASSERT_FALSE(bad->file.empty()) << "records keep the file they came from";
   bad->level_name = "level_bad";
   bad->level_time = "thirty";
   l.levels().level_list.push_back(bad);
-  try {
-    l.Call("build_level", Content({"level_bad"}));
-    FAIL() << "built";
-  } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("level_bad"), std::string::npos);
-    EXPECT_NE(std::string(e.what()).find("level_time \"thirty\""), std::string::npos) << e.what();
-  }
+  DockrunLoadCanvasSystem::instance->FadeOut();
+  l.engine().StepSeconds(0.6);
+  l.Call("build_level", Content({"level_bad"}));
+  EXPECT_EQ(l.levels().level_config, nullptr) << "refused, as a name not in the list";
+  EXPECT_TRUE(log.Contains(bad->file + ": level 'level_bad': level_time \"thirty\" is not a whole number",
+                           engine::Log::Level::Warning));
+  l.engine().StepSeconds(0.6);
+  EXPECT_EQ(DockrunLoadCanvasSystem::instance->alpha(), 0.0f) << "the player is not left on the cover";
 }
 }  // namespace
