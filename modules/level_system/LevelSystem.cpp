@@ -173,8 +173,9 @@ void LevelSystem::BuildLevel(const std::string& level_name) {
     return;
   }
   std::shared_ptr<LevelConfig> config = level_config;
+  LevelNumbers numbers;
   try {
-    LevelNumbers::Of(*config);  // a record that cannot be built is refused before anything loads
+    numbers = LevelNumbers::Of(*config);  // a record that cannot be built is refused before anything loads
   } catch (const std::runtime_error& e) {
     level_config = nullptr;
     UncoverAfterFailedBuild(std::string("level_system: cannot build: ") + e.what());
@@ -188,13 +189,12 @@ void LevelSystem::BuildLevel(const std::string& level_name) {
     return;
   }
   engine::Handle<LevelSystem> self(this);
-  StageSystem::instance->LoadStage(config->stage_name, [self, config] {
-    if (LevelSystem* s = self.Get()) s->OnStageLoaded(config);
+  StageSystem::instance->LoadStage(config->stage_name, [self, config, numbers] {
+    if (LevelSystem* s = self.Get()) s->OnStageLoaded(config, numbers);
   });
 }
 
-void LevelSystem::OnStageLoaded(std::shared_ptr<LevelConfig> config) {
-  const LevelNumbers numbers = LevelNumbers::Of(*config);
+void LevelSystem::OnStageLoaded(std::shared_ptr<LevelConfig> config, const LevelNumbers& numbers) {
   // A revive in this level must never reach into the previous one.
   if (CollisionSystem::instance) CollisionSystem::instance->ResetLastCollider();
   // 1-2: the level's elements, and their start and finish as the stage's.

@@ -78,7 +78,7 @@ class LevelSystem : public engine::Component {
   void OnDestroy() override;
 
  private:
-  void OnStageLoaded(std::shared_ptr<LevelConfig> config);
+  void OnStageLoaded(std::shared_ptr<LevelConfig> config, const LevelNumbers& numbers);
   void Leave(bool is_next);
   void LevelTimeSet(const ContentArray& content);
   void OnStageReady(const ContentArray& content);
