@@ -25,12 +25,12 @@ struct AdsFramework {
   AdsFramework() {
     RegisterRuntimeClasses();
     RegisterAdsBehaviorClasses();
-    Add<MsgSystem>("MsgSystem");
-    Add<APISystem>("APISystem");
-    Add<BundleInfoSystem>("BundleInfoSystem");
-    Add<ModuleSystem>("ModuleSystem");
-    Add<AdsSystem>("AdsSystem");
-    Add<BehaviorSystem>("BehaviorSystem");
+    engine.Service<MsgSystem>("MsgSystem");
+    engine.Service<APISystem>("APISystem");
+    engine.Service<BundleInfoSystem>("BundleInfoSystem");
+    engine.Service<ModuleSystem>("ModuleSystem");
+    engine.Service<AdsSystem>("AdsSystem");
+    engine.Service<BehaviorSystem>("BehaviorSystem");
     BundleInfoSystem::instance->ReadBundleInfo("catalogue/main.json");
   }
   /// Loads the module "ads_behavior" from the game's catalogue.
@@ -41,12 +41,6 @@ struct AdsFramework {
       if (item)
         if (T* found = item->GetComponent<T>()) return found;
     return nullptr;
-  }
-
- private:
-  template <class T>
-  T* Add(const char* name) {
-    return engine.world().CreateGameObject(name)->AddComponent<T>();
   }
 };
 

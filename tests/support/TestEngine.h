@@ -3,6 +3,8 @@
 #include <string>
 
 #include "engine/app/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 
 namespace test {
 
@@ -31,6 +33,11 @@ class TestEngine {
   engine::Engine& operator*() { return *engine_; }
   engine::Engine* operator->() { return engine_.get(); }
   engine::World& world() { return engine_->world(); }
+  /// A new root object of that name carrying a T: how fixtures stand up the game's services.
+  template <class T>
+  T* Service(const char* name) {
+    return world().CreateGameObject(name)->AddComponent<T>();
+  }
   const TempDir& save_dir() const { return save_dir_; }
 
  private:

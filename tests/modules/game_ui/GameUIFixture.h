@@ -46,15 +46,15 @@ struct GameUIFixture {
   explicit GameUIFixture(engine::AdScript first_rewarded = engine::AdScript{.latency = 0}) {
     engine::Screen::SetSize(1080, 1920);
     RegisterGameClasses();
-    Service<MsgSystem>("MsgSystem");
-    Service<APISystem>("APISystem");
-    Service<BundleInfoSystem>("BundleInfoSystem")->ReadBundleInfo("catalogue/main.json");
-    Service<UISystem>("UISystem");
-    Service<engine::EventSystem>("EventSystem");
-    Service<AdsSystem>("AdsSystem");
-    Service<BehaviorSystem>("BehaviorSystem");
-    save = Service<DockrunSaveSystem>("DockrunSaveSystem");
-    Service<ModuleSystem>("ModuleSystem");
+    engine.Service<MsgSystem>("MsgSystem");
+    engine.Service<APISystem>("APISystem");
+    engine.Service<BundleInfoSystem>("BundleInfoSystem")->ReadBundleInfo("catalogue/main.json");
+    engine.Service<UISystem>("UISystem");
+    engine.Service<engine::EventSystem>("EventSystem");
+    engine.Service<AdsSystem>("AdsSystem");
+    engine.Service<BehaviorSystem>("BehaviorSystem");
+    save = engine.Service<DockrunSaveSystem>("DockrunSaveSystem");
+    engine.Service<ModuleSystem>("ModuleSystem");
     APISystem::instance->RegistAPI("level_system", [this](const std::string& f, const ContentArray&) -> Variant {
       level_calls.push_back(f);
       if (f == "get_defeat_type") return defeat_by_time;
@@ -84,10 +84,6 @@ struct GameUIFixture {
     engine->StepFrames(3);
   }
 
-  template <class T>
-  T* Service(const char* name) {
-    return engine.world().CreateGameObject(name)->AddComponent<T>();
-  }
   void Send(const char* msg, const ContentArray& content = nullptr) { MsgSystem::instance->SendMsg(msg, content); }
   void Show(const char* panel) { UISystem::instance->GetUI(panel)->ShowItem(); }
   bool Shown(const char* panel) const { return UISystem::instance->GetUI(panel)->game_object()->active_self(); }

@@ -123,7 +123,7 @@ TEST(GameUIGamePanel, AHitFlashesTheFourEdgesRedAndClearsThemWithinPointEightSec
   // The hit also shakes the camera through the impulse source on the game's main camera.
   engine::GameObject* camera = f.engine.world().CreateGameObject("Main Camera");
   camera->AddComponent<engine::ImpulseSource>();
-  f.Service<CameraSystem>("CameraSystem")->current_camera = camera->AddComponent<engine::Camera>();
+  f.engine.Service<CameraSystem>("CameraSystem")->current_camera = camera->AddComponent<engine::Camera>();
   engine::ImpulseManager::Clear();
   f.Send("game_ui_trigger_red_vfx");
   EXPECT_TRUE(log.Contains("触发屏幕红特效"));

@@ -35,12 +35,12 @@ struct Panels {
     engine::Screen::SetSize(1080, 1920);
     RegisterGameClasses();
     SaveSystem::SetArchiveKey("dockrun1");
-    Service<MsgSystem>("MsgSystem");
-    Service<APISystem>("APISystem");
-    Service<BundleInfoSystem>("BundleInfoSystem");
-    Service<UISystem>("UISystem");
-    Service<engine::EventSystem>("EventSystem");
-    save = Service<DockrunSaveSystem>("DockrunSaveSystem");
+    engine.Service<MsgSystem>("MsgSystem");
+    engine.Service<APISystem>("APISystem");
+    engine.Service<BundleInfoSystem>("BundleInfoSystem");
+    engine.Service<UISystem>("UISystem");
+    engine.Service<engine::EventSystem>("EventSystem");
+    save = engine.Service<DockrunSaveSystem>("DockrunSaveSystem");
     save->StartUpdateData();
     save->UpdateData();
     for (const char* msg : {"OnSwitchSkin", "close_truck_unlock", "update_camera_drag", "game_ui_on_reset_game"})
@@ -51,10 +51,6 @@ struct Panels {
     });
   }
 
-  template <class T>
-  T* Service(const char* name) {
-    return engine.world().CreateGameObject(name)->AddComponent<T>();
-  }
   /// The panel's template as a root.
   engine::GameObject* Instantiate(const std::string& panel) {
     engine::GameObject* g = BundleInfoSystem::LoadKeyedTemplate("templates/game_ui/" + panel + ".json", panel, nullptr);

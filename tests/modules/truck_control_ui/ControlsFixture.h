@@ -52,13 +52,13 @@ struct Controls {
   explicit Controls(bool with_recorder = true) {
     engine::Screen::SetSize(1080, 1920);
     RegisterGameClasses();
-    Service<MsgSystem>("MsgSystem");
-    Service<APISystem>("APISystem");
-    Service<BundleInfoSystem>("BundleInfoSystem")->ReadBundleInfo("catalogue/main.json");
-    Service<UISystem>("UISystem");
-    Service<engine::EventSystem>("EventSystem");
-    save = Service<DockrunSaveSystem>("DockrunSaveSystem");
-    Service<ModuleSystem>("ModuleSystem");
+    engine.Service<MsgSystem>("MsgSystem");
+    engine.Service<APISystem>("APISystem");
+    engine.Service<BundleInfoSystem>("BundleInfoSystem")->ReadBundleInfo("catalogue/main.json");
+    engine.Service<UISystem>("UISystem");
+    engine.Service<engine::EventSystem>("EventSystem");
+    save = engine.Service<DockrunSaveSystem>("DockrunSaveSystem");
+    engine.Service<ModuleSystem>("ModuleSystem");
     if (with_recorder)
       APISystem::instance->RegistAPI("truck_control_system", [this](const std::string& f, const ContentArray& p) {
         calls.push_back({f, p});
@@ -86,10 +86,6 @@ struct Controls {
     }
   }
 
-  template <class T>
-  T* Service(const char* name) {
-    return engine.world().CreateGameObject(name)->AddComponent<T>();
-  }
 
   /// The wheel's centre on screen, pixels.
   engine::Vector2 Centre() const {

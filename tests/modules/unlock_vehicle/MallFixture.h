@@ -32,25 +32,21 @@ struct Mall {
   explicit Mall(const std::string& save_dir = {}) : engine(0, {}, save_dir) {
     RegisterGameClasses();
     SaveSystem::SetArchiveKey("dockrun1");
-    Service<MsgSystem>("MsgSystem");
-    Service<APISystem>("APISystem");
-    auto* bundles = Service<BundleInfoSystem>("BundleInfoSystem");
+    engine.Service<MsgSystem>("MsgSystem");
+    engine.Service<APISystem>("APISystem");
+    auto* bundles = engine.Service<BundleInfoSystem>("BundleInfoSystem");
     bundles->ReadBundleInfo("catalogue/main.json");
     bundles->ReadBundleInfo("catalogue/levels.json");
-    Service<ConfigSystem>("ConfigSystem")->RegistConfigItem("level_config", "config/level_config.json");
-    Service<UISystem>("UISystem");
-    save = Service<DockrunSaveSystem>("DockrunSaveSystem");
+    engine.Service<ConfigSystem>("ConfigSystem")->RegistConfigItem("level_config", "config/level_config.json");
+    engine.Service<UISystem>("UISystem");
+    save = engine.Service<DockrunSaveSystem>("DockrunSaveSystem");
     save->StartUpdateData();
     save->UpdateData();
-    Service<ModuleSystem>("ModuleSystem");
+    engine.Service<ModuleSystem>("ModuleSystem");
     ModuleSystem::instance->LoadModule("unlock_vehicle");
     mall = VehicleMallController::instance;
   }
 
-  template <class T>
-  T* Service(const char* name) {
-    return engine.world().CreateGameObject(name)->AddComponent<T>();
-  }
   void SaveLevel(int level) {
     save->level_id = level;
     save->SaveData();
