@@ -1,6 +1,6 @@
 #include "DockrunSDK/DockrunSaveSystem.h"
 
-#include "engine/app/Engine.h"
+#include "engine/frame_loop/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/time/Clock.h"
 #include "runtime/SaveSystem.h"

@@ -2,7 +2,7 @@
 
 #include "ads_behavior/AdsBehaviorNames.h"
 #include "engine/core/Log.h"
-#include "engine/sdk/AdMediationSdk.h"
+#include "engine/sdk_standins/AdMediationSdk.h"
 #include "runtime/MsgSystem.h"
 
 engine::ParentFieldsReflected AdsMediationInitor::ReflectFields(engine::FieldVisitor& v) {

@@ -7,7 +7,7 @@
 #include "ads_behavior/AdsSystem.h"
 #include "engine/core/Log.h"
 #include "engine/json/NumberText.h"
-#include "engine/sdk/AdMediationSdk.h"
+#include "engine/sdk_standins/AdMediationSdk.h"
 #include "engine/time/Clock.h"
 #include "runtime/MsgSystem.h"
 

@@ -6,7 +6,7 @@
 #include "ads_behavior/BehaviorSystem.h"
 #include "engine/core/Log.h"
 #include "engine/json/Json.h"
-#include "engine/sdk/AttributionSdk.h"
+#include "engine/sdk_standins/AttributionSdk.h"
 #include "runtime/MsgSystem.h"
 
 void AttributionNameItem::Reflect(engine::FieldVisitor& v) {

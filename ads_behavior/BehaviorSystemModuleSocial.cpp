@@ -4,7 +4,7 @@
 
 #include "ads_behavior/AdsBehaviorNames.h"
 #include "ads_behavior/BehaviorSystem.h"
-#include "engine/sdk/SocialSdk.h"
+#include "engine/sdk_standins/SocialSdk.h"
 #include "runtime/MsgSystem.h"
 
 std::string BehaviorSystemModuleSocial::GetItemName() { return "social"; }

@@ -9,8 +9,8 @@
 #include "autopilot/AutopilotReport.h"
 #include "autopilot/SoakSample.h"
 #include "autopilot/SoakSchedule.h"
-#include "engine/app/Engine.h"
-#include "engine/app/WindowApp.h"
+#include "engine/frame_loop/Engine.h"
+#include "engine/frame_loop/WindowApp.h"
 
 namespace fs = std::filesystem;
 

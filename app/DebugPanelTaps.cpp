@@ -1,6 +1,6 @@
 #include "app/DebugPanelTaps.h"
 
-#include "engine/app/Engine.h"
+#include "engine/frame_loop/Engine.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/ui/RectTransform.h"

@@ -7,10 +7,10 @@
 
 #include "app/ContactSheet.h"
 #include "app/GalleryGame.h"
-#include "engine/app/Engine.h"
+#include "engine/frame_loop/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
-#include "engine/sdk/AdMediationSdk.h"
+#include "engine/sdk_standins/AdMediationSdk.h"
 #include "engine/json/Json.h"
 #include "engine/platform/Files.h"
 #include "engine/render/OffscreenContext.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/GameStart.h"
-#include "engine/app/Engine.h"
+#include "engine/frame_loop/Engine.h"
 #include "runtime/Variant.h"
 
 namespace engine {

@@ -6,7 +6,7 @@
 #include "app/RenderTestScene.h"
 #include "app/UiTestScene.h"
 #include "boot/BootClasses.h"
-#include "engine/app/Engine.h"
+#include "engine/frame_loop/Engine.h"
 #include "engine/audio/AudioClasses.h"
 #include "engine/camera/CameraClasses.h"
 #include "engine/graphics/GraphicsClasses.h"

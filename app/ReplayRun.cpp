@@ -7,11 +7,11 @@
 #include <stdexcept>
 
 #include "app/CommandLine.h"
-#include "autopilot/replay/DataVersion.h"
-#include "autopilot/replay/ReplayPlayer.h"
-#include "autopilot/replay/ReplayRecorder.h"
-#include "autopilot/replay/ReplaySaveFolder.h"
-#include "engine/app/Engine.h"
+#include "replay/DataVersion.h"
+#include "replay/ReplayPlayer.h"
+#include "replay/ReplayRecorder.h"
+#include "replay/ReplaySaveFolder.h"
+#include "engine/frame_loop/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/DeviceInfo.h"
 

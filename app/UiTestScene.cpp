@@ -1,7 +1,7 @@
 #include "app/UiTestScene.h"
 
 #include "app/RenderTestScene.h"
-#include "engine/app/Engine.h"
+#include "engine/frame_loop/Engine.h"
 #include "engine/tween/TweenClasses.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"

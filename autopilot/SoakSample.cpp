@@ -6,16 +6,16 @@
 #endif
 #include <sstream>
 
-#include "engine/app/Engine.h"
+#include "engine/frame_loop/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/ServiceTable.h"
 #include "engine/core/World.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/platform/Haptics.h"
-#include "engine/sdk/AdMediationSdk.h"
-#include "engine/sdk/AttributionSdk.h"
-#include "engine/sdk/SocialSdk.h"
+#include "engine/sdk_standins/AdMediationSdk.h"
+#include "engine/sdk_standins/AttributionSdk.h"
+#include "engine/sdk_standins/SocialSdk.h"
 #include "engine/time/RoutineScheduler.h"
 #include "engine/tween/TweenManager.h"
 #include "presentation/AudioSystem.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/app/Engine.h"
+#include "engine/frame_loop/Engine.h"
 #include "engine/core/Log.h"
 
 /// Options for an engine that a benchmark runs: quiet, no log file, a scratch save folder.

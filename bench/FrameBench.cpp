@@ -4,7 +4,7 @@
 
 #include "bench/BenchEngine.h"
 #include "bench/RatioReporter.h"
-#include "engine/app/Engine.h"
+#include "engine/frame_loop/Engine.h"
 #include "engine/core/Log.h"
 
 namespace {

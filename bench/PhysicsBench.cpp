@@ -7,7 +7,7 @@
 #include "bench/BareBulletWorld.h"
 #include "bench/BenchEngine.h"
 #include "bench/RatioReporter.h"
-#include "engine/app/Engine.h"
+#include "engine/frame_loop/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 

@@ -6,7 +6,7 @@
 #include "bench/BenchEngine.h"
 #include "bench/BenchOffscreen.h"
 #include "bench/RatioReporter.h"
-#include "engine/app/Engine.h"
+#include "engine/frame_loop/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/Renderer.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "engine/app/Engine.h"
+#include "engine/frame_loop/Engine.h"
 #include "engine/core/Log.h"
 #include "runtime/StringUtility.h"
 #include "engine/platform/Files.h"

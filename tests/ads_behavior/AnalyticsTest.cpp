@@ -8,8 +8,8 @@
 #include "engine/assets/AssetStore.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
-#include "engine/sdk/AttributionSdk.h"
-#include "engine/sdk/SocialSdk.h"
+#include "engine/sdk_standins/AttributionSdk.h"
+#include "engine/sdk_standins/SocialSdk.h"
 #include "tests/ads_behavior/Framework.h"
 #include "tests/support/LogCapture.h"
 

@@ -6,7 +6,7 @@
 #include "ads_behavior/AdsMediationInitor.h"
 #include "ads_behavior/AdsSystemModuleMediation.h"
 #include "engine/core/Log.h"
-#include "engine/sdk/AdMediationSdk.h"
+#include "engine/sdk_standins/AdMediationSdk.h"
 #include "engine/time/Clock.h"
 #include "tests/ads_behavior/Framework.h"
 #include "tests/support/LogCapture.h"

@@ -9,7 +9,7 @@
 #include "app/GameStart.h"
 #include "boot/Loader.h"
 #include "engine/core/Log.h"
-#include "engine/sdk/AdMediationSdk.h"
+#include "engine/sdk_standins/AdMediationSdk.h"
 #include "presentation/CameraSystem.h"
 #include "runtime/MsgSystem.h"
 #include "tests/support/LogCapture.h"

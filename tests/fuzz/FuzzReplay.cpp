@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "autopilot/replay/Replay.h"
+#include "replay/Replay.h"
 
 namespace {
 std::string Text(const Replay& r) {

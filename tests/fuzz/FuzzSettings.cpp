@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/app/Engine.h"
+#include "engine/frame_loop/Engine.h"
 #include "engine/platform/SettingsStore.h"
 #include "tests/fuzz/FuzzEngine.h"
 

@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/app/Engine.h"
+#include "engine/frame_loop/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 

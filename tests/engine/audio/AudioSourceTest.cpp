@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "engine/app/Engine.h"
+#include "engine/frame_loop/Engine.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/audio/AudioSource.h"

@@ -5,7 +5,7 @@
 #include "app/GameStart.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/World.h"
-#include "engine/sdk/AdMediationSdk.h"
+#include "engine/sdk_standins/AdMediationSdk.h"
 #include "engine/ui/Selectable.h"
 #include "runtime/APISystem.h"
 #include "tests/support/GameBoot.h"

@@ -12,7 +12,7 @@
 #include "app/GameStart.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/sdk/AdMediationSdk.h"
+#include "engine/sdk_standins/AdMediationSdk.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Screen.h"
 #include "modules/level_system/LevelConfig.h"

@@ -12,7 +12,7 @@
 #include "DockrunSDK/TimeSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/sdk/AdMediationSdk.h"
+#include "engine/sdk_standins/AdMediationSdk.h"
 #include "engine/time/Clock.h"
 #include "modules/level_system/LevelSystem.h"
 #include "modules/truck_control/TruckControlSystem.h"

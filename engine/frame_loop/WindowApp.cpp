@@ -1,0 +1,281 @@
+#include "engine/frame_loop/WindowApp.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "engine/frame_loop/Engine.h"
+#include "engine/assets/AssetStore.h"
+#include "engine/core/Log.h"
+#include "engine/render/OffscreenContext.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Screen.h"
+#include "engine/time/FixedStep.h"
+
+namespace engine {
+
+namespace {
+
+// Samples per pixel for smooth edges, in the window and in screenshots, where the driver has them.
+constexpr int kSamples = 4;
+
+// How far the frame is past the last physics step, in steps.
+float StepFraction(const Clock& c) {
+  return std::clamp(static_cast<float>((c.frame_time() - c.fixed_time()) / kFixedDeltaTime), 0.0f, 1.0f);
+}
+
+// Connects a renderer to the engine's frame for as long as it lives. Poses are kept after each
+// physics step by order, not by who registered first.
+class RenderHooks {
+ public:
+  RenderHooks(Engine& engine, Renderer& renderer, std::function<void()> draw)
+      : poses_(engine.hooks().Add(FramePhase::Simulation, HookOrder::kRecordPoses,
+                                  [&renderer] { renderer.RecordPhysicsPoses(); })),
+        draw_(engine.hooks().Add(FramePhase::Render, HookOrder::kDraw, std::move(draw))) {}
+
+ private:
+  HookToken poses_, draw_;
+};
+
+[[noreturn]] void SdlFail(const char* step) {
+  throw std::runtime_error(std::string("window: ") + step + " failed: " + SDL_GetError());
+}
+
+struct Keys {
+  bool left = false, right = false, up = false, down = false, space = false;
+  void Set(SDL_Keycode k, bool down_now) {
+    switch (k) {
+      case SDLK_LEFT: case SDLK_a: left = down_now; break;
+      case SDLK_RIGHT: case SDLK_d: right = down_now; break;
+      case SDLK_UP: case SDLK_w: up = down_now; break;
+      case SDLK_DOWN: case SDLK_s: down = down_now; break;
+      case SDLK_SPACE: space = down_now; break;
+      default: break;
+    }
+  }
+};
+
+// The first game controller plugged in; a second one is ignored until the first is gone.
+class Pad {
+ public:
+  ~Pad() { Close(); }
+  void OnAdded(int device_index) {
+    if (!pad_) pad_ = SDL_GameControllerOpen(device_index);
+  }
+  void OnRemoved(SDL_JoystickID id) {
+    if (pad_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_)) == id) Close();
+  }
+  // The left stick's x past a dead zone, rescaled so the wheel can still be turned gently: -1..1.
+  float Stick() const {
+    const float x = Axis(SDL_CONTROLLER_AXIS_LEFTX);
+    constexpr float kDeadZone = 0.15f;
+    if (std::abs(x) < kDeadZone) return 0;
+    return (x - std::copysign(kDeadZone, x)) / (1 - kDeadZone);
+  }
+  bool Drive() const { return Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > 0.3f; }
+  bool Gear() const {
+    return Axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT) > 0.5f ||
+           (pad_ && SDL_GameControllerGetButton(pad_, SDL_CONTROLLER_BUTTON_A));
+  }
+
+ private:
+  float Axis(SDL_GameControllerAxis a) const {
+    return pad_ ? std::clamp(SDL_GameControllerGetAxis(pad_, a) / 32767.0f, -1.0f, 1.0f) : 0.0f;
+  }
+  void Close() {
+    if (pad_) SDL_GameControllerClose(pad_);
+    pad_ = nullptr;
+  }
+  SDL_GameController* pad_ = nullptr;
+};
+
+}  // namespace
+
+bool WindowAvailable() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // SDL falls back to drivers that show nothing; those count only when asked for by name.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return !((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked));
+}
+
+void RunWindow(Engine& engine, const WindowOptions& options, const volatile std::sig_atomic_t* quit) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) SdlFail("SDL_Init");
+  // A machine without a controller subsystem still plays with the keys and the mouse.
+  const bool pads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  // The window path is desktop GL 3.3 core; the same shaders run on GLES 3 when SDL gives that.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, kSamples);
+  // Touches come as touches; the mouse is turned into one finger here, not by SDL.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        options.width, options.height,
+                                        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window) {
+    // A display without multisampled visuals still gets a window, with hard edges.
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                              options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  }
+  if (!window) SdlFail("SDL_CreateWindow");
+  SDL_GLContext gl = SDL_GL_CreateContext(window);
+  if (!gl) {
+    SDL_DestroyWindow(window);
+    SdlFail("SDL_GL_CreateContext");
+  }
+  const bool vsync = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+  int samples = 0;
+  SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
+  Log::Info(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
+            (vsync ? ", vsync" : ", frame cap " + std::to_string(options.max_fps) + " fps") +
+            (samples > 1 ? ", " + std::to_string(samples) + " samples a pixel" : ", no multisampling"));
+  {
+    Renderer renderer(engine.assets());
+    int draw_w = options.width, draw_h = options.height;
+    RenderHooks hooks(engine, renderer, [&] {
+      SDL_GL_GetDrawableSize(window, &draw_w, &draw_h);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      renderer.Render(draw_w, draw_h, StepFraction(engine.clock()));
+      SDL_GL_SwapWindow(window);
+    });
+    // The store page opens in the system's browser or store app; headless runs only record it.
+    engine.store_page().SetOpener([](const std::string& address) { return SDL_OpenURL(address.c_str()) == 0; });
+    Keys keys;
+    Pad pad;
+    bool mouse_down = false;
+    auto to_pixels = [&](float wx, float wy) {
+      // Window points to drawable pixels, then SDL's y-down to our y-up from the bottom left.
+      int ww = 1, wh = 1;
+      SDL_GetWindowSize(window, &ww, &wh);
+      const float sx = static_cast<float>(draw_w) / ww, sy = static_cast<float>(draw_h) / wh;
+      return Vector2{wx * sx, draw_h - wy * sy};
+    };
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    const auto cap = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / std::max(options.max_fps, 1)));
+    bool running = true;
+    const bool fed = static_cast<bool>(options.feed);
+    for (long long frame = 0; running && !(quit && *quit) && (!options.frames || frame < *options.frames); ++frame) {
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) {
+        if (fed) {
+          if (e.type == SDL_QUIT || (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE)) running = false;
+          continue;
+        }
+        switch (e.type) {
+          case SDL_QUIT: running = false; break;
+          // A window that loses focus or is minimised is a phone app sent to the background.
+          case SDL_APP_WILLENTERBACKGROUND: engine.lifecycle().SetPaused(true); break;
+          case SDL_APP_DIDENTERFOREGROUND: engine.lifecycle().SetPaused(false); break;
+          case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+              engine.lifecycle().SetPaused(true);
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED)
+              engine.lifecycle().SetPaused(false);
+            break;
+          case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_ESCAPE) running = false;
+            keys.Set(e.key.keysym.sym, true);
+            // At once, so a tap released before the frame still counts as a press.
+            if (e.key.keysym.sym == SDLK_SPACE) engine.input().SetButton("Gear", true);
+            break;
+          case SDL_KEYUP: keys.Set(e.key.keysym.sym, false); break;
+          case SDL_CONTROLLERDEVICEADDED: pad.OnAdded(e.cdevice.which); break;
+          case SDL_CONTROLLERDEVICEREMOVED: pad.OnRemoved(e.cdevice.which); break;
+          case SDL_MOUSEBUTTONDOWN:
+          case SDL_MOUSEBUTTONUP:
+            if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
+            mouse_down = e.type == SDL_MOUSEBUTTONDOWN;
+            engine.input().Push({mouse_down ? PointerEvent::Type::Down : PointerEvent::Type::Up, 0,
+                                 to_pixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
+            break;
+          case SDL_MOUSEMOTION:
+            if (mouse_down && e.motion.which != SDL_TOUCH_MOUSEID)
+              engine.input().Push({PointerEvent::Type::Move, 0,
+                                   to_pixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))});
+            break;
+          case SDL_FINGERDOWN:
+          case SDL_FINGERUP:
+          case SDL_FINGERMOTION: {
+            int ww = 1, wh = 1;
+            SDL_GetWindowSize(window, &ww, &wh);
+            const auto type = e.type == SDL_FINGERDOWN ? PointerEvent::Type::Down
+                              : e.type == SDL_FINGERUP ? PointerEvent::Type::Up
+                                                       : PointerEvent::Type::Move;
+            // Finger ids above the mouse's 0, so a mouse and a touch screen never share one.
+            engine.input().Push({type, static_cast<int>(e.tfinger.fingerId % 1000) + 1,
+                                 to_pixels(e.tfinger.x * ww, e.tfinger.y * wh)});
+            break;
+          }
+          default: break;
+        }
+      }
+      if (fed) {
+        if (!running) break;
+        const std::optional<double> seconds = options.feed();
+        if (!seconds) break;
+        const auto now = clock::now();
+        engine.RunFrame(*seconds);
+        // A played-back frame takes as long as it took when it was played.
+        std::this_thread::sleep_until(now + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(*seconds)));
+        continue;
+      }
+      engine.input().SetAxis("Horizontal", (keys.right ? 1.0f : 0.0f) - (keys.left ? 1.0f : 0.0f));
+      engine.input().SetAxis("Vertical", (keys.up ? 1.0f : 0.0f) - (keys.down ? 1.0f : 0.0f));
+      // The on-screen controls' desktop inputs (see docs/controls.md).
+      engine.input().SetAxis("Steering", (keys.right ? 1.0f : 0.0f) - (keys.left ? 1.0f : 0.0f) + pad.Stick());
+      engine.input().SetButton("Drive", keys.up || pad.Drive());
+      engine.input().SetButton("Gear", keys.space || pad.Gear());
+      // The UI lays out and takes touches in drawable pixels, so it follows the window's size.
+      SDL_GL_GetDrawableSize(window, &draw_w, &draw_h);
+      Screen::SetSize(draw_w, draw_h);
+      const auto now = clock::now();
+      engine.RunFrame(std::chrono::duration<double>(now - last).count());
+      last = now;
+      if (!vsync) std::this_thread::sleep_until(now + cap);
+    }
+  }
+  engine.store_page().SetOpener({});
+  SDL_GL_DeleteContext(gl);
+  SDL_DestroyWindow(window);
+  if (pads) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void RenderScreenshot(Engine& engine, const std::string& png_path, int width, int height, long long frames) {
+  OffscreenContext context(width, height, kSamples);
+  Screen::SetSize(width, height);
+  Renderer renderer(engine.assets());
+  if (frames > 1) engine.StepFrames(static_cast<int>(frames - 1));
+  bool drawn = false;
+  {
+    RenderHooks hooks(engine, renderer, [&] {
+      context.Bind();
+      renderer.Render(width, height, StepFraction(engine.clock()));
+      drawn = true;
+    });
+    engine.StepFrame();
+  }
+  if (!drawn) throw std::runtime_error("screenshot: the frame was not drawn");
+  context.Resolve();
+  glFinish();
+  WritePng(png_path, width, height, ReadPixelsTopDown(width, height));
+  Log::Info("screenshot of frame " + std::to_string(engine.clock().frame_count()) + " written to " + png_path + " (" +
+            std::to_string(renderer.stats().draw_calls) + " draw calls)");
+}
+
+}  // namespace engine
