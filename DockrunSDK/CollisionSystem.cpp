@@ -3,7 +3,7 @@
 #include "DockrunSDK/AiCarComponent.h"
 #include "DockrunSDK/AirWallComponent.h"
 #include "engine/core/Transform.h"
-#include "engine/time/Clock.h"
+#include "engine/core/Clock.h"
 #include "modules/level_system/LevelSystemNames.h"
 #include "runtime/APISystem.h"
 

@@ -5,8 +5,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/time/Clock.h"
-#include "engine/time/Random.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Random.h"
 
 namespace {
 // The built-in bursts: metres above and beside the object, and their colours.

@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/json/NumberText.h"
 #include "engine/platform/DeviceInfo.h"
-#include "engine/time/Clock.h"
+#include "engine/core/Clock.h"
 #include "modules/level_system/LevelSystemNames.h"
 #include "runtime/APISystem.h"
 

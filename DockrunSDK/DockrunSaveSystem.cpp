@@ -2,7 +2,7 @@
 
 #include "engine/frame_loop/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/time/Clock.h"
+#include "engine/core/Clock.h"
 #include "runtime/SaveSystem.h"
 
 DockrunSaveSystem* DockrunSaveSystem::instance = nullptr;

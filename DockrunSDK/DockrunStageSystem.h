@@ -2,7 +2,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
-#include "engine/time/Routine.h"
+#include "engine/core/Routine.h"
 
 /// The level-to-level loop: builds the saved level, keeps the level list five levels ahead of the
 /// player, applies the level's type to the panels when it is built and when its opening has ended,

@@ -5,7 +5,7 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/WheelCollider.h"
-#include "engine/time/Clock.h"
+#include "engine/core/Clock.h"
 #include "modules/truck_control/TruckControler.h"
 #include "runtime/APISystem.h"
 #include "runtime/CommonInfo.h"

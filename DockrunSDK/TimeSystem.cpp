@@ -2,7 +2,7 @@
 
 #include "DockrunSDK/LevelFlowNames.h"
 #include "engine/core/Log.h"
-#include "engine/time/Clock.h"
+#include "engine/core/Clock.h"
 #include "modules/level_system/LevelSystemNames.h"
 #include "runtime/APISystem.h"
 #include "runtime/MsgSystem.h"

@@ -3,7 +3,7 @@
 #include "EndPointProgress/EndPointProgressUIController.h"
 #include "engine/core/Log.h"
 #include "engine/json/Json.h"
-#include "engine/time/Random.h"
+#include "engine/core/Random.h"
 
 EndPointProgressController* EndPointProgressController::Instance = nullptr;
 

@@ -8,7 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/json/NumberText.h"
 #include "engine/sdk_standins/AdMediationSdk.h"
-#include "engine/time/Clock.h"
+#include "engine/core/Clock.h"
 #include "runtime/MsgSystem.h"
 
 using engine::AdError;

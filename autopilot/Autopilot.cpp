@@ -12,7 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/time/Clock.h"
+#include "engine/core/Clock.h"
 #include "engine/ui/Selectable.h"
 #include "DockrunSDK/CollisionSystem.h"
 #include "DockrunSDK/DockrunSaveSystem.h"

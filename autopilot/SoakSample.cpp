@@ -16,7 +16,7 @@
 #include "engine/sdk_standins/AdMediationSdk.h"
 #include "engine/sdk_standins/AttributionSdk.h"
 #include "engine/sdk_standins/SocialSdk.h"
-#include "engine/time/RoutineScheduler.h"
+#include "engine/core/RoutineScheduler.h"
 #include "engine/tween/TweenManager.h"
 #include "presentation/AudioSystem.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/math/Vector.h"
-#include "engine/time/FixedStep.h"
+#include "engine/core/FixedStep.h"
 
 /// A bare Bullet world with a ground box and static unit boxes, set up as the engine sets up its own.
 struct BareBulletWorld {

@@ -1,7 +1,7 @@
 #include "boot/Loader.h"
 
 #include "engine/core/Log.h"
-#include "engine/time/Clock.h"
+#include "engine/core/Clock.h"
 #include "runtime/BundleInfoSystem.h"
 #include "runtime/ModuleSystem.h"
 #include "runtime/MsgSystem.h"

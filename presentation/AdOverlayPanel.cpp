@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/time/Clock.h"
+#include "engine/core/Clock.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 

@@ -1,6 +1,6 @@
 #include "presentation/MultiClickButton.h"
 
-#include "engine/time/Clock.h"
+#include "engine/core/Clock.h"
 
 engine::ParentFieldsReflected MultiClickButton::ReflectFields(engine::FieldVisitor& v) {
   const auto parents = Component::ReflectFields(v);

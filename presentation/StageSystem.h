@@ -5,7 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "engine/time/Routine.h"
+#include "engine/core/Routine.h"
 #include "presentation/StageItem.h"
 
 struct BundleInfoItem;

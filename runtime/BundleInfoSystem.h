@@ -10,7 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
 #include "engine/scene/Clone.h"
-#include "engine/time/Routine.h"
+#include "engine/core/Routine.h"
 
 namespace engine {
 class TextAsset;

@@ -7,7 +7,7 @@
 #include "engine/json/NumberText.h"
 #include "engine/platform/ArchiveCipher.h"
 #include "engine/platform/DeviceInfo.h"
-#include "engine/time/Random.h"
+#include "engine/core/Random.h"
 
 std::string StringUtility::GetRndomString(int32_t length) {
   static constexpr char kAlphabet[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";

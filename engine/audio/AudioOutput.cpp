@@ -3,7 +3,7 @@
 #include "engine/audio/SdlMixerBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/ServiceTable.h"
-#include "engine/time/Clock.h"
+#include "engine/core/Clock.h"
 
 namespace engine {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
-#include "engine/time/Clock.h"
+#include "engine/core/Clock.h"
 
 namespace engine {
 

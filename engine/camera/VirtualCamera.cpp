@@ -4,7 +4,7 @@
 #include "engine/camera/CameraFollow.h"
 #include "engine/camera/CameraImpulse.h"
 #include "engine/core/Transform.h"
-#include "engine/time/Clock.h"
+#include "engine/core/Clock.h"
 
 namespace engine {
 

@@ -12,6 +12,7 @@
 
 #include "engine/core/Handle.h"
 #include "engine/math/Color.h"
+#include "engine/math/Curve.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
 
@@ -181,6 +182,24 @@ void VisitValue(FieldVisitor& v, T& value) {
     Visit(v, "g", value.g);
     Visit(v, "b", value.b);
     Visit(v, "a", value.a);
+    v.EndRecord();
+  } else if constexpr (std::is_same_v<T, Keyframe> || std::is_same_v<T, Curve>) {
+    if (v.reading() && v.IsNull()) {
+      value = T{};
+      return;
+    }
+    v.BeginRecord();
+    if constexpr (std::is_same_v<T, Keyframe>) {
+      Visit(v, "time", value.time);
+      Visit(v, "value", value.value);
+      Visit(v, "in_tangent", value.in_tangent);
+      Visit(v, "out_tangent", value.out_tangent);
+    } else {
+      // Keys are filled as data and sorted once, through SetKeys.
+      std::vector<Keyframe> keys = value.keys();
+      Visit(v, "keys", keys);
+      if (v.reading()) value.SetKeys(std::move(keys));
+    }
     v.EndRecord();
   } else if constexpr (IsVector<T>::value) {
     if (v.reading() && v.IsNull()) {

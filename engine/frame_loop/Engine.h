@@ -13,9 +13,9 @@
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/StorePage.h"
-#include "engine/time/Clock.h"
-#include "engine/time/Random.h"
-#include "engine/time/RoutineScheduler.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Random.h"
+#include "engine/core/RoutineScheduler.h"
 
 namespace engine {
 

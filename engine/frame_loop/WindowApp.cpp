@@ -16,7 +16,7 @@
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Screen.h"
-#include "engine/time/FixedStep.h"
+#include "engine/core/FixedStep.h"
 
 namespace engine {
 

@@ -6,8 +6,8 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/math/Mathf.h"
-#include "engine/time/Clock.h"
-#include "engine/time/Random.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Random.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #include "engine/graphics/TrailRenderer.h"
 
 #include "engine/core/Transform.h"
-#include "engine/time/Clock.h"
+#include "engine/core/Clock.h"
 
 namespace engine {
 

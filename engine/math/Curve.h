@@ -10,8 +10,6 @@ struct Keyframe {
   float in_tangent = 0;   // slope arriving at the key, value per unit of time
   float out_tangent = 0;  // slope leaving the key
   bool operator==(const Keyframe&) const = default;
-  template <class V>
-  void Reflect(V& v);
 };
 
 /// A curve of keyframes evaluated by cubic Hermite interpolation between neighbouring keys and
@@ -31,29 +29,8 @@ class Curve {
   /// Re-sorts after the keys were filled from data.
   void SetKeys(std::vector<Keyframe> keys);
 
-  template <class V>
-  void Reflect(V& v);
-
  private:
   std::vector<Keyframe> keys_;
 };
 
-}  // namespace engine
-
-#include "engine/core/Reflect.h"
-
-namespace engine {
-template <class V>
-void Keyframe::Reflect(V& v) {
-  DOCKRUN_FIELD(v, time);
-  DOCKRUN_FIELD(v, value);
-  DOCKRUN_FIELD(v, in_tangent);
-  DOCKRUN_FIELD(v, out_tangent);
-}
-template <class V>
-void Curve::Reflect(V& v) {
-  std::vector<Keyframe> keys = keys_;
-  Visit(v, "keys", keys);
-  if (v.reading()) SetKeys(std::move(keys));
-}
 }  // namespace engine

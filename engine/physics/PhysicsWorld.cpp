@@ -6,7 +6,7 @@
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/World.h"
 #include "engine/physics/detail/PhysicsWorldImpl.h"
-#include "engine/time/FixedStep.h"
+#include "engine/core/FixedStep.h"
 
 namespace engine {
 namespace {

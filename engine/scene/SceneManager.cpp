@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/Template.h"
-#include "engine/time/Clock.h"
+#include "engine/core/Clock.h"
 
 namespace engine {
 std::string SceneNameOfKey(const std::string& key) { return std::filesystem::path(key).stem().string(); }

@@ -7,7 +7,7 @@
 
 #include "engine/core/FrameHooks.h"
 #include "engine/platform/DeviceInfo.h"
-#include "engine/time/Clock.h"
+#include "engine/core/Clock.h"
 #include "engine/sdk_standins/SdkHost.h"
 
 namespace engine {

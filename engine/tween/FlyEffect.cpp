@@ -8,7 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/math/Mathf.h"
 #include "engine/scene/Clone.h"
-#include "engine/time/Random.h"
+#include "engine/core/Random.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/RectTransform.h"
 

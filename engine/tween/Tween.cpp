@@ -8,7 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/ServiceTable.h"
-#include "engine/time/Clock.h"
+#include "engine/core/Clock.h"
 #include "engine/tween/TweenManager.h"
 
 namespace engine {

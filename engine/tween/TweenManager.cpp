@@ -1,7 +1,7 @@
 #include "engine/tween/TweenManager.h"
 
 #include "engine/core/ServiceTable.h"
-#include "engine/time/Clock.h"
+#include "engine/core/Clock.h"
 #include "engine/tween/Tween.h"
 
 namespace engine {

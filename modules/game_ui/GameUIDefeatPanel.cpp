@@ -6,7 +6,7 @@
 #include "DockrunSDK/DockrunSaveSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/time/Clock.h"
+#include "engine/core/Clock.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"

@@ -3,7 +3,7 @@
 #include "DockrunSDK/DockrunSaveSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/AppLifecycle.h"
-#include "engine/time/Clock.h"
+#include "engine/core/Clock.h"
 #include "engine/ui/Selectable.h"
 #include "modules/game_ui/GameUIPanelKit.h"
 #include "modules/game_ui/GameUISetLinks.h"

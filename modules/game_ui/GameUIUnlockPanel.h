@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/Handle.h"
 #include "engine/math/Vector.h"
-#include "engine/time/Routine.h"
+#include "engine/core/Routine.h"
 #include "presentation/UIItem.h"
 
 namespace engine {

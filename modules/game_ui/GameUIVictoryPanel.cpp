@@ -10,7 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/json/NumberText.h"
-#include "engine/time/Clock.h"
+#include "engine/core/Clock.h"
 #include "engine/tween/FlyEffect.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Graphic.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include "engine/core/Handle.h"
 #include "engine/math/Vector.h"
-#include "engine/time/Routine.h"
+#include "engine/core/Routine.h"
 #include "presentation/UIItem.h"
 #include "runtime/Variant.h"
 

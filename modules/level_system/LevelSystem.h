@@ -6,7 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
-#include "engine/time/Routine.h"
+#include "engine/core/Routine.h"
 #include "modules/level_system/LevelConfig.h"
 #include "runtime/APISystem.h"
 #include "runtime/ModuleSystem.h"

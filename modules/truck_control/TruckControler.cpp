@@ -6,7 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/graphics/ParticleSystem.h"
-#include "engine/time/Clock.h"
+#include "engine/core/Clock.h"
 #include "modules/truck_control/TruckControlNames.h"
 #include "modules/truck_system/TruckSystemNames.h"
 #include "runtime/APISystem.h"

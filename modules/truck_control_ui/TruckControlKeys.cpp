@@ -7,7 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/math/Mathf.h"
-#include "engine/time/Clock.h"
+#include "engine/core/Clock.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "modules/truck_control_ui/TruckControlUI.h"

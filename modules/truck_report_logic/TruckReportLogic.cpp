@@ -10,7 +10,7 @@
 #include "engine/json/Json.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Files.h"
-#include "engine/time/Clock.h"
+#include "engine/core/Clock.h"
 #include "modules/level_system/LevelConfig.h"
 #include "modules/level_system/LevelSystem.h"
 #include "modules/level_system/LevelSystemNames.h"

@@ -5,7 +5,7 @@
 #include "DockrunSDK/DockrunTimeLineGroup.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
-#include "engine/time/Clock.h"
+#include "engine/core/Clock.h"
 #include "modules/truck_control/TruckControlNames.h"
 #include "modules/truck_system/TruckSystemNames.h"
 #include "runtime/APISystem.h"

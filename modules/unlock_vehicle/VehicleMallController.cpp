@@ -12,7 +12,7 @@
 #include "engine/core/Transform.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/json/Json.h"
-#include "engine/time/Clock.h"
+#include "engine/core/Clock.h"
 #include "modules/unlock_vehicle/UnlockVehicleLinks.h"
 #include "modules/unlock_vehicle/UnlockVehicleNames.h"
 #include "presentation/UISystem.h"

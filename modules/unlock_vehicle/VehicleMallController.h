@@ -5,7 +5,7 @@
 
 #include "engine/core/Handle.h"
 #include "engine/math/Vector.h"
-#include "engine/time/Routine.h"
+#include "engine/core/Routine.h"
 #include "modules/unlock_vehicle/VehicleConfig.h"
 #include "runtime/APISystem.h"
 #include "runtime/ModuleSystem.h"

@@ -7,7 +7,7 @@
 #include "ads_behavior/AdsSystemModuleMediation.h"
 #include "engine/core/Log.h"
 #include "engine/sdk_standins/AdMediationSdk.h"
-#include "engine/time/Clock.h"
+#include "engine/core/Clock.h"
 #include "tests/ads_behavior/Framework.h"
 #include "tests/support/LogCapture.h"
 

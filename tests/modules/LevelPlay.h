@@ -10,7 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/graphics/ParticleSystem.h"
 #include "engine/physics/Collider.h"
-#include "engine/time/Clock.h"
+#include "engine/core/Clock.h"
 #include "modules/truck_system/TruckSystem.h"
 #include "runtime/MsgSystem.h"
 #include "tests/modules/TruckCourse.h"

@@ -2,7 +2,7 @@
 
 #include "app/GameStart.h"
 #include "engine/scene/Template.h"
-#include "engine/time/Clock.h"
+#include "engine/core/Clock.h"
 #include "presentation/AudioSystem.h"
 #include "tests/support/TestEngine.h"
 

@@ -12,7 +12,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/PhysicsWorldImpl.h"
 #include "engine/physics/detail/ShapeBuilder.h"
-#include "engine/time/FixedStep.h"
+#include "engine/core/FixedStep.h"
 
 namespace engine {
 namespace {

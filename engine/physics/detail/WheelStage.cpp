@@ -12,7 +12,7 @@
 #include "engine/physics/WheelCollider.h"
 #include "engine/physics/detail/PhysicsQueries.h"
 #include "engine/physics/detail/PhysicsWorldImpl.h"
-#include "engine/time/FixedStep.h"
+#include "engine/core/FixedStep.h"
 
 namespace engine {
 namespace {

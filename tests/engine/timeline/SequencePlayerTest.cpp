@@ -9,7 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/graphics/Camera.h"
-#include "engine/time/Clock.h"
+#include "engine/core/Clock.h"
 #include "engine/timeline/SequencePlayer.h"
 #include "engine/timeline/SignalReceiver.h"
 #include "tests/support/LogCapture.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
-#include "engine/time/Clock.h"
+#include "engine/core/Clock.h"
 #include "engine/tween/FlyEffect.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"

@@ -8,7 +8,7 @@
 #include "engine/platform/AppLifecycle.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/StorePage.h"
-#include "engine/time/Clock.h"
+#include "engine/core/Clock.h"
 #include "modules/game_ui/FeedbackController.h"
 #include "modules/game_ui/GameUIBonusPanel.h"
 #include "modules/game_ui/GameUIEffectPanel.h"

@@ -13,7 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/sdk_standins/AdMediationSdk.h"
-#include "engine/time/Clock.h"
+#include "engine/core/Clock.h"
 #include "modules/level_system/LevelSystem.h"
 #include "modules/truck_control/TruckControlSystem.h"
 #include "presentation/StageItemInfo.h"

@@ -5,7 +5,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/scene/Template.h"
-#include "engine/time/Clock.h"
+#include "engine/core/Clock.h"
 #include "engine/ui/Canvas.h"
 #include "tests/modules/truck_control_ui/ControlsFixture.h"
 

@@ -1,4 +1,4 @@
-#include "engine/time/Random.h"
+#include "engine/core/Random.h"
 
 #include "engine/core/ServiceTable.h"
 

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "engine/core/World.h"
-#include "engine/time/Clock.h"
-#include "engine/time/Routine.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Routine.h"
 
 namespace engine {
 

@@ -1,11 +1,11 @@
-#include "engine/time/RoutineScheduler.h"
+#include "engine/core/RoutineScheduler.h"
 
 #include <algorithm>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
 #include "engine/core/ServiceTable.h"
-#include "engine/time/Clock.h"
+#include "engine/core/Clock.h"
 
 namespace engine {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/time/FixedStep.h"
+#include "engine/core/FixedStep.h"
 
 namespace engine {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/time/Clock.h"
-#include "engine/time/RoutineScheduler.h"
+#include "engine/core/Clock.h"
+#include "engine/core/RoutineScheduler.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 

@@ -1,7 +1,7 @@
-#include "engine/time/Routine.h"
+#include "engine/core/Routine.h"
 
-#include "engine/time/Clock.h"
-#include "engine/time/RoutineScheduler.h"
+#include "engine/core/Clock.h"
+#include "engine/core/RoutineScheduler.h"
 
 namespace engine {
 namespace {
