@@ -17,6 +17,7 @@
 #include "presentation/UISystem.h"
 #include "runtime/APISystem.h"
 #include "runtime/MsgSystem.h"
+#include "runtime/WireCalls.h"
 
 DockrunStageSystem* DockrunStageSystem::instance = nullptr;
 int32_t DockrunStageSystem::start_level_override = 0;
@@ -126,7 +127,7 @@ engine::Routine DockrunStageSystem::UnLoadStageRoutine(std::string scene_name, b
   engine::Scene* stage_scene = StageSystem::IsStageScene(scene) ? scene : stages ? stages->CurrentStageScene() : nullptr;
 
   Send(N::build_before);
-  Call(TruckControlNames::truck_control_system, TruckControlNames::chear_truck_control_list);
+  Call(TruckControlNames::chear_truck_control_list);
   Call(N::camera_control_system, N::set_pause, Content({true}));
   Call(TruckSystemNames::truck_system, TruckSystemNames::delete_destory_truck);
 

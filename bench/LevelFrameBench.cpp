@@ -13,6 +13,7 @@
 #include "modules/level_system/LevelConfig.h"
 #include "modules/truck_control/TruckControlNames.h"
 #include "runtime/APISystem.h"
+#include "runtime/WireCalls.h"
 #include "runtime/ConfigSystem.h"
 
 namespace {
@@ -30,10 +31,9 @@ struct LevelRun {
     game.StepUntilSettled();
     game.StepUntilPlayable();
     // As the controls put it: in control, in drive, on the brakes (a long run stays where it is).
-    for (const auto& [function, value] : {std::pair{TruckControlNames::set_control, true},
-                                          std::pair{TruckControlNames::set_drive, true},
-                                          std::pair{TruckControlNames::set_brake, true}})
-      APISystem::instance->CallAPI(TruckControlNames::truck_control_system, function, Content({value}));
+    Call(TruckControlNames::set_control, true);
+    Call(TruckControlNames::set_drive, true);
+    Call(TruckControlNames::set_brake, true);
     game.Step(kControlFrames);
     for (const auto& scene : game.engine().world().scenes())
       for (const GameObject* root : scene->roots())

@@ -11,6 +11,7 @@
 #include "modules/truck_control/TruckControlNames.h"
 #include "modules/truck_control/TruckControlSystem.h"
 #include "modules/truck_system/TestCourse.h"
+#include "runtime/WireCalls.h"
 
 namespace {
 
@@ -29,9 +30,9 @@ struct Course {
     engine->world().FindGameObject("driver")->SetActive(false);
     system = engine->world().FindGameObject(TruckControlNames::truck_control)->GetComponent<TruckControlSystem>();
     engine->StepFrame();
-    APISystem::instance->CallAPI(TruckControlNames::truck_control_system, TruckControlNames::set_drive, Content({true}));
-    APISystem::instance->CallAPI(TruckControlNames::truck_control_system, TruckControlNames::set_control, Content({true}));
-    APISystem::instance->CallAPI(TruckControlNames::truck_control_system, TruckControlNames::set_brake, Content({false}));
+    Call(TruckControlNames::set_drive, true);
+    Call(TruckControlNames::set_control, true);
+    Call(TruckControlNames::set_brake, false);
     engine->StepFrames(30);
   }
 };
@@ -48,7 +49,7 @@ void BM_TruckStepWithControllers(benchmark::State& state) {
   const ContentArray request = Content({0.0f, 0.3f});
   for (auto _ : state) {
     WakeParts(c);
-    APISystem::instance->CallAPI(TruckControlNames::truck_control_system, TruckControlNames::set_motor_steering, request);
+    APISystem::instance->CallAPI(TruckControlNames::truck_control_system, TruckControlNames::set_motor_steering.name, request);
     c.engine->world().RunFixedUpdate();
     c.services->physics.Step();
   }
@@ -57,7 +58,7 @@ BENCHMARK(BM_TruckStepWithControllers);
 
 void BM_TruckBarePhysicsStep(benchmark::State& state) {
   Course c;
-  APISystem::instance->CallAPI(TruckControlNames::truck_control_system, TruckControlNames::set_motor_steering, Content({0.0f, 0.3f}));
+  Call(TruckControlNames::set_motor_steering, 0.0f, 0.3f);
   c.system->SetEnabled(false);
   for (auto _ : state) {
     WakeParts(c);

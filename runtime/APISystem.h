@@ -9,6 +9,8 @@
 #include "engine/core/Component.h"
 #include "runtime/ListWalks.h"
 #include "runtime/Variant.h"
+#include "runtime/WireDescriptors.h"
+#include "runtime/WireValues.h"
 
 /// A system's dispatcher: (function name, argument array) -> result (null when there is none).
 using APIFunction = std::function<Variant(const std::string&, const ContentArray&)>;
@@ -74,6 +76,20 @@ class APIFunctionTable {
   explicit APIFunctionTable(std::string system_name) : system_name(std::move(system_name)) {}
   /// Adds an operation; a name added twice, or an empty operation, raises std::logic_error naming it.
   void Add(const std::string& function_name, APICallFunction function);
+  /// Adds a typed operation: handler takes the descriptor's argument types and returns its result type.
+  template <class R, class... Args, class F>
+  void Add(const NamedFunction<R, Args...>& function, F handler) {
+    static_assert(std::is_invocable_v<F&, Args...>, "the handler does not take this function's argument types");
+    const char* name = function.name;
+    Add(name, [name, handler = std::move(handler)](const ContentArray& param) mutable -> Variant {
+      if constexpr (std::is_void_v<R>) {
+        wire::ApplyUnpacked<Args...>(name, param, handler, std::index_sequence_for<Args...>{});
+        return Variant();
+      } else {
+        return wire::Pack<R>(wire::ApplyUnpacked<Args...>(name, param, handler, std::index_sequence_for<Args...>{}));
+      }
+    });
+  }
   /// Calls the named operation; null for a name not in the table. An entry without an operation
   /// raises std::logic_error naming the system and the function.
   Variant Dispatch(const std::string& function_name, const ContentArray& param) const;

@@ -23,6 +23,12 @@ class Callback<R(Args...)> {
   /// Binds a member function of target.
   template <class T, class M>
   static Callback Bind(T* target, M method) {
+    return BindAs(target, method, [target, method](Args... args) -> R { return (target->*method)(std::forward<Args>(args)...); });
+  }
+  /// Calls fn, compared as target's method: an adapter in front of a method that takes its arguments
+  /// in another form (a typed message receiver) still removes and replaces like Bind(target, method).
+  template <class T, class M>
+  static Callback BindAs(T* target, M method, std::function<R(Args...)> fn) {
     static_assert(std::is_member_function_pointer_v<M>);
     Callback c;
     c.target_ = target;
@@ -32,8 +38,7 @@ class Callback<R(Args...)> {
     std::memcpy(c.method_, &method, sizeof(M));
     c.method_size_ = sizeof(M);
     c.method_type_ = &typeid(M);
-    c.fn_ = std::make_shared<const std::function<R(Args...)>>(
-        [target, method](Args... args) -> R { return (target->*method)(std::forward<Args>(args)...); });
+    c.fn_ = std::make_shared<const std::function<R(Args...)>>(std::move(fn));
     return c;
   }
   /// Wraps a free function or lambda; equal only to copies of itself (identity kept in key).

@@ -32,6 +32,7 @@
 #include "runtime/CommonInfo.h"
 #include "runtime/ConfigSystem.h"
 #include "runtime/MsgSystem.h"
+#include "runtime/WireCalls.h"
 
 LevelSystem* LevelSystem::instance = nullptr;
 
@@ -243,8 +244,8 @@ void LevelSystem::OnStageLoaded(std::shared_ptr<LevelConfig> config, const Level
   if (truck && start) truck->transform()->SetPositionAndRotation(start->position(), start->rotation());
 
   // 12-13: controls, camera and rules; the clock waits for the first touch.
-  Call(TruckControlNames::truck_control_system, TruckControlNames::set_pause_control, Content({true}));
-  Call(TruckControlNames::truck_control_system, TruckControlNames::set_drive, Content({true}));
+  Call(TruckControlNames::set_pause_control, true);
+  Call(TruckControlNames::set_drive, true);
   Call(N::camera_control_system, N::build_camera_control_system, Content({true}));
   Call(N::camera_control_system, N::set_pause, Content({false}));
   Call(TruckGameLogicNames::system, TruckGameLogicNames::start_game_logic, EmptyContent());
@@ -293,8 +294,8 @@ void LevelSystem::ContinueLevel() {
     if (TimeSystem::instance) TimeSystem::instance->SetTimer(static_cast<float>(numbers.level_time));
   }
   Send(L::game_ui_on_revive_game, nullptr);
-  Call(TruckControlNames::truck_control_system, TruckControlNames::set_drive, Content({true}));
-  Call(TruckControlNames::truck_control_system, TruckControlNames::set_brake, Content({true}));
+  Call(TruckControlNames::set_drive, true);
+  Call(TruckControlNames::set_brake, true);
   Send(L::hp_update, Content({player_health}));
   // The entity last hit goes, so the truck does not restart inside it.
   if (CollisionSystem::instance) CollisionSystem::instance->RemoveLastGameOBJ();

@@ -14,6 +14,7 @@
 #include "engine/math/Mathf.h"
 #include "modules/truck_control/TruckControlNames.h"
 #include "runtime/MsgSystem.h"
+#include "runtime/WireCalls.h"
 
 namespace {
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
@@ -41,43 +42,27 @@ bool Contains(const std::vector<std::string>& list, const std::string& name) {
 }  // namespace
 
 void TruckControlSystem::OnLoaded() {
-  api_functions.Add(TruckControlNames::set_motor_steering, [this](const ContentArray& p) {
-    ForEachControler([&](TruckControler* c) { c->SetMotorAndSteering(At(p, 0).AsFloat(), At(p, 1).AsFloat()); });
-    return Variant();
+  using N = TruckControlNames;
+  api_functions.Add(N::set_motor_steering, [this](float motor, float steering) {
+    ForEachControler([&](TruckControler* c) { c->SetMotorAndSteering(motor, steering); });
   });
-  api_functions.Add(TruckControlNames::set_motor, [this](const ContentArray& p) {
-    ForEachControler([&](TruckControler* c) { c->SetMotor(At(p, 0).AsFloat()); });
-    return Variant();
+  api_functions.Add(N::set_motor, [this](float motor) { ForEachControler([&](TruckControler* c) { c->SetMotor(motor); }); });
+  api_functions.Add(N::set_steering, [this](float steering) {
+    ForEachControler([&](TruckControler* c) { c->SetSteering(steering); });
   });
-  api_functions.Add(TruckControlNames::set_steering, [this](const ContentArray& p) {
-    ForEachControler([&](TruckControler* c) { c->SetSteering(At(p, 0).AsFloat()); });
-    return Variant();
-  });
-  api_functions.Add(TruckControlNames::build_truck_from_gameobject, [this](const ContentArray& p) {
-    return Variant(static_cast<engine::Object*>(BuildTruckFromGameObject(At(p, 0).As<engine::GameObject>())));
-  });
-  api_functions.Add(TruckControlNames::set_pause_control, [this](const ContentArray& p) {
-    is_pause_control = At(p, 0).AsBool();
-    return Variant(is_pause_control);
-  });
-  api_functions.Add(TruckControlNames::set_drive, [this](const ContentArray& p) {
-    is_drive = At(p, 0).AsBool();
-    if (MsgSystem::instance) MsgSystem::instance->SendMsg(TruckControlNames::PlayerLineGear, Content({is_drive}));
+  api_functions.Add(N::build_truck_from_gameobject, [this](engine::GameObject* truck) { return BuildTruckFromGameObject(truck); });
+  api_functions.Add(N::set_pause_control, [this](bool pause) { return is_pause_control = pause; });
+  api_functions.Add(N::set_drive, [this](bool drive) {
+    is_drive = drive;
+    Send(N::PlayerLineGear, is_drive);
     ForEachControler([&](TruckControler* c) { c->SetDrive(is_drive); });
-    return Variant(is_drive);
+    return is_drive;
   });
-  api_functions.Add(TruckControlNames::get_drive, [this](const ContentArray&) { return Variant(is_drive); });
-  api_functions.Add(TruckControlNames::set_brake, [this](const ContentArray& p) {
-    ForEachControler([&](TruckControler* c) { c->SetBrake(At(p, 0).AsBool()); });
-    return Variant();
-  });
-  api_functions.Add(TruckControlNames::chear_truck_control_list, [this](const ContentArray&) {
-    truck_controls.clear();
-    return Variant();
-  });
-  api_functions.Add(TruckControlNames::set_control, [this](const ContentArray& p) {
-    ForEachControler([&](TruckControler* c) { c->is_control = At(p, 0).AsBool(); });
-    return Variant();
+  api_functions.Add(N::get_drive, [this] { return is_drive; });
+  api_functions.Add(N::set_brake, [this](bool brake) { ForEachControler([&](TruckControler* c) { c->SetBrake(brake); }); });
+  api_functions.Add(N::chear_truck_control_list, [this] { truck_controls.clear(); });
+  api_functions.Add(N::set_control, [this](bool control) {
+    ForEachControler([&](TruckControler* c) { c->is_control = control; });
   });
   if (!APISystem::instance) throw std::logic_error("truck_control_system: no APISystem to register with");
   // Through a weak handle, so a call after this component is gone returns null instead of dangling.

@@ -9,8 +9,8 @@
 #include "engine/core/Clock.h"
 #include "modules/truck_control/TruckControlNames.h"
 #include "modules/truck_system/TruckSystemNames.h"
-#include "runtime/APISystem.h"
 #include "runtime/MsgSystem.h"
+#include "runtime/WireCalls.h"
 
 namespace {
 engine::ParticleSystem* PointParticles(CommonInfo* truck, const char* point_name) {
@@ -19,13 +19,7 @@ engine::ParticleSystem* PointParticles(CommonInfo* truck, const char* point_name
   return t ? t->game_object()->GetComponent<engine::ParticleSystem>() : nullptr;
 }
 
-void Send(const char* msg_name, const ContentArray& content) {
-  if (MsgSystem::instance) MsgSystem::instance->SendMsg(msg_name, content);
-}
-
-void RequestBrake() {
-  if (APISystem::instance) APISystem::instance->CallAPI(TruckControlNames::truck_control_system, TruckControlNames::set_brake, Content({true}));
-}
+void RequestBrake() { Call(TruckControlNames::set_brake, true); }
 
 void SetWheelTorque(AxleInfo& a, float torque) {
   if (auto* w = a.left_wheel.Get()) w->motor_torque = torque;
@@ -60,7 +54,7 @@ void TruckControler::SetDrive(bool drive) {
 }
 
 void TruckControler::SetMotorAndSteering(float motor, float steering) {
-  Send(TruckControlNames::PlayerLineSteering, Content({GearSteeringAngle() * steering}));
+  Send(TruckControlNames::PlayerLineSteering, GearSteeringAngle() * steering);
   for (AxleInfo& a : axle_infos) {
     if (Steers(a)) SetSteering(a, steering);
     if (Drives(a)) SetMotor(a, motor);
@@ -141,7 +135,7 @@ void TruckControler::ApplyLocalPositionToVisuals(engine::WheelCollider* wheel_co
 }
 
 void TruckControler::AdaptingJointLimit(float joint_angle, bool right) {
-  Send(TruckControlNames::PlayerLineAngle, Content({-joint_angle}));
+  Send(TruckControlNames::PlayerLineAngle, -joint_angle);
   is_right = right;
   engine::HingeJoint* hinge = hinge_joint.Get();
   if (!is_adapting || !hinge) return;

@@ -27,19 +27,10 @@
 #include "runtime/CommonInfo.h"
 #include "runtime/ModuleSystem.h"
 #include "runtime/MsgSystem.h"
+#include "runtime/WireCalls.h"
 
 
 namespace {
-void Send(const char* msg, const ContentArray& content = nullptr) {
-  if (MsgSystem::instance) MsgSystem::instance->SendMsg(msg, content);
-}
-
-Variant Call(const char* system, const char* function, const ContentArray& param = nullptr) {
-  return APISystem::instance ? APISystem::instance->CallAPI(system, function, param) : Variant();
-}
-
-void Control(const char* function, const ContentArray& param) { Call(TruckControlNames::truck_control_system, function, param); }
-
 // The play counters and reports live in the game's singletons; a scene without them (a test course)
 // drives all the same.
 DockrunSaveSystem* Save() { return DockrunSaveSystem::instance; }
@@ -138,7 +129,7 @@ void TruckControlUI::FixedUpdate() {
   timer = std::clamp(timer, 0.0f, max_time);
   const float c = torque_accelerating_curve.Evaluate(timer);
   const float steering = rotate_limit_angle != 0 ? real_steer_angle / rotate_limit_angle : 0.0f;
-  Control(TruckControlNames::set_motor_steering, Content({is_driving ? c : -c, steering}));
+  Call(TruckControlNames::set_motor_steering, is_driving ? c : -c, steering);
 }
 
 void TruckControlUI::Update() {
@@ -162,11 +153,11 @@ void TruckControlUI::OnTouchBegin() {
   Call(TruckSystemNames::truck_system, TruckSystemNames::on_play_smoke);
   is_accelerated = true;
   SetTruckBodiesDynamic();
-  Control(TruckControlNames::set_brake, Content({false}));
+  Call(TruckControlNames::set_brake, false);
   Send(TruckControlUINames::truck_control_ui_on_touch_begin);
   Send(TruckControlUINames::truck_control_ui_on_start_control);
   Send(TruckControlUINames::game_ui_on_hide_teaching_steering);
-  Control(TruckControlNames::set_control, Content({true}));
+  Call(TruckControlNames::set_control, true);
   Send(TruckControlUINames::PlayEffect, Content({"StopIdlingSound"}));
   Send(TruckControlUINames::PlayEffect, Content({"DrivingSound", static_cast<engine::Object*>(TruckPoint("truck"))}));
 }
@@ -180,8 +171,8 @@ void TruckControlUI::OnTouchFinish() {
   if (DockrunSaveSystem* s = Save()) CountOperation("steering", s->operate_length_end - s->operate_length_start);
   OnStartControl();
   is_accelerated = false;
-  Control(TruckControlNames::set_brake, Content({true}));
-  Control(TruckControlNames::set_control, Content({false}));
+  Call(TruckControlNames::set_brake, true);
+  Call(TruckControlNames::set_control, false);
   Send(TruckControlUINames::truck_control_ui_on_touch_finish);
   if (Save()) Save()->SaveData();
   Send(TruckControlUINames::PlayEffect, Content({"StopDrivingSound"}));
@@ -218,8 +209,8 @@ void TruckControlUI::OnDrag(engine::Vector2 pointer) {
 void TruckControlUI::OnDragFinish(engine::Vector2 pointer) {
   is_accelerated = false;
   is_steering = false;
-  Control(TruckControlNames::set_motor_steering, Content({0.0f, 0.0f}));
-  Control(TruckControlNames::set_brake, Content({true}));
+  Call(TruckControlNames::set_motor_steering, 0.0f, 0.0f);
+  Call(TruckControlNames::set_brake, true);
   Send(TruckControlUINames::truck_control_ui_on_drag_finish, Content({pointer}));
   SetTrailsEmitting(true);
 }
@@ -253,11 +244,11 @@ void TruckControlUI::OnChangeToBack() {
   Send(TruckControlUINames::truck_control_ui_on_start_control);
   is_driving = false;
   Call(TruckControlUINames::truck_game_logic, TruckControlUINames::set_is_move_truck);
-  Control(TruckControlNames::set_drive, Content({false}));
+  Call(TruckControlNames::set_drive, false);
   Send(TruckControlUINames::game_ui_on_hide_teaching_gears);
   is_accelerated = false;
-  Control(TruckControlNames::set_brake, Content({true}));
-  Control(TruckControlNames::set_control, Content({false}));
+  Call(TruckControlNames::set_brake, true);
+  Call(TruckControlNames::set_control, false);
   Send(TruckControlUINames::truck_control_ui_on_touch_finish);
   is_steering = false;
   Send(TruckControlUINames::PlayEffect, Content({"BackupSound", static_cast<engine::Object*>(TruckPoint("truck"))}));
@@ -267,12 +258,12 @@ void TruckControlUI::OnChangeToDrive() {
   if (!is_game_over) CountGearOperation();
   if (engine::Button* b = btn_drive.Get()) b->game_object()->SetActive(true);
   if (engine::Button* b = btn_back.Get()) b->game_object()->SetActive(false);
-  Control(TruckControlNames::set_motor_steering, Content({0.0f, 0.0f}));
+  Call(TruckControlNames::set_motor_steering, 0.0f, 0.0f);
   is_driving = true;
-  Control(TruckControlNames::set_drive, Content({true}));
+  Call(TruckControlNames::set_drive, true);
   is_accelerated = false;
-  Control(TruckControlNames::set_brake, Content({true}));
-  Control(TruckControlNames::set_control, Content({false}));
+  Call(TruckControlNames::set_brake, true);
+  Call(TruckControlNames::set_control, false);
   Send(TruckControlUINames::truck_control_ui_on_touch_finish);
   Send(TruckControlUINames::PlayEffect, Content({"StopBackupSound"}));
 }
@@ -290,14 +281,14 @@ void TruckControlUI::OnGear() {
 void TruckControlUI::UpdateTruckStart(const ContentArray&) {
   is_accelerated = true;
   SetTruckBodiesDynamic();
-  Control(TruckControlNames::set_brake, Content({false}));
-  Control(TruckControlNames::set_control, Content({true}));
+  Call(TruckControlNames::set_brake, false);
+  Call(TruckControlNames::set_control, true);
 }
 
 void TruckControlUI::UpdateTruckFinish(const ContentArray&) {
   is_accelerated = false;
-  Control(TruckControlNames::set_brake, Content({true}));
-  Control(TruckControlNames::set_control, Content({false}));
+  Call(TruckControlNames::set_brake, true);
+  Call(TruckControlNames::set_control, false);
   if (Save()) Save()->SaveData();
 }
 

@@ -10,6 +10,7 @@
 #include "runtime/APISystem.h"
 #include "runtime/CommonInfo.h"
 #include "runtime/MsgSystem.h"
+#include "runtime/WireCalls.h"
 
 namespace {
 engine::Transform* FinishPointOfLevel() {
@@ -55,27 +56,27 @@ void PredictionLineBase::PlayerLineDrive(const ContentArray& content) {
   UpdateAngle();
 }
 
-void PredictionLineBase::PlayerLineGear(const ContentArray& content) { is_gear = At(content, 0).AsBool(); }
-void PredictionLineBase::PlayerLineSteering(const ContentArray& content) { OnSteering(At(content, 0).AsFloat()); }
-void PredictionLineBase::PlayerLineAngle(const ContentArray& content) { OnAngle(At(content, 0).AsFloat()); }
+void PredictionLineBase::PlayerLineGear(bool gear) { is_gear = gear; }
+void PredictionLineBase::PlayerLineSteering(float steer_angle) { OnSteering(steer_angle); }
+void PredictionLineBase::PlayerLineAngle(float hitch_angle) { OnAngle(hitch_angle); }
 
 void PredictionLineBase::OnEnable() {
   if (engine::LineRenderer* line = Renderer()) line->SetEnabled(false);
   MsgSystem* bus = MsgSystem::instance;
   if (!bus) return;
   bus->RegistMsgAction(TruckControlUINames::PlayerLineDrive, MakeCallback(this, &PredictionLineBase::PlayerLineDrive));
-  bus->RegistMsgAction(TruckControlNames::PlayerLineGear, MakeCallback(this, &PredictionLineBase::PlayerLineGear));
-  bus->RegistMsgAction(TruckControlNames::PlayerLineSteering, MakeCallback(this, &PredictionLineBase::PlayerLineSteering));
-  bus->RegistMsgAction(TruckControlNames::PlayerLineAngle, MakeCallback(this, &PredictionLineBase::PlayerLineAngle));
+  RegistReceiver(*bus, TruckControlNames::PlayerLineGear, this, &PredictionLineBase::PlayerLineGear);
+  RegistReceiver(*bus, TruckControlNames::PlayerLineSteering, this, &PredictionLineBase::PlayerLineSteering);
+  RegistReceiver(*bus, TruckControlNames::PlayerLineAngle, this, &PredictionLineBase::PlayerLineAngle);
 }
 
 void PredictionLineBase::OnDisable() {
   MsgSystem* bus = MsgSystem::instance;
   if (!bus) return;
   bus->RemoveMsgAction(TruckControlUINames::PlayerLineDrive, MakeCallback(this, &PredictionLineBase::PlayerLineDrive));
-  bus->RemoveMsgAction(TruckControlNames::PlayerLineGear, MakeCallback(this, &PredictionLineBase::PlayerLineGear));
-  bus->RemoveMsgAction(TruckControlNames::PlayerLineSteering, MakeCallback(this, &PredictionLineBase::PlayerLineSteering));
-  bus->RemoveMsgAction(TruckControlNames::PlayerLineAngle, MakeCallback(this, &PredictionLineBase::PlayerLineAngle));
+  RemoveReceiver(*bus, TruckControlNames::PlayerLineGear, this, &PredictionLineBase::PlayerLineGear);
+  RemoveReceiver(*bus, TruckControlNames::PlayerLineSteering, this, &PredictionLineBase::PlayerLineSteering);
+  RemoveReceiver(*bus, TruckControlNames::PlayerLineAngle, this, &PredictionLineBase::PlayerLineAngle);
 }
 
 engine::ParentFieldsReflected PredictionLineBase::ReflectFields(engine::FieldVisitor& v) {

@@ -46,9 +46,11 @@ class PredictionLineBase : public engine::Component {
 
  private:
   void PlayerLineDrive(const ContentArray& content);
-  void PlayerLineGear(const ContentArray& content);
-  void PlayerLineSteering(const ContentArray& content);
-  void PlayerLineAngle(const ContentArray& content);
+  void PlayerLineGear(bool gear);
+  /// The wheels' steer angle, degrees.
+  void PlayerLineSteering(float steer_angle);
+  /// The trailer's hitch angle, degrees.
+  void PlayerLineAngle(float hitch_angle);
   bool is_angle_ = false;
   bool is_enabled_ = false;
   engine::Handle<engine::Transform> finish_point_;

@@ -12,6 +12,7 @@
 #include "runtime/BundleInfoSystem.h"
 #include "runtime/CommonInfo.h"
 #include "runtime/ModuleSystem.h"
+#include "runtime/WireCalls.h"
 
 std::string TestCourse::truck_override;
 std::string TestCourse::controls_override;
@@ -56,18 +57,14 @@ engine::ParentFieldsReflected TestCourse::ReflectFields(engine::FieldVisitor& v)
   return parents;
 }
 
-Variant TestCourseDriver::Call(const char* function, const ContentArray& param) {
-  return APISystem::instance ? APISystem::instance->CallAPI(TruckControlNames::truck_control_system, function, param) : Variant();
-}
-
 void TestCourseDriver::FixedUpdate() {
   const bool controls = course && !course->driving_module().empty();
   if (!started_) {
     // What a level does when it starts: the keyboard path off, drive selected, the parts controlled.
     started_ = true;
-    Call(TruckControlNames::set_pause_control, Content({true}));
-    Call(TruckControlNames::set_drive, Content({true}));
-    if (!controls) Call(TruckControlNames::set_control, Content({true}));
+    Call(TruckControlNames::set_pause_control, true);
+    Call(TruckControlNames::set_drive, true);
+    if (!controls) Call(TruckControlNames::set_control, true);
   }
   if (controls) return;
   engine::Input* input = engine::Input::Current();
@@ -76,15 +73,15 @@ void TestCourseDriver::FixedUpdate() {
   const bool held = std::abs(vertical) > dead_zone;
   if (held && (vertical > 0) != is_driving_) {
     is_driving_ = vertical > 0;
-    Call(TruckControlNames::set_drive, Content({is_driving_}));
+    Call(TruckControlNames::set_drive, is_driving_);
   }
   // Every step, not only on a change: a trailer brakes the truck before its own first frame.
-  Call(TruckControlNames::set_brake, Content({!held}));
+  Call(TruckControlNames::set_brake, !held);
   const auto& keys = torque_accelerating_curve.keys();
   const float max_time = keys.empty() ? 0.0f : keys.back().time;
   timer_ = std::clamp(timer_ + (held ? 1.0f : -1.0f) * engine::Time::delta_time(), 0.0f, max_time);
   const float c = torque_accelerating_curve.Evaluate(timer_);
-  Call(TruckControlNames::set_motor_steering, Content({is_driving_ ? c : -c, std::clamp(horizontal, -1.0f, 1.0f)}));
+  Call(TruckControlNames::set_motor_steering, is_driving_ ? c : -c, std::clamp(horizontal, -1.0f, 1.0f));
 }
 
 void TestCourseDriver::Update() {

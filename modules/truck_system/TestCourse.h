@@ -70,7 +70,6 @@ class TestCourseDriver : public engine::Component {
   void Update() override;
 
  private:
-  Variant Call(const char* function, const ContentArray& param);
   bool started_ = false;
   bool is_driving_ = true;
   float timer_ = 0;

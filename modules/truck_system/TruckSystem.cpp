@@ -11,6 +11,7 @@
 #include "runtime/BundleInfoSystem.h"
 #include "runtime/CommonInfo.h"
 #include "runtime/MsgSystem.h"
+#include "runtime/WireCalls.h"
 
 namespace {
 CommonInfo* TruckInfoOf(engine::GameObject* truck) { return truck ? truck->GetComponent<CommonInfo>() : nullptr; }
@@ -57,8 +58,7 @@ engine::GameObject* TruckSystem::LoadTruck(const std::string& truck_name) {
   BundleInfoSystem::instance->LoadItemAOT(item);
   engine::GameObject* truck = BundleInfoSystem::instance->LoadItemTemplate(*item, transform());
   current_truck = truck;
-  if (APISystem::instance)
-    APISystem::instance->CallAPI(TruckControlNames::truck_control_system, TruckControlNames::build_truck_from_gameobject, Content({truck}));
+  Call(TruckControlNames::build_truck_from_gameobject, truck);
   return current_truck.Get();
 }
 

@@ -44,7 +44,7 @@ UNCHECKED = ("tests/", "bench/", "tools/", "build/", "data/", "docs/", "scripts/
 
 
 def is_names_header(rel):
-    return rel.endswith("Names.h")
+    return rel.endswith("Names.h") and not rel.startswith(("engine/", "runtime/"))
 
 
 def floor_of(rel):

@@ -1,0 +1,66 @@
+#pragma once
+#include <functional>
+#include <type_traits>
+#include <utility>
+
+#include "runtime/APISystem.h"
+#include "runtime/Callback.h"
+#include "runtime/MsgSystem.h"
+#include "runtime/WireDescriptors.h"
+#include "runtime/WireValues.h"
+
+// Typed calls over the named wire. A missing registry or bus is a missing module: the call yields
+// the result's empty value and the message is dropped, as for a system nobody registered.
+
+/// Calls a system's named function with typed arguments: Call(TruckControlNames::set_motor_steering, motor, steering).
+template <class R, class... Args, class... Given>
+R Call(const NamedFunction<R, Args...>& function, Given&&... args) {
+  ContentArray param = wire::PackAll<Args...>(std::forward<Given>(args)...);
+  Variant result = APISystem::instance ? APISystem::instance->CallAPI(function.system, function.name, param) : Variant();
+  return wire::UnpackResult<R>(result);
+}
+
+/// Calls a named function by its names alone, for systems named in data (a button's trigger).
+inline Variant Call(const std::string& system, const std::string& function, const ContentArray& param = nullptr) {
+  return APISystem::instance ? APISystem::instance->CallAPI(system, function, param) : Variant();
+}
+
+/// Sends a message with typed content: Send(TruckControlNames::PlayerLineSteering, angle).
+template <class... Args, class... Given>
+void Send(const NamedMessage<Args...>& message, Given&&... content) {
+  if (!MsgSystem::instance) return;
+  if constexpr (sizeof...(Args) == 0) {
+    static_assert(sizeof...(Given) == 0, "this message has no content");
+    MsgSystem::instance->SendMsg(message.name, nullptr);  // as the untyped sends without an array
+  } else {
+    MsgSystem::instance->SendMsg(message.name, wire::PackAll<Args...>(std::forward<Given>(content)...));
+  }
+}
+
+/// Sends a message by name with an untyped content array (null for none).
+inline void Send(const std::string& message, const ContentArray& content = nullptr) {
+  if (MsgSystem::instance) MsgSystem::instance->SendMsg(message, content);
+}
+
+/// A receiver of a typed message that calls target->method with the content's values; it compares
+/// equal to every receiver made for the same target and method, so it removes as MakeCallback does.
+template <class... Args, class T, class C>
+MsgAction Receiver(const NamedMessage<Args...>& message, T* target, void (C::*method)(Args...)) {
+  const char* name = message.name;
+  return MsgAction::BindAs(target, method, [name, target, method](const ContentArray& content) {
+    auto call = [&](Args... args) { (target->*method)(args...); };
+    wire::ApplyUnpacked<Args...>(name, content, call, std::index_sequence_for<Args...>{});
+  });
+}
+
+/// Registers target->method on bus as a receiver of the typed message.
+template <class... Args, class T, class C>
+void RegistReceiver(MsgSystem& bus, const NamedMessage<Args...>& message, T* target, void (C::*method)(Args...)) {
+  bus.RegistMsgAction(message.name, Receiver(message, target, method));
+}
+
+/// Removes target->method from the typed message's receivers on bus.
+template <class... Args, class T, class C>
+void RemoveReceiver(MsgSystem& bus, const NamedMessage<Args...>& message, T* target, void (C::*method)(Args...)) {
+  bus.RemoveMsgAction(message.name, Receiver(message, target, method));
+}
