@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +31,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/ui/Screen.h"
 #include "tests/play/PlayHarness.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
@@ -237,6 +239,30 @@ TEST(Replay, AReplayFromOtherDataOrAnUnsafeStartIsRefusedNamingTheFile) {
   const RunResult mixed = Dockrun("--headless --replay '" + good + "' --seed 3");
   EXPECT_EQ(mixed.status, 2);
   EXPECT_NE(mixed.out.find("--seed cannot go with it"), std::string::npos) << mixed.out;
+}
+
+// A replay goes with a bug report, so it keeps only the save folder's own regular files: a link
+// (to a file or a folder elsewhere) or a special file is left out by name, never read.
+TEST(Replay, TheSaveFolderKeptInARecordingHoldsOnlyItsOwnRegularFiles) {
+  test::TempDir dir;
+  const std::string save = dir.File("save");
+  std::filesystem::create_directories(save + "/Save");
+  std::filesystem::create_directories(dir.File("elsewhere"));
+  std::ofstream(dir.File("private.txt")) << "private";
+  std::ofstream(dir.File("elsewhere/secret")) << "secret";
+  std::ofstream(save + "/Save/dockrun_game_data") << "progress";
+  std::filesystem::create_symlink("../private.txt", save + "/notes");
+  std::filesystem::create_symlink(dir.File("private.txt"), save + "/Save/backup");
+  std::filesystem::create_directory_symlink("../elsewhere", save + "/more");
+  ASSERT_EQ(mkfifo((save + "/pipe").c_str(), 0600), 0);
+  test::LogCapture log;
+  const std::vector<ReplaySaveFile> kept = ReplaySaveFolder::Capture(save);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].path, "Save/dockrun_game_data");
+  EXPECT_EQ(kept[0].bytes, "progress");
+  for (const char* left : {"'notes' is a link", "'Save/backup' is a link", "'more' is a link", "'pipe' is not a regular file"})
+    EXPECT_TRUE(log.Contains(std::string("save folder '") + save + "': " + left + ", left out of the replay", engine::Log::Level::Warning))
+        << left;
 }
 
 // The player gives the engine each frame as the recorder took it, so recording a replayed play writes
