@@ -41,8 +41,9 @@ struct RunResult {
   std::string out;  // stdout and stderr
 };
 
-RunResult Dockrun(const std::string& args) {
-  const std::string cmd = std::string(DOCKRUN_BINARY) + " --data '" + test::GameDataDir() + "' --log - " + args + " 2>&1";
+// env: assignments for the process's environment ("NAME=value ").
+RunResult Dockrun(const std::string& args, const std::string& env = "") {
+  const std::string cmd = env + std::string(DOCKRUN_BINARY) + " --data '" + test::GameDataDir() + "' --log - " + args + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   std::string out;
   std::array<char, 512> buf{};
@@ -239,6 +240,18 @@ TEST(Replay, AReplayFromOtherDataOrAnUnsafeStartIsRefusedNamingTheFile) {
   const RunResult mixed = Dockrun("--headless --replay '" + good + "' --seed 3");
   EXPECT_EQ(mixed.status, 2);
   EXPECT_NE(mixed.out.find("--seed cannot go with it"), std::string::npos) << mixed.out;
+}
+
+// A replay without --save-dir plays in a temporary folder, which goes however the run ends: here its
+// save files cannot be put back (a file stands where a folder must go).
+TEST(Replay, AReplayThatCannotBeSetUpLeavesNoTemporaryFolderBehind) {
+  test::TempDir dir, tmp;
+  const std::string file = dir.File("clash.replay");
+  std::ofstream(file) << "dockrun-replay 1\ndata " << DataVersion(test::GameDataDir()) << "\nseed 0\nsave-file a YQ==\nsave-file a/b YQ==\nf 1\n";
+  const RunResult failed = Dockrun("--headless --replay '" + file + "'", "TMPDIR='" + tmp.path() + "' ");
+  EXPECT_EQ(failed.status, 1) << failed.out;
+  EXPECT_NE(failed.out.find("cannot be written for the replay"), std::string::npos) << failed.out;
+  EXPECT_TRUE(std::filesystem::is_empty(tmp.path())) << std::filesystem::directory_iterator(tmp.path())->path();
 }
 
 // A replay goes with a bug report, so it keeps only the save folder's own regular files: a link
