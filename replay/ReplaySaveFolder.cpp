@@ -17,12 +17,13 @@
 namespace fs = std::filesystem;
 
 namespace {
-void LeftOut(const std::string& folder, const std::string& rel, const char* why) {
+void LeftOut(const std::string& folder, const std::string& rel, const std::string& why) {
   engine::Log::Warning("save folder '" + folder + "': '" + rel + "' " + why + ", left out of the replay");
 }
 
-// The bytes of a regular file, opened without following a link; nothing when the entry turned out to
-// be a link or a special file after it was listed. A FIFO would block a plain open, hence O_NONBLOCK.
+// The bytes of a regular file, up to one more than a replay keeps, opened without following a link;
+// nothing when the entry turned out to be a link or a special file after it was listed. A FIFO would
+// block a plain open, hence O_NONBLOCK.
 std::optional<std::string> ReadRegularFile(const fs::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
@@ -34,8 +35,8 @@ std::optional<std::string> ReadRegularFile(const fs::path& path) {
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
     bytes.emplace();
     char buffer[1 << 16];
-    ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+    ssize_t n = 0;
+    while (bytes->size() <= Replay::kMaxSaveFileBytes && ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)))
       if (n > 0) bytes->append(buffer, static_cast<size_t>(n));
     if (n < 0) {
       const int error = errno;
@@ -78,6 +79,10 @@ std::vector<ReplaySaveFile> ReplaySaveFolder::Capture(const std::string& folder,
     std::optional<std::string> bytes = ReadRegularFile(it->path());
     if (!bytes) {
       LeftOut(folder, rel, "is not a regular file");
+      continue;
+    }
+    if (bytes->size() > Replay::kMaxSaveFileBytes) {
+      LeftOut(folder, rel, "is larger than " + std::to_string(Replay::kMaxSaveFileBytes) + " bytes");
       continue;
     }
     out.push_back({rel, std::move(*bytes)});

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -28,6 +29,7 @@
 #include "replay/ReplaySaveFolder.h"
 #include "engine/frame_loop/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Base64.h"
 #include "engine/math/Mathf.h"
 #include "engine/ui/Screen.h"
 #include "tests/play/PlayHarness.h"
@@ -255,7 +257,8 @@ TEST(Replay, AReplayThatCannotBeSetUpLeavesNoTemporaryFolderBehind) {
 }
 
 // A replay goes with a bug report, so it keeps only the save folder's own regular files: a link
-// (to a file or a folder elsewhere) or a special file is left out by name, never read.
+// (to a file or a folder elsewhere) or a special file is left out by name, never read; so is a file
+// larger than a replay may hold.
 TEST(Replay, TheSaveFolderKeptInARecordingHoldsOnlyItsOwnRegularFiles) {
   test::TempDir dir;
   const std::string save = dir.File("save");
@@ -268,12 +271,14 @@ TEST(Replay, TheSaveFolderKeptInARecordingHoldsOnlyItsOwnRegularFiles) {
   std::filesystem::create_symlink(dir.File("private.txt"), save + "/Save/backup");
   std::filesystem::create_directory_symlink("../elsewhere", save + "/more");
   ASSERT_EQ(mkfifo((save + "/pipe").c_str(), 0600), 0);
+  std::ofstream(save + "/huge") << std::string(Replay::kMaxSaveFileBytes + 1, 'h');
   test::LogCapture log;
   const std::vector<ReplaySaveFile> kept = ReplaySaveFolder::Capture(save);
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(kept[0].path, "Save/dockrun_game_data");
   EXPECT_EQ(kept[0].bytes, "progress");
-  for (const char* left : {"'notes' is a link", "'Save/backup' is a link", "'more' is a link", "'pipe' is not a regular file"})
+  for (const char* left : {"'notes' is a link", "'Save/backup' is a link", "'more' is a link", "'pipe' is not a regular file",
+                           "'huge' is larger than 1048576 bytes"})
     EXPECT_TRUE(log.Contains(std::string("save folder '") + save + "': " + left + ", left out of the replay", engine::Log::Level::Warning))
         << left;
 }
@@ -373,6 +378,81 @@ TEST(Replay, AMalformedFileIsAnErrorNamingTheLineAndField) {
       EXPECT_EQ(std::string(e.what()).rfind("replay 'bad.replay' ", 0), 0u) << e.what();
     }
   }
+}
+
+// A replay is bounded in what it may hold, so no file makes the reader or the game take memory or
+// time without end: each bound passed is named with the file and the line.
+TEST(Replay, AReplayPastItsBoundsIsRefusedNamingTheLine) {
+  const std::string head = "dockrun-replay 1\ndata v1\nseed 0\n";
+  // Frames, each naming a new axis, button or finger, one more than a replay may name.
+  const auto each_frame = [&](size_t count, const std::function<std::string(size_t)>& field) {
+    std::string text = head;
+    for (size_t i = 1; i <= count; ++i) text += "f " + std::to_string(i) + " " + field(i) + "\n";
+    return text;
+  };
+  std::string frames = head;
+  for (int64_t i = 1; i <= Replay::kMaxFrames + 1; ++i) frames += "f " + std::to_string(i) + "\n";
+  std::string lines = head;
+  for (int64_t i = 3; i < Replay::kMaxLines; ++i) lines += "#\n";
+  lines += "f 1\n";
+  struct Case {
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {each_frame(Replay::kMaxNames + 1, [](size_t i) { return "axis:a" + std::to_string(i) + "=1"; }),
+       "line " + std::to_string(Replay::kMaxNames + 4) + ": a replay names at most 64 axes ('a65' is one more)"},
+      {each_frame(Replay::kMaxNames + 1, [](size_t i) { return "button:b" + std::to_string(i) + "=down"; }),
+       "line " + std::to_string(Replay::kMaxNames + 4) + ": a replay names at most 64 buttons ('b65' is one more)"},
+      {each_frame(Replay::kMaxFingers + 1, [](size_t i) { return "down:" + std::to_string(i) + "@1,2"; }),
+       "line " + std::to_string(Replay::kMaxFingers + 4) + ": a replay names at most 1024 fingers (finger 1025 is one more)"},
+      {frames, "line " + std::to_string(Replay::kMaxFrames + 4) + ": a replay holds at most 1000000 frames"},
+      {lines, "line " + std::to_string(Replay::kMaxLines + 1) + ": a replay holds at most 2000000 lines"},
+      {head + "f 1 " + std::string(Replay::kMaxLineBytes, 'x') + "\n", "line 4: a line is longer than 65536 bytes"},
+      {head + "save-file Save/big " + engine::Base64Encode(std::string(Replay::kMaxSaveFileBytes + 1, 's')) + "\n",
+       "line 4, field 2 'Save/big': a save file holds at most 1048576 bytes"},
+      {std::string(Replay::kMaxFileBytes + 1, '#'), "is larger than 67108864 bytes, more than a replay may hold"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    try {
+      Replay::Parse(c.text, "big.replay");
+      ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+      EXPECT_EQ(std::string(e.what()).rfind("replay 'big.replay' ", 0), 0u) << e.what();
+    }
+  }
+  // At its bounds a replay is read, save files as large as they may be among them.
+  Replay::Parse(head + "save-file Save/big " + engine::Base64Encode(std::string(Replay::kMaxSaveFileBytes, 's')) + "\n" +
+                    each_frame(Replay::kMaxNames, [](size_t i) { return "axis:a" + std::to_string(i) + "=1 down:" + std::to_string(i) + "@1,2"; })
+                        .substr(head.size()),
+                "big.replay");
+  EXPECT_EQ(Replay::Parse(frames.substr(0, frames.rfind("f ")), "big.replay").frames.size(), static_cast<size_t>(Replay::kMaxFrames));
+}
+
+// The recorder keeps to the reader's bounds: it stops at the first frame past one, so what it wrote
+// can be played.
+TEST(Replay, TheRecorderStopsAtTheFirstFramePastABound) {
+  test::TempDir dir;
+  test::TestEngine engine;
+  ReplayStart start;
+  start.data_version = "v1";
+  test::LogCapture log;
+  {
+    ReplayRecorder recorder(dir.File("names.replay"), start);
+    recorder.Attach(*engine);
+    for (size_t i = 1; i <= Replay::kMaxNames + 5; ++i) {
+      engine->input().SetAxis("axis " + std::to_string(i), 1);
+      engine->StepFrame();
+    }
+    recorder.Finish(*engine);
+    EXPECT_EQ(recorder.frames(), Replay::kMaxNames);
+  }
+  EXPECT_TRUE(log.Contains("replay '" + dir.File("names.replay") + "': the recording stops at frame 64: a replay names at most 64 axes",
+                           engine::Log::Level::Error));
+  const Replay kept = Replay::Read(dir.File("names.replay"));
+  EXPECT_EQ(kept.frames.size(), static_cast<size_t>(Replay::kMaxNames));
+  EXPECT_FALSE(kept.end);
 }
 
 TEST(Replay, EveryFieldReadsBackAsWritten) {
