@@ -64,10 +64,10 @@ int RunAutopilot(engine::Engine& engine, const CommandLine& cl, bool windowed, v
       picture.clear();
     }
   }
-  if (pilot.results().empty()) return 0;
-  std::printf("%s\n", AutopilotReport::Summary(pilot.results()).c_str());
+  if (!pilot.results().empty()) std::printf("%s\n", AutopilotReport::Summary(pilot.results()).c_str());
   // A soak run measures what the game keeps alive; a level the autopilot could not win is in its lines.
+  // A level that never came up is the game's fault, soak or not.
   for (const AutopilotLevelResult& r : pilot.results())
-    if (!r.won && !r.on_purpose && !cl.soak) return 3;
+    if (!r.came_up || (!r.won && !r.on_purpose && !cl.soak)) return 3;
   return range && !pilot.finished() ? 3 : 0;
 }

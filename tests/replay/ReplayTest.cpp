@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -34,24 +33,16 @@
 #include "engine/ui/Screen.h"
 #include "tests/play/PlayHarness.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ProcessRun.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
 
-struct RunResult {
-  int status;
-  std::string out;  // stdout and stderr
-};
+using RunResult = test::ProcessResult;  // out: stdout and stderr
 
 // env: assignments for the process's environment ("NAME=value ").
 RunResult Dockrun(const std::string& args, const std::string& env = "") {
-  const std::string cmd = env + std::string(DOCKRUN_BINARY) + " --data '" + test::GameDataDir() + "' --log - " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  std::array<char, 512> buf{};
-  while (p && fgets(buf.data(), buf.size(), p)) out += buf.data();
-  const int status = p ? pclose(p) : -1;
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+  return test::RunCommand(env + std::string(DOCKRUN_BINARY) + " --data '" + test::GameDataDir() + "' --log - " + args + " 2>&1");
 }
 
 std::string DigestIn(const std::string& out) {
