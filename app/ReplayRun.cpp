@@ -43,7 +43,7 @@ ReplayRun::ReplayRun(CommandLine& cl, engine::EngineOptions& options) {
     ReplayStart start;
     start.seed = cl.seed;
     start.data_version = DataVersion(options.data_dir);
-    start.level = cl.level;
+    start.level = cl.start_level();
     start.truck = cl.truck;
     start.controls = cl.controls;
     start.scene = cl.scene;

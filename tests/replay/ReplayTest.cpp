@@ -57,6 +57,17 @@ std::string Hex(uint64_t v) {
   return b;
 }
 
+// The text is refused with an error that begins with the file's name and holds `error`.
+void ExpectRefused(const std::string& text, const std::string& error) {
+  try {
+    Replay::Parse(text, "bad.replay");
+    ADD_FAILURE() << "accepted";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find(error), std::string::npos) << e.what();
+    EXPECT_EQ(std::string(e.what()).rfind("replay 'bad.replay' ", 0), 0u) << e.what();
+  }
+}
+
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
@@ -168,6 +179,26 @@ TEST(Replay, APlayOfThreeLevelsReplayedInAnotherProcessEndsInTheSameStateAndACha
     EXPECT_NE(DigestIn(other.out), play.digest) << other.out;
     EXPECT_NE(other.out.find("replay '" + changed + "' diverged: recorded state digest " + play.digest), std::string::npos) << other.out;
   }
+}
+
+// The autopilot's play over a range of levels is recorded from the range's first level, and its
+// replay reaches the state the run ended in (both print it with --digest).
+TEST(Replay, AnAutopilotRunOverARangeOfLevelsReplaysToTheSameState) {
+  test::TempDir dir;
+  const std::string file = dir.File("autopilot.replay");
+  const RunResult recorded = Dockrun("--autopilot --levels 5-5 --frames 20000 --digest --record '" + file + "'");
+  ASSERT_EQ(recorded.status, 0) << recorded.out;
+  EXPECT_NE(recorded.out.find("level 5: won"), std::string::npos) << recorded.out;
+  const std::string digest = DigestIn(recorded.out);
+  ASSERT_FALSE(digest.empty()) << "--digest with --autopilot --levels\n" << recorded.out;
+  const Replay kept = Replay::Read(file);
+  EXPECT_EQ(kept.start.level, 5);
+  ASSERT_TRUE(kept.end);
+  EXPECT_EQ(Hex(kept.end->digest), digest);
+  const RunResult again = Dockrun("--headless --digest --replay '" + file + "'");
+  EXPECT_EQ(again.status, 0) << again.out;
+  EXPECT_EQ(DigestIn(again.out), digest) << again.out;
+  EXPECT_NE(again.out.find("reached its recorded state digest " + digest), std::string::npos) << again.out;
 }
 
 // dockrun --record leaves a readable replay however it ends: killed mid-run, the frames it wrote play
@@ -361,13 +392,7 @@ TEST(Replay, AMalformedFileIsAnErrorNamingTheLineAndField) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    try {
-      Replay::Parse(c.text, "bad.replay");
-      ADD_FAILURE() << "accepted";
-    } catch (const std::runtime_error& e) {
-      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
-      EXPECT_EQ(std::string(e.what()).rfind("replay 'bad.replay' ", 0), 0u) << e.what();
-    }
+    ExpectRefused(c.text, c.error);
   }
 }
 
@@ -405,20 +430,14 @@ TEST(Replay, AReplayPastItsBoundsIsRefusedNamingTheLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
-    try {
-      Replay::Parse(c.text, "big.replay");
-      ADD_FAILURE() << "accepted";
-    } catch (const std::runtime_error& e) {
-      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
-      EXPECT_EQ(std::string(e.what()).rfind("replay 'big.replay' ", 0), 0u) << e.what();
-    }
+    ExpectRefused(c.text, c.error);
   }
   // At its bounds a replay is read, save files as large as they may be among them.
   Replay::Parse(head + "save-file Save/big " + engine::Base64Encode(std::string(Replay::kMaxSaveFileBytes, 's')) + "\n" +
                     each_frame(Replay::kMaxNames, [](size_t i) { return "axis:a" + std::to_string(i) + "=1 down:" + std::to_string(i) + "@1,2"; })
                         .substr(head.size()),
-                "big.replay");
-  EXPECT_EQ(Replay::Parse(frames.substr(0, frames.rfind("f ")), "big.replay").frames.size(), static_cast<size_t>(Replay::kMaxFrames));
+                "bad.replay");
+  EXPECT_EQ(Replay::Parse(frames.substr(0, frames.rfind("f ")), "bad.replay").frames.size(), static_cast<size_t>(Replay::kMaxFrames));
 }
 
 // The recorder keeps to the reader's bounds: it stops at the first frame past one, so what it wrote
