@@ -1,9 +1,7 @@
 #include "app/AutopilotRun.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <stdexcept>
 
 #include "autopilot/Autopilot.h"
 #include "autopilot/AutopilotReport.h"
@@ -24,15 +22,7 @@ int NextSample(int after, int last) {
 }  // namespace
 
 AutopilotSaveFolder::AutopilotSaveFolder(const CommandLine& cl) {
-  if (!cl.autopilot || !cl.levels_first || !cl.save_dir.empty()) return;
-  std::string pattern = (fs::temp_directory_path() / "dockrun-autopilot-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a save folder for the autopilot in " + fs::temp_directory_path().string());
-  path_ = pattern;
-}
-
-AutopilotSaveFolder::~AutopilotSaveFolder() {
-  std::error_code ignored;
-  if (!path_.empty()) fs::remove_all(path_, ignored);
+  if (cl.autopilot && cl.levels_first && cl.save_dir.empty()) folder_.emplace("dockrun-autopilot");
 }
 
 int RunAutopilot(engine::Engine& engine, const CommandLine& cl, bool windowed, volatile std::sig_atomic_t* quit) {
@@ -74,10 +64,10 @@ int RunAutopilot(engine::Engine& engine, const CommandLine& cl, bool windowed, v
       picture.clear();
     }
   }
-  if (pilot.results().empty()) return 0;
-  std::printf("%s\n", AutopilotReport::Summary(pilot.results()).c_str());
+  if (!pilot.results().empty()) std::printf("%s\n", AutopilotReport::Summary(pilot.results()).c_str());
   // A soak run measures what the game keeps alive; a level the autopilot could not win is in its lines.
+  // A level that never came up is the game's fault, soak or not.
   for (const AutopilotLevelResult& r : pilot.results())
-    if (!r.won && !r.on_purpose && !cl.soak) return 3;
+    if (!r.came_up || (!r.won && !r.on_purpose && !cl.soak)) return 3;
   return range && !pilot.finished() ? 3 : 0;
 }

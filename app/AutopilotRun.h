@@ -1,8 +1,10 @@
 #pragma once
 #include <csignal>
+#include <optional>
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/TemporaryFolder.h"
 
 namespace engine {
 class Engine;
@@ -13,13 +15,11 @@ class Engine;
 class AutopilotSaveFolder {
  public:
   explicit AutopilotSaveFolder(const CommandLine& cl);
-  ~AutopilotSaveFolder();
-  AutopilotSaveFolder(const AutopilotSaveFolder&) = delete;
-  AutopilotSaveFolder& operator=(const AutopilotSaveFolder&) = delete;
-  const std::string& path() const { return path_; }
+  /// The folder, or empty for none.
+  std::string path() const { return folder_ ? folder_->path() : std::string(); }
 
  private:
-  std::string path_;
+  std::optional<TemporaryFolder> folder_;
 };
 
 /// Runs the started game with the autopilot at the controls: in the window for a person to watch, or

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <stdexcept>
+#include <vector>
+
+#include "app/GameStart.h"
 
 namespace {
 template <class T>
@@ -28,12 +31,42 @@ void ParseSize(const std::string& text, CommandLine& cl) {
   cl.size_given = true;
 }
 
+// What a mode cannot honour: each of these options given with it is refused, naming the mode's reason,
+// rather than left to do nothing.
+struct ModeRule {
+  bool (*in_mode)(const CommandLine&);
+  const char* reason;
+  std::vector<const char*> refused;
+};
+
+bool SceneInPlaceOfLevels(const CommandLine& cl) {
+  return !cl.scene.empty() && cl.scene != kStartupScene && !cl.autopilot && cl.replay.empty();
+}
+
+const ModeRule kGalleryRule{[](const CommandLine& cl) { return !cl.gallery.empty(); },
+                            "--gallery draws every level offscreen from fresh saves of its own",
+                            {"--frames", "--save-dir", "--log", "--seed", "--digest", "--audio", "--screenshot", "--scene", "--truck",
+                             "--controls", "--level", "--record-routes", "--debug-taps", "--record", "--replay", "--autopilot",
+                             "--levels", "--level-shots", "--soak"}};
 // A replay brings its own seed and start; asking for another one as well is a mistake.
-void CheckReplayOptions(const std::vector<std::string>& args, const CommandLine& cl) {
-  if (cl.replay.empty()) return;
-  for (const char* option : {"--record", "--screenshot", "--seed", "--level", "--truck", "--controls", "--scene"})
-    if (std::find(args.begin(), args.end(), option) != args.end())
-      throw std::invalid_argument(std::string("--replay takes the seed and the start from its file: ") + option + " cannot go with it");
+const ModeRule kReplayStartRule{[](const CommandLine& cl) { return !cl.replay.empty(); },
+                                "--replay takes the seed and the start from its file",
+                                {"--record", "--screenshot", "--seed", "--level", "--truck", "--controls", "--scene"}};
+// Anything else touching the screen would make the play another one than the file's.
+const ModeRule kReplayInputRule{[](const CommandLine& cl) { return !cl.replay.empty(); },
+                                "--replay plays the input its file holds", {"--debug-taps"}};
+const ModeRule kAutopilotRule{[](const CommandLine& cl) { return cl.autopilot; },
+                              "--autopilot plays the game's levels through the on-screen controls",
+                              {"--scene", "--truck", "--controls", "--screenshot", "--debug-taps"}};
+// The level, its routes and the debug panel belong to the game's own start-up scene.
+const ModeRule kSceneRule{SceneInPlaceOfLevels, "--scene starts a scene in place of the game's levels",
+                          {"--level", "--record-routes", "--debug-taps"}};
+
+void CheckMode(const ModeRule& rule, const CommandLine& cl, const std::vector<std::string>& given) {
+  if (!rule.in_mode(cl)) return;
+  for (const char* option : rule.refused)
+    if (std::find(given.begin(), given.end(), option) != given.end())
+      throw std::invalid_argument(std::string(rule.reason) + ": " + option + " cannot go with it");
 }
 
 // "A-B", 1 <= A <= B, or "A" for one level.
@@ -52,8 +85,10 @@ void ParseLevelRange(const std::string& text, CommandLine& cl) {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine cl;
+  std::vector<std::string> given;  // the options, without their values
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    given.push_back(a);
     auto value = [&]() -> const std::string& {
       if (i + 1 >= args.size()) throw std::invalid_argument("missing value for " + a);
       return args[++i];
@@ -113,13 +148,27 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     else
       throw std::invalid_argument("unknown option '" + a + "' (see --help)");
   }
-  CheckReplayOptions(args, cl);
+  CheckMode(kGalleryRule, cl, given);
+  CheckMode(kReplayStartRule, cl, given);
+  if (cl.autopilot && !cl.replay.empty()) throw std::invalid_argument("--autopilot cannot go with --replay (both would play)");
+  CheckMode(kReplayInputRule, cl, given);
+  CheckMode(kAutopilotRule, cl, given);
+  CheckMode(kSceneRule, cl, given);
+  if ((!cl.truck.empty() || cl.controls) && cl.scene.empty() && cl.replay.empty())
+    throw std::invalid_argument(std::string(cl.truck.empty() ? "--controls" : "--truck") + " sets up the test course: it needs --scene");
   if ((cl.levels_first || !cl.level_shots.empty()) && !cl.autopilot)
     throw std::invalid_argument(std::string(cl.levels_first ? "--levels" : "--level-shots") + " needs --autopilot");
   if (cl.soak && !cl.levels_first) throw std::invalid_argument("--soak needs --autopilot and --levels");
   if (cl.levels_first && cl.level) throw std::invalid_argument("--levels and --level both name the first level");
-  if (cl.autopilot && !cl.replay.empty()) throw std::invalid_argument("--autopilot cannot go with --replay (both would play)");
   return cl;
+}
+
+void CheckRunOptions(const CommandLine& cl, bool windowed) {
+  // An autopilot range runs headless wherever it runs.
+  if (cl.autopilot && !cl.levels_first && windowed && !cl.level_shots.empty())
+    throw std::invalid_argument("--level-shots draws offscreen, which a window run leaves no room for: add --headless or --levels");
+  if (!cl.replay.empty() && !windowed && cl.size_given)
+    throw std::invalid_argument("a headless replay plays at the screen size it was recorded at: --size sizes only a window");
 }
 
 std::string CommandLineHelp() {
@@ -130,11 +179,12 @@ std::string CommandLineHelp() {
          "  --save-dir DIR    where save files and the log go (default: $XDG_DATA_HOME/dockrun)\n"
          "  --log FILE        log file (default: dockrun.log in the save folder; - for none)\n"
          "  --seed N          seed of the game's random numbers (default 0)\n"
-         "  --size WxH        window size in pixels (default 540x960, portrait)\n"
+         "  --size WxH        window, picture or headless screen size in pixels (default 540x960, portrait;\n"
+         "                    a headless screen is 1080x1920 unless given)\n"
          "  --screenshot FILE draw the last frame offscreen to a PNG file and exit (with --frames N, frame N)\n"
          "  --scene KEY       start this scene file, or render_test or ui_test, instead of the normal boot\n"
-         "  --truck NAME      the truck (a catalogue \"Truck\" item) the test course builds\n"
-         "  --controls        the test course drives through the on-screen wheel and gear buttons\n"
+         "  --truck NAME      with --scene: the truck (a catalogue \"Truck\" item) the test course builds\n"
+         "  --controls        with --scene: the test course drives through the on-screen wheel and gear buttons\n"
          "  --level N         start at level N (saved as the player's level before it is built)\n"
          "  --record-routes DIR  write the driven route of every level won without a defeat into DIR\n"
          "                    (level_point_N.json, the level's reference route)\n"

@@ -58,10 +58,16 @@ struct CommandLine {
   /// the offers by a schedule drawn from --seed, and prints the game's memory and counts at some levels.
   bool soak = false;
   // End of soak runs.
+
+  /// The level the run starts at: --level, or the first of --levels; 0 for the saved one.
+  int32_t start_level() const { return levels_first ? levels_first : level; }
 };
 
 /// Parses dockrun's arguments (without the program name); throws std::invalid_argument naming the
 /// option or value at fault.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
+/// Once the run knows whether it has a window: throws std::invalid_argument naming an option that
+/// would do nothing there.
+void CheckRunOptions(const CommandLine& cl, bool windowed);
 /// The --help text.
 std::string CommandLineHelp();

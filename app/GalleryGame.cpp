@@ -3,8 +3,6 @@
 #include <epoxy/gl.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <stdexcept>
 
 #include "DockrunSDK/DockrunStageSystem.h"
@@ -22,8 +20,6 @@
 #include "runtime/APISystem.h"
 #include "runtime/CommonInfo.h"
 #include "runtime/MsgSystem.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -77,19 +73,8 @@ bool DrawnBounds(engine::Transform* t, engine::Vector3& lo, engine::Vector3& hi)
 
 }  // namespace
 
-GalleryGame::ScratchFolder::ScratchFolder() {
-  std::string pattern = (fs::temp_directory_path() / "dockrun-gallery-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("gallery: cannot make a scratch save folder");
-  path = pattern;
-}
-
-GalleryGame::ScratchFolder::~ScratchFolder() {
-  std::error_code ec;
-  fs::remove_all(path, ec);
-}
-
 GalleryGame::GalleryGame(const std::string& data_dir, int level, int width, int height)
-    : engine_(GameOptions(data_dir, save_.path)), services_(engine_), width_(width), height_(height) {
+    : engine_(GameOptions(data_dir, save_.path())), services_(engine_), width_(width), height_(height) {
   RegisterGameClasses();
   DockrunStageSystem::start_level_override = level;
   StartScene(engine_, services_, "");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/GameStart.h"
+#include "app/TemporaryFolder.h"
 #include "engine/frame_loop/Engine.h"
 #include "runtime/Variant.h"
 
@@ -62,12 +63,7 @@ class GalleryGame {
   engine::Engine& engine() { return engine_; }
 
  private:
-  struct ScratchFolder {
-    ScratchFolder();
-    ~ScratchFolder();
-    std::string path;
-  };
-  ScratchFolder save_;
+  TemporaryFolder save_{"dockrun-gallery"};
   engine::Engine engine_;
   GameServices services_;
   std::unique_ptr<engine::Renderer> renderer_;

@@ -1,5 +1,7 @@
 #include "app/GameStart.h"
 
+#include <stdexcept>
+
 #include "DockrunSDK/DockrunClasses.h"
 #include "ads_behavior/AdsBehaviorClasses.h"
 #include "EndPointProgress/EndPointProgressClasses.h"
@@ -9,6 +11,8 @@
 #include "engine/frame_loop/Engine.h"
 #include "engine/audio/AudioClasses.h"
 #include "engine/camera/CameraClasses.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
 #include "engine/graphics/GraphicsClasses.h"
 #include "engine/graphics/MaterialAsset.h"
 #include "engine/timeline/TimelineClasses.h"
@@ -24,6 +28,7 @@
 #include "modules/load_modules/CorvidDemoLoadModules.h"
 #include "modules/truck_control_ui/TruckControlUIModule.h"
 #include "modules/truck_game_logic/TruckGameLogicClasses.h"
+#include "modules/truck_system/TestCourse.h"
 #include "modules/truck_system/TruckClasses.h"
 #include "modules/vibrate_logic/VibrateLogicClasses.h"
 #include "modules/unlock_vehicle/UnlockVehicleClasses.h"
@@ -70,13 +75,26 @@ void RegisterGameClasses() {
   RegisterTruckReportLogicClasses();
 }
 
+namespace {
+// --truck and --controls set up a test course; a scene without one would leave them unheeded.
+void CheckTestCourseOptions(const engine::World& world, const std::string& key) {
+  if (TestCourse::truck_override.empty() && TestCourse::controls_override.empty()) return;
+  for (const auto& scene : world.scenes())
+    for (const engine::GameObject* root : scene->roots())
+      if (root->GetComponentInChildren<TestCourse>(true)) return;
+  throw std::runtime_error("--truck and --controls set up the test course, and scene '" + key + "' has none");
+}
+}  // namespace
+
 void StartScene(engine::Engine& engine, GameServices& services, const std::string& scene) {
   if (scene == "ui_test") {
     BuildUiTestScene(engine);
+    CheckTestCourseOptions(engine.world(), scene);
     return;
   }
   // Short names of the built-in test scenes stand for their files.
   const std::string key = scene.empty() ? kStartupScene : scene == "render_test" ? kRenderTestScene : scene;
   engine::Scene* loaded = services.scenes.LoadScene(key);
   engine.world().SetActiveScene(loaded);
+  CheckTestCourseOptions(engine.world(), key);
 }

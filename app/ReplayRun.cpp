@@ -1,9 +1,6 @@
 #include "app/ReplayRun.h"
 
-#include <stdlib.h>
-
 #include <cstdio>
-#include <filesystem>
 #include <stdexcept>
 
 #include "app/CommandLine.h"
@@ -32,11 +29,8 @@ ReplayRun::ReplayRun(CommandLine& cl, engine::EngineOptions& options) {
       throw std::runtime_error("replay '" + file_ + "' was recorded on data version " + replay.start.data_version +
                                ", and this build's data ('" + options.data_dir + "') is version " + here +
                                ": a replay plays only on the data it was recorded on");
-    if (options.save_dir.empty()) {
-      std::string pattern = (std::filesystem::temp_directory_path() / "dockrun-replay-XXXXXX").string();
-      if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary save folder for replay '" + file_ + "'");
-      options.save_dir = temporary_save_dir_ = pattern;
-    }
+    // A member, so the folder goes also when what follows throws out of this constructor.
+    if (options.save_dir.empty()) options.save_dir = temporary_save_dir_.emplace("dockrun-replay").path();
     ReplaySaveFolder::Restore(options.save_dir, replay.start.save_files);
     cl.seed = options.seed = replay.start.seed;
     cl.level = replay.start.level;
@@ -49,7 +43,7 @@ ReplayRun::ReplayRun(CommandLine& cl, engine::EngineOptions& options) {
     ReplayStart start;
     start.seed = cl.seed;
     start.data_version = DataVersion(options.data_dir);
-    start.level = cl.level;
+    start.level = cl.start_level();
     start.truck = cl.truck;
     start.controls = cl.controls;
     start.scene = cl.scene;
@@ -59,11 +53,7 @@ ReplayRun::ReplayRun(CommandLine& cl, engine::EngineOptions& options) {
   }
 }
 
-ReplayRun::~ReplayRun() {
-  if (temporary_save_dir_.empty()) return;
-  std::error_code ec;
-  std::filesystem::remove_all(temporary_save_dir_, ec);
-}
+ReplayRun::~ReplayRun() = default;
 
 void ReplayRun::Attach(engine::Engine& engine) {
   if (recorder_) recorder_->Attach(engine);

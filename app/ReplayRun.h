@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "app/TemporaryFolder.h"
+
 struct CommandLine;
 class ReplayPlayer;
 class ReplayRecorder;
@@ -44,5 +46,5 @@ class ReplayRun {
   std::string file_;
   std::unique_ptr<ReplayRecorder> recorder_;
   std::unique_ptr<ReplayPlayer> player_;
-  std::string temporary_save_dir_;
+  std::optional<TemporaryFolder> temporary_save_dir_;
 };

@@ -18,6 +18,7 @@
 #include "engine/frame_loop/Engine.h"
 #include "engine/frame_loop/WindowApp.h"
 #include "engine/core/Log.h"
+#include "engine/ui/Screen.h"
 #include "modules/truck_control_ui/TruckControlUINames.h"
 #include "modules/truck_report_logic/TruckReportLogic.h"
 #include "modules/truck_system/TestCourse.h"
@@ -73,6 +74,14 @@ int main(int argc, char** argv) {
   const bool windowed = cl.screenshot.empty() && !cl.headless && engine::WindowAvailable();
   options.use_devices = windowed || cl.audio;
   try {
+    CheckRunOptions(cl, windowed);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "dockrun: %s\n", e.what());
+    return 2;
+  }
+  // An autopilot range runs headless wherever it runs.
+  const bool window_run = windowed && !(cl.autopilot && cl.levels_first);
+  try {
     ReplayRun replay(cl, options);  // before the engine: a replay sets the seed and the save folder
     engine::Engine engine(options);
     replay.Attach(engine);
@@ -82,21 +91,20 @@ int main(int argc, char** argv) {
     GameServices services(engine);
     TestCourse::truck_override = cl.truck;
     if (cl.controls) TestCourse::controls_override = TruckControlUINames::truck_control_ui;
-    DockrunStageSystem::start_level_override = cl.levels_first ? cl.levels_first : cl.level;
+    DockrunStageSystem::start_level_override = cl.start_level();
     TruckReportLogic::record_folder = cl.record_routes;
+    // A headless game plays on the screen --size asks for, as a window run on its window; a replay
+    // brings the screen it was played on.
+    if (cl.size_given && !window_run && !replay.playing()) engine::Screen::SetSize(cl.width, cl.height);
     StartScene(engine, services, cl.scene);
     engine::HookToken debug_taps;
     if (cl.debug_taps) debug_taps = TapDebugAreaWhenLoaded(engine);
+    int status = 0;
     if (!cl.screenshot.empty()) {
       engine::RenderScreenshot(engine, cl.screenshot, cl.width, cl.height, cl.frames.value_or(1));
-      return replay.Finish(engine);
-    }
-    if (cl.autopilot) {
-      const int status = RunAutopilot(engine, cl, windowed && !cl.levels_first, &g_quit);
-      const int finished = replay.Finish(engine);  // an autopilot's play may be recorded too
-      return status ? status : finished;
-    }
-    if (windowed) {
+    } else if (cl.autopilot) {
+      status = RunAutopilot(engine, cl, window_run, &g_quit);
+    } else if (windowed) {
       engine::WindowOptions window;
       window.width = cl.width;
       window.height = cl.height;
@@ -107,27 +115,29 @@ int main(int argc, char** argv) {
         window.feed = [&] { return replay.FeedFrame(engine); };
       }
       engine::RunWindow(engine, window, &g_quit);
-      return replay.Finish(engine);
-    }
-    if (!cl.headless) engine::Log::Info("no display to open a window on: running headless");
-    // A run with a frame count goes as fast as it can; an open-ended one keeps real time.
-    auto next = std::chrono::steady_clock::now();
-    const auto frame_time = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(options.frame_time));
-    for (long long frame = 0; !g_quit && (!cl.frames || frame < *cl.frames); ++frame) {
-      if (replay.playing()) {
-        const auto seconds = replay.FeedFrame(engine);
-        if (!seconds) break;
-        engine.RunFrame(*seconds);
-        continue;
+    } else {
+      if (!cl.headless) engine::Log::Info("no display to open a window on: running headless");
+      // A run with a frame count goes as fast as it can; an open-ended one keeps real time.
+      auto next = std::chrono::steady_clock::now();
+      const auto frame_time = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+          std::chrono::duration<double>(options.frame_time));
+      for (long long frame = 0; !g_quit && (!cl.frames || frame < *cl.frames); ++frame) {
+        if (replay.playing()) {
+          const auto seconds = replay.FeedFrame(engine);
+          if (!seconds) break;
+          engine.RunFrame(*seconds);
+          continue;
+        }
+        engine.StepFrame();
+        if (!cl.frames) std::this_thread::sleep_until(next += frame_time);
       }
-      engine.StepFrame();
-      if (!cl.frames) std::this_thread::sleep_until(next += frame_time);
     }
+    // Every run that played prints its digest when asked, and ends its recording or checks its replay.
     if (cl.print_digest) std::printf("state digest %016llx after %d frames\n",
                                      static_cast<unsigned long long>(engine.StateDigest()),
                                      static_cast<int>(engine.clock().frame_count()));
-    return replay.Finish(engine);
+    const int finished = replay.Finish(engine);
+    return status ? status : finished;
   } catch (const std::exception& e) {
     engine::Log::Error(std::string("dockrun stopped: ") + e.what());
     return 1;

@@ -168,6 +168,22 @@ void Autopilot::EndLevel(bool won, const std::string& reason) {
   phase_frames_ = 0;
 }
 
+void Autopilot::NeverCameUp() {
+  const std::string waited = "no level to drive in " + std::to_string(kWaitFrames / 60) + " s";
+  engine::Log::Error("autopilot: " + waited);
+  // The level waited for is lost, so that a run never reads as won for want of its levels: the one
+  // the save names when it is a new one (or played again), else the one after the last.
+  const int saved = CurrentLevel();
+  current_ = AutopilotLevelResult{};
+  current_.level = saved > 0 && (saved != level_ || again_) ? saved : level_ + 1;
+  current_.attempt = again_ && current_.level == level_ ? attempt_ + 1 : 0;
+  current_.came_up = false;
+  current_.reason = waited;
+  results_.push_back(current_);
+  if (on_level_) on_level_(current_);
+  finished_ = true;
+}
+
 void Autopilot::Step() {
   ++phase_frames_;
   if (finished_) return;
@@ -230,8 +246,7 @@ void Autopilot::Step() {
         return;
       }
       if (phase_frames_ > kWaitFrames) {
-        engine::Log::Error("autopilot: no level to drive came up in " + std::to_string(kWaitFrames / 60) + " s");
-        finished_ = true;
+        NeverCameUp();
         return;
       }
       const int level = CurrentLevel();

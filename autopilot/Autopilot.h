@@ -39,6 +39,8 @@ struct AutopilotLevelResult {
   /// whether this attempt was lost on purpose (a soak run's crash).
   int attempt = 0;
   bool on_purpose = false;
+  /// False for a level that never came up to be driven (it could not be built, say): a loss.
+  bool came_up = true;
 };
 
 /// A player made of code. Once a frame (at the frame's end, so its touches arrive with the next
@@ -75,6 +77,7 @@ class Autopilot {
   void StartLevel(engine::GameObject* truck, int level);
   void Replan(const char* why);
   void EndLevel(bool won, const std::string& reason);
+  void NeverCameUp();
   void Crash(TruckControlUI& ui, float frame_seconds, bool hit);
   void TapOffer(const engine::Button* button);
   float Speed() const;

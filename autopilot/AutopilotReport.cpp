@@ -14,6 +14,7 @@ std::string Count(int n, const char* one) { return std::to_string(n) + " " + one
 std::string AutopilotReport::Line(const AutopilotLevelResult& r) {
   std::string line = "level " + std::to_string(r.level) + ": ";
   if (r.attempt > 0) line += "attempt " + std::to_string(r.attempt + 1) + ", ";
+  if (!r.came_up) return line + "never came up (" + r.reason + ")";
   line += r.won ? "won in " + Fixed(r.seconds, 1) + " s"
                 : std::string(r.on_purpose ? "lost on purpose" : "lost") + " (" + r.reason + ") after " + Fixed(r.seconds, 1) + " s";
   line += ", " + Count(r.hits, "hit") + " (" + Count(r.plans, "plan") + ", " + Fixed(r.compute_seconds, 3) + " s of planning)";

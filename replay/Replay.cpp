@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
+#include <vector>
 #include <stdexcept>
 #include <string_view>
 
@@ -13,6 +13,8 @@
 namespace {
 constexpr std::string_view kMagic = "dockrun-replay";
 constexpr int kFormatVersion = 1;
+// The Base64 text of the largest save file a replay may hold.
+constexpr size_t kMaxSaveFileBase64 = (Replay::kMaxSaveFileBytes + 2) / 3 * 4;
 
 // Names and paths go into the file as one token each: separators and anything unprintable as %XX.
 std::string Escape(std::string_view s) {
@@ -170,6 +172,29 @@ ReplayFrame ParseFrame(const LineReader& r) {
 }
 }  // namespace
 
+std::optional<std::string> ReplayCounts::Add(const ReplayFrame& frame) {
+  if (frames_ == Replay::kMaxFrames) return "a replay holds at most " + std::to_string(Replay::kMaxFrames) + " frames";
+  ++frames_;
+  const auto name = [](std::set<std::string, std::less<>>& names, const std::string& n, const char* what) -> std::optional<std::string> {
+    if (names.size() < Replay::kMaxNames || names.count(n)) {
+      names.insert(n);
+      return std::nullopt;
+    }
+    return "a replay names at most " + std::to_string(Replay::kMaxNames) + " " + what + " ('" + n + "' is one more)";
+  };
+  for (const auto& [n, value] : frame.axes)
+    if (auto why = name(axes_, n, "axes")) return why;
+  for (const engine::Input::ButtonState& b : frame.buttons)
+    if (auto why = name(buttons_, b.name, "buttons")) return why;
+  for (const engine::PointerEvent& e : frame.events) {
+    if (fingers_.size() == Replay::kMaxFingers && !fingers_.count(e.finger_id))
+      return "a replay names at most " + std::to_string(Replay::kMaxFingers) + " fingers (finger " + std::to_string(e.finger_id) +
+             " is one more)";
+    fingers_.insert(e.finger_id);
+  }
+  return std::nullopt;
+}
+
 std::string Replay::HeaderText(const ReplayStart& start) {
   // Every value is one non-empty field; a start without its data version could never be played.
   if (start.data_version.empty()) throw std::invalid_argument("a replay's start needs the data version");
@@ -210,14 +235,20 @@ std::string Replay::EndLine(const End& end) {
 Replay Replay::Read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("replay '" + path + "' cannot be opened");
-  std::stringstream text;
-  text << in.rdbuf();
+  // Read no further than one chunk past the bound, which Parse then names.
+  std::string text;
+  std::vector<char> chunk(size_t{1} << 16);
+  while (text.size() <= kMaxFileBytes && (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0))
+    text.append(chunk.data(), static_cast<size_t>(in.gcount()));
   if (in.bad()) throw std::runtime_error("replay '" + path + "' cannot be read");
-  return Parse(text.str(), path);
+  return Parse(text, path);
 }
 
 Replay Replay::Parse(const std::string& text, const std::string& name) {
+  if (text.size() > kMaxFileBytes)
+    throw std::runtime_error("replay '" + name + "' is larger than " + std::to_string(kMaxFileBytes) + " bytes, more than a replay may hold");
   Replay replay;
+  ReplayCounts counts;
   std::string_view rest = text;
   if (!rest.empty() && rest.back() != '\n') {
     // A recording killed mid-write: its last, partial line is no frame.
@@ -232,6 +263,11 @@ Replay Replay::Parse(const std::string& text, const std::string& name) {
     rest.remove_prefix(nl + 1);
     ++number;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (static_cast<int64_t>(number) > kMaxLines)
+      LineReader(name, number, {}).Fail(0, "a replay holds at most " + std::to_string(kMaxLines) + " lines");
+    // Checked before the line is split: a save file's line holds the file, which is bounded instead.
+    if (line.size() > kMaxLineBytes && (line.substr(0, 10) != "save-file " || line.size() > kMaxLineBytes + kMaxSaveFileBase64))
+      LineReader(name, number, {}).Fail(0, "a line is longer than " + std::to_string(kMaxLineBytes) + " bytes");
     const LineReader r(name, number, line);
     if (r.size() == 0 || r[0].front() == '#') continue;
     const std::string_view key = r[0];
@@ -253,6 +289,7 @@ Replay Replay::Parse(const std::string& text, const std::string& name) {
       if (n != static_cast<int64_t>(replay.frames.size()) + 1)
         r.Fail(1, "expected frame " + std::to_string(replay.frames.size() + 1));
       replay.frames.push_back(ParseFrame(r));
+      if (auto why = counts.Add(replay.frames.back())) r.Fail(r.size(), *why);
       continue;
     }
     if (key == "end") {
@@ -291,11 +328,14 @@ Replay Replay::Parse(const std::string& text, const std::string& name) {
       // The path is written into a save folder: it must stay inside it.
       if (f.path.front() == '/' || ("/" + f.path + "/").find("/../") != std::string::npos || f.path.find('\\') != std::string::npos)
         r.Fail(1, "a save file's path must stay inside the save folder");
+      const auto too_large = [&] { r.Fail(1, "a save file holds at most " + std::to_string(kMaxSaveFileBytes) + " bytes"); };
+      if (r.size() == 3 && r[2].size() > kMaxSaveFileBase64) too_large();
       try {
         if (r.size() == 3) f.bytes = engine::Base64Decode(r[2]);
       } catch (const std::exception& e) {
         r.Fail(2, std::string("not Base64 (") + e.what() + ")");
       }
+      if (f.bytes.size() > kMaxSaveFileBytes) too_large();
       replay.start.save_files.push_back(std::move(f));
     } else {
       r.Fail(0, "not a replay line (data, seed, level, truck, controls, scene, save-file, f, end)");

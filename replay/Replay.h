@@ -1,6 +1,8 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,6 +50,21 @@ struct ReplayFrame {
 /// A recorded play: the text file that --record writes and --replay reads. One line a frame, so a
 /// recording cut off by a killed process still holds every frame up to its last whole line.
 struct Replay {
+  // What a replay may hold, so that no file makes the reader, or the game that plays it, take memory
+  // or time without end. The recorder stops at the same bounds, so what it writes can be read.
+  /// Bytes of a whole file; the other bounds alone would let gigabytes through.
+  static constexpr size_t kMaxFileBytes = size_t{64} << 20;
+  static constexpr int64_t kMaxLines = 2'000'000;
+  /// Frames: over four and a half hours at 60 frames a second.
+  static constexpr int64_t kMaxFrames = 1'000'000;
+  /// Bytes of a line, a save file's line aside (its file is bounded instead).
+  static constexpr size_t kMaxLineBytes = size_t{64} << 10;
+  static constexpr size_t kMaxSaveFileBytes = size_t{1} << 20;
+  /// Distinct axis names, and distinct button names, in a whole replay.
+  static constexpr size_t kMaxNames = 64;
+  /// Distinct finger ids in a whole replay (the window numbers its fingers 0 to 1000).
+  static constexpr size_t kMaxFingers = 1024;
+
   /// Where a recording ended normally: its frame count and the state digest then.
   struct End {
     int64_t frames = 0;
@@ -70,4 +87,17 @@ struct Replay {
   /// The line of frame `number` (from 1).
   static std::string FrameLine(int64_t number, const ReplayFrame& frame);
   static std::string EndLine(const End& end);
+};
+
+/// A replay's frames and the distinct axes, buttons and fingers they name, counted against the
+/// bounds above: the reader and the recorder count alike.
+class ReplayCounts {
+ public:
+  /// Counts one frame more; the bound that passes, or nothing.
+  std::optional<std::string> Add(const ReplayFrame& frame);
+
+ private:
+  int64_t frames_ = 0;
+  std::set<std::string, std::less<>> axes_, buttons_;
+  std::set<int> fingers_;
 };

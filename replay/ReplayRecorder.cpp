@@ -12,7 +12,14 @@
 ReplayRecorder::ReplayRecorder(std::string path, const ReplayStart& start) : path_(std::move(path)) {
   file_ = std::fopen(path_.c_str(), "wb");
   if (!file_) throw std::runtime_error("replay '" + path_ + "' cannot be written: " + std::strerror(errno));
-  Write(Replay::HeaderText(start));
+  const std::string header = Replay::HeaderText(start);
+  if (header.size() > Replay::kMaxFileBytes / 2) {
+    std::fclose(file_);
+    file_ = nullptr;
+    throw std::runtime_error("replay '" + path_ + "' cannot hold the start: its save files take " + std::to_string(header.size()) +
+                             " bytes, more than a replay may hold");
+  }
+  Write(header);
 }
 
 ReplayRecorder::~ReplayRecorder() {
@@ -26,13 +33,16 @@ void ReplayRecorder::Attach(engine::Engine& engine) {
 
 void ReplayRecorder::Write(const std::string& text) {
   if (!file_) return;
-  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fflush(file_) != 0) {
-    engine::Log::Error("replay '" + path_ + "' cannot be written (" + std::strerror(errno) + "): the recording stops at frame " +
-                       std::to_string(frames_));
-    std::fclose(file_);
-    file_ = nullptr;
-    hook_.Reset();
-  }
+  bytes_ += text.size();
+  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fflush(file_) != 0)
+    Stop("replay '" + path_ + "' cannot be written (" + std::strerror(errno) + "): the recording stops at frame " + std::to_string(frames_));
+}
+
+void ReplayRecorder::Stop(const std::string& why) {
+  engine::Log::Error(why);
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+  hook_.Reset();
 }
 
 void ReplayRecorder::RecordFrame(engine::Engine& engine) {
@@ -57,7 +67,19 @@ void ReplayRecorder::RecordFrame(engine::Engine& engine) {
     f.buttons.push_back(b);
   }
   f.events = engine.input().frame_events();
-  Write(Replay::FrameLine(++frames_, f));
+  // Past a bound the reader would refuse the whole file: the frames before it are kept instead.
+  std::optional<std::string> past = counts_.Add(f);
+  const std::string line = Replay::FrameLine(frames_ + 1, f);
+  if (!past && line.size() > Replay::kMaxLineBytes + 1) past = "a line is longer than " + std::to_string(Replay::kMaxLineBytes) + " bytes";
+  // Room is kept for the end line.
+  if (!past && bytes_ + line.size() + Replay::EndLine({frames_ + 1, ~uint64_t{0}}).size() > Replay::kMaxFileBytes)
+    past = "a replay holds at most " + std::to_string(Replay::kMaxFileBytes) + " bytes";
+  if (past) {
+    Stop("replay '" + path_ + "': the recording stops at frame " + std::to_string(frames_) + ": " + *past);
+    return;
+  }
+  ++frames_;
+  Write(line);
 }
 
 void ReplayRecorder::Finish(const engine::Engine& engine) {

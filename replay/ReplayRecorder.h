@@ -35,15 +35,19 @@ class ReplayRecorder {
  private:
   void RecordFrame(engine::Engine& engine);
   void Write(const std::string& text);
+  /// Logs why as an error and writes no more.
+  void Stop(const std::string& why);
 
   std::string path_;
   std::FILE* file_ = nullptr;
   engine::HookToken hook_;
   int64_t frames_ = 0;
+  size_t bytes_ = 0;
   // What the last frame line left the replay at, so a line holds only what changed.
   std::optional<double> seconds_;
   std::optional<std::pair<int, int>> screen_;
   bool paused_ = false;
   std::map<std::string, float, std::less<>> axes_;
   std::map<std::string, bool, std::less<>> buttons_down_;
+  ReplayCounts counts_;
 };

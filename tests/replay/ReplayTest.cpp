@@ -3,17 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -27,26 +28,21 @@
 #include "replay/ReplaySaveFolder.h"
 #include "engine/frame_loop/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Base64.h"
 #include "engine/math/Mathf.h"
 #include "engine/ui/Screen.h"
 #include "tests/play/PlayHarness.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ProcessRun.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
 
-struct RunResult {
-  int status;
-  std::string out;  // stdout and stderr
-};
+using RunResult = test::ProcessResult;  // out: stdout and stderr
 
-RunResult Dockrun(const std::string& args) {
-  const std::string cmd = std::string(DOCKRUN_BINARY) + " --data '" + test::GameDataDir() + "' --log - " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  std::array<char, 512> buf{};
-  while (p && fgets(buf.data(), buf.size(), p)) out += buf.data();
-  const int status = p ? pclose(p) : -1;
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+// env: assignments for the process's environment ("NAME=value ").
+RunResult Dockrun(const std::string& args, const std::string& env = "") {
+  return test::RunCommand(env + std::string(DOCKRUN_BINARY) + " --data '" + test::GameDataDir() + "' --log - " + args + " 2>&1");
 }
 
 std::string DigestIn(const std::string& out) {
@@ -59,6 +55,17 @@ std::string Hex(uint64_t v) {
   char b[17];
   std::snprintf(b, sizeof b, "%016llx", static_cast<unsigned long long>(v));
   return b;
+}
+
+// The text is refused with an error that begins with the file's name and holds `error`.
+void ExpectRefused(const std::string& text, const std::string& error) {
+  try {
+    Replay::Parse(text, "bad.replay");
+    ADD_FAILURE() << "accepted";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find(error), std::string::npos) << e.what();
+    EXPECT_EQ(std::string(e.what()).rfind("replay 'bad.replay' ", 0), 0u) << e.what();
+  }
 }
 
 std::string ReadText(const std::string& path) {
@@ -174,6 +181,26 @@ TEST(Replay, APlayOfThreeLevelsReplayedInAnotherProcessEndsInTheSameStateAndACha
   }
 }
 
+// The autopilot's play over a range of levels is recorded from the range's first level, and its
+// replay reaches the state the run ended in (both print it with --digest).
+TEST(Replay, AnAutopilotRunOverARangeOfLevelsReplaysToTheSameState) {
+  test::TempDir dir;
+  const std::string file = dir.File("autopilot.replay");
+  const RunResult recorded = Dockrun("--autopilot --levels 5-5 --frames 20000 --digest --record '" + file + "'");
+  ASSERT_EQ(recorded.status, 0) << recorded.out;
+  EXPECT_NE(recorded.out.find("level 5: won"), std::string::npos) << recorded.out;
+  const std::string digest = DigestIn(recorded.out);
+  ASSERT_FALSE(digest.empty()) << "--digest with --autopilot --levels\n" << recorded.out;
+  const Replay kept = Replay::Read(file);
+  EXPECT_EQ(kept.start.level, 5);
+  ASSERT_TRUE(kept.end);
+  EXPECT_EQ(Hex(kept.end->digest), digest);
+  const RunResult again = Dockrun("--headless --digest --replay '" + file + "'");
+  EXPECT_EQ(again.status, 0) << again.out;
+  EXPECT_EQ(DigestIn(again.out), digest) << again.out;
+  EXPECT_NE(again.out.find("reached its recorded state digest " + digest), std::string::npos) << again.out;
+}
+
 // dockrun --record leaves a readable replay however it ends: killed mid-run, the frames it wrote play
 // again; ended normally, the replay is checked against the recorded digest.
 TEST(Replay, ARecordingOfAKilledProcessPlaysUpToItsLastWholeFrame) {
@@ -237,6 +264,45 @@ TEST(Replay, AReplayFromOtherDataOrAnUnsafeStartIsRefusedNamingTheFile) {
   const RunResult mixed = Dockrun("--headless --replay '" + good + "' --seed 3");
   EXPECT_EQ(mixed.status, 2);
   EXPECT_NE(mixed.out.find("--seed cannot go with it"), std::string::npos) << mixed.out;
+}
+
+// A replay without --save-dir plays in a temporary folder, which goes however the run ends: here its
+// save files cannot be put back (a file stands where a folder must go).
+TEST(Replay, AReplayThatCannotBeSetUpLeavesNoTemporaryFolderBehind) {
+  test::TempDir dir, tmp;
+  const std::string file = dir.File("clash.replay");
+  std::ofstream(file) << "dockrun-replay 1\ndata " << DataVersion(test::GameDataDir()) << "\nseed 0\nsave-file a YQ==\nsave-file a/b YQ==\nf 1\n";
+  const RunResult failed = Dockrun("--headless --replay '" + file + "'", "TMPDIR='" + tmp.path() + "' ");
+  EXPECT_EQ(failed.status, 1) << failed.out;
+  EXPECT_NE(failed.out.find("cannot be written for the replay"), std::string::npos) << failed.out;
+  EXPECT_TRUE(std::filesystem::is_empty(tmp.path())) << std::filesystem::directory_iterator(tmp.path())->path();
+}
+
+// A replay goes with a bug report, so it keeps only the save folder's own regular files: a link
+// (to a file or a folder elsewhere) or a special file is left out by name, never read; so is a file
+// larger than a replay may hold.
+TEST(Replay, TheSaveFolderKeptInARecordingHoldsOnlyItsOwnRegularFiles) {
+  test::TempDir dir;
+  const std::string save = dir.File("save");
+  std::filesystem::create_directories(save + "/Save");
+  std::filesystem::create_directories(dir.File("elsewhere"));
+  std::ofstream(dir.File("private.txt")) << "private";
+  std::ofstream(dir.File("elsewhere/secret")) << "secret";
+  std::ofstream(save + "/Save/dockrun_game_data") << "progress";
+  std::filesystem::create_symlink("../private.txt", save + "/notes");
+  std::filesystem::create_symlink(dir.File("private.txt"), save + "/Save/backup");
+  std::filesystem::create_directory_symlink("../elsewhere", save + "/more");
+  ASSERT_EQ(mkfifo((save + "/pipe").c_str(), 0600), 0);
+  std::ofstream(save + "/huge") << std::string(Replay::kMaxSaveFileBytes + 1, 'h');
+  test::LogCapture log;
+  const std::vector<ReplaySaveFile> kept = ReplaySaveFolder::Capture(save);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].path, "Save/dockrun_game_data");
+  EXPECT_EQ(kept[0].bytes, "progress");
+  for (const char* left : {"'notes' is a link", "'Save/backup' is a link", "'more' is a link", "'pipe' is not a regular file",
+                           "'huge' is larger than 1048576 bytes"})
+    EXPECT_TRUE(log.Contains(std::string("save folder '") + save + "': " + left + ", left out of the replay", engine::Log::Level::Warning))
+        << left;
 }
 
 // The player gives the engine each frame as the recorder took it, so recording a replayed play writes
@@ -326,14 +392,77 @@ TEST(Replay, AMalformedFileIsAnErrorNamingTheLineAndField) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    try {
-      Replay::Parse(c.text, "bad.replay");
-      ADD_FAILURE() << "accepted";
-    } catch (const std::runtime_error& e) {
-      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
-      EXPECT_EQ(std::string(e.what()).rfind("replay 'bad.replay' ", 0), 0u) << e.what();
-    }
+    ExpectRefused(c.text, c.error);
   }
+}
+
+// A replay is bounded in what it may hold, so no file makes the reader or the game take memory or
+// time without end: each bound passed is named with the file and the line.
+TEST(Replay, AReplayPastItsBoundsIsRefusedNamingTheLine) {
+  const std::string head = "dockrun-replay 1\ndata v1\nseed 0\n";
+  // Frames, each naming a new axis, button or finger, one more than a replay may name.
+  const auto each_frame = [&](size_t count, const std::function<std::string(size_t)>& field) {
+    std::string text = head;
+    for (size_t i = 1; i <= count; ++i) text += "f " + std::to_string(i) + " " + field(i) + "\n";
+    return text;
+  };
+  std::string frames = head;
+  for (int64_t i = 1; i <= Replay::kMaxFrames + 1; ++i) frames += "f " + std::to_string(i) + "\n";
+  std::string lines = head;
+  for (int64_t i = 3; i < Replay::kMaxLines; ++i) lines += "#\n";
+  lines += "f 1\n";
+  struct Case {
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {each_frame(Replay::kMaxNames + 1, [](size_t i) { return "axis:a" + std::to_string(i) + "=1"; }),
+       "line " + std::to_string(Replay::kMaxNames + 4) + ": a replay names at most 64 axes ('a65' is one more)"},
+      {each_frame(Replay::kMaxNames + 1, [](size_t i) { return "button:b" + std::to_string(i) + "=down"; }),
+       "line " + std::to_string(Replay::kMaxNames + 4) + ": a replay names at most 64 buttons ('b65' is one more)"},
+      {each_frame(Replay::kMaxFingers + 1, [](size_t i) { return "down:" + std::to_string(i) + "@1,2"; }),
+       "line " + std::to_string(Replay::kMaxFingers + 4) + ": a replay names at most 1024 fingers (finger 1025 is one more)"},
+      {frames, "line " + std::to_string(Replay::kMaxFrames + 4) + ": a replay holds at most 1000000 frames"},
+      {lines, "line " + std::to_string(Replay::kMaxLines + 1) + ": a replay holds at most 2000000 lines"},
+      {head + "f 1 " + std::string(Replay::kMaxLineBytes, 'x') + "\n", "line 4: a line is longer than 65536 bytes"},
+      {head + "save-file Save/big " + engine::Base64Encode(std::string(Replay::kMaxSaveFileBytes + 1, 's')) + "\n",
+       "line 4, field 2 'Save/big': a save file holds at most 1048576 bytes"},
+      {std::string(Replay::kMaxFileBytes + 1, '#'), "is larger than 67108864 bytes, more than a replay may hold"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    ExpectRefused(c.text, c.error);
+  }
+  // At its bounds a replay is read, save files as large as they may be among them.
+  Replay::Parse(head + "save-file Save/big " + engine::Base64Encode(std::string(Replay::kMaxSaveFileBytes, 's')) + "\n" +
+                    each_frame(Replay::kMaxNames, [](size_t i) { return "axis:a" + std::to_string(i) + "=1 down:" + std::to_string(i) + "@1,2"; })
+                        .substr(head.size()),
+                "bad.replay");
+  EXPECT_EQ(Replay::Parse(frames.substr(0, frames.rfind("f ")), "bad.replay").frames.size(), static_cast<size_t>(Replay::kMaxFrames));
+}
+
+// The recorder keeps to the reader's bounds: it stops at the first frame past one, so what it wrote
+// can be played.
+TEST(Replay, TheRecorderStopsAtTheFirstFramePastABound) {
+  test::TempDir dir;
+  test::TestEngine engine;
+  ReplayStart start;
+  start.data_version = "v1";
+  test::LogCapture log;
+  {
+    ReplayRecorder recorder(dir.File("names.replay"), start);
+    recorder.Attach(*engine);
+    for (size_t i = 1; i <= Replay::kMaxNames + 5; ++i) {
+      engine->input().SetAxis("axis " + std::to_string(i), 1);
+      engine->StepFrame();
+    }
+    recorder.Finish(*engine);
+    EXPECT_EQ(recorder.frames(), Replay::kMaxNames);
+  }
+  EXPECT_TRUE(log.Contains("replay '" + dir.File("names.replay") + "': the recording stops at frame 64: a replay names at most 64 axes",
+                           engine::Log::Level::Error));
+  const Replay kept = Replay::Read(dir.File("names.replay"));
+  EXPECT_EQ(kept.frames.size(), static_cast<size_t>(Replay::kMaxNames));
+  EXPECT_FALSE(kept.end);
 }
 
 TEST(Replay, EveryFieldReadsBackAsWritten) {
