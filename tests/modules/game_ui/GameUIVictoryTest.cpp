@@ -135,6 +135,51 @@ TEST(GameUIVictoryPanel, TheStarsLightByTheCoinsAndTheRecordKeepsThem) {
   EXPECT_TRUE(f.ui.Active("victory_panel", "box_main/box_star_2/image_star_02"));
 }
 
+// The ad of a Collect is still on screen when the player presses Next: Next pays, and the reward
+// that arrives after it pays nothing more and leaves the level no second time.
+TEST(GameUIVictoryPanel, ACollectRewardArrivingAfterNextPaysNothingMoreAndLeavesOnce) {
+  Win f(engine::AdScript{.latency = 0, .watch_seconds = 1});
+  const int won = f.Won();
+  f.ui.Press("victory_panel", "btn_collect");
+  f.ui.StepFrames(3);
+  ASSERT_TRUE(f.sdk.showing()) << "the rewarded ad is on screen";
+  f.ui.Press("victory_panel", "btn_next");
+  EXPECT_EQ(f.save->gold, 1500 + won);
+  f.ui.StepSeconds(1.2);
+  ASSERT_FALSE(f.sdk.showing()) << "the ad was watched to its end";
+  EXPECT_EQ(f.save->gold, 1500 + won) << "the reward pays nothing more";
+  EXPECT_EQ(f.save->coin_total, 4000 + won);
+  f.ui.StepSeconds(2);
+  EXPECT_EQ(f.CountCalls("into_next_level"), 1);
+  EXPECT_EQ(f.CountSent("game_ui_on_reset_game"), 1);
+  EXPECT_EQ(f.save->game_num, 1);
+  EXPECT_EQ(f.save->click_button, "continue");
+  EXPECT_EQ(f.save->reward_times, 0) << "no rewarded coins were counted";
+}
+
+// After Next an interstitial is asked for from the fourth level counted on, unless the win
+// completed the next vehicle (its unlock is shown instead).
+TEST(GameUIVictoryPanel, NextAsksForAnInterstitialAfterThreeLevelsUnlessTheVehicleIsComplete) {
+  struct Case {
+    int count_level;
+    float progress;
+    bool interstitial, deferred;
+  };
+  for (const Case c : {Case{3, 0.5f, false, false}, Case{4, 0.5f, true, false}, Case{9, 0.98f, true, false},
+                       Case{4, 0.99f, false, false}, Case{4, 1.0f, false, true}, Case{0, 1.0f, false, true}}) {
+    SCOPED_TRACE("count_level " + std::to_string(c.count_level) + ", progress " + std::to_string(c.progress));
+    Win f(engine::AdScript{.latency = 0}, NextVehicle{{0, 0.2f, c.progress}, "white", "van"});
+    test::LogCapture log;
+    f.save->count_level = c.count_level;
+    const int before = f.save->inter_times;
+    f.ui.Press("victory_panel", "btn_next");
+    f.ui.StepSeconds(2.5);
+    ASSERT_EQ(f.CountCalls("into_next_level"), 1);
+    EXPECT_EQ(f.save->inter_times, before + (c.interstitial ? 1 : 0));
+    EXPECT_EQ(log.Contains("插页广告延后"), c.deferred);
+  }
+}
+
 // The pictures come from the panel's sprite list: the first entry of the name, a name the list
 // lacks or an entry whose file is missing leaving the picture shown (the latter named in the log).
 TEST(GameUIVictoryPanel, TheVehiclePicturesComeFromThePanelsSpriteList) {
