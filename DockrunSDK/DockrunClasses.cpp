@@ -2,6 +2,7 @@
 
 #include "DockrunSDK/AiCarComponent.h"
 #include "DockrunSDK/AirWallComponent.h"
+#include "DockrunSDK/ChestItem.h"
 #include "DockrunSDK/CollisionSystem.h"
 #include "DockrunSDK/DockrunFireWorks.h"
 #include "DockrunSDK/DockrunLoadCanvasSystem.h"
@@ -13,6 +14,7 @@
 #include "DockrunSDK/DockrunStageSystem.h"
 #include "DockrunSDK/ItemComponent.h"
 #include "DockrunSDK/ObstacleComponent.h"
+#include "DockrunSDK/SpriteItemInfo.h"
 #include "DockrunSDK/TimeLineTruckStraightenTheSteeringWheel.h"
 #include "DockrunSDK/TruckCollisibleComponent.h"
 #include "DockrunSDK/TimeSystem.h"
@@ -25,6 +27,7 @@ void RegisterDockrunClasses() {
   engine::ClassRegistry::Register<CollisionSystem>("CollisionSystem");
   engine::ClassRegistry::Register<TruckCollisibleComponent>("TruckCollisibleComponent");
   engine::ClassRegistry::Register<MaterialItemInfo>("MaterialItemInfo");
+  engine::ClassRegistry::Register<SpriteItemInfo>("SpriteItemInfo");
   // Level entities' markers, set on the level's templates.
   engine::ClassRegistry::Register<CollisibleBase>("CollisibleBase");
   engine::ClassRegistry::Register<AiCarComponent>("AiCarComponent");
@@ -43,4 +46,5 @@ void RegisterDockrunClasses() {
   engine::ClassRegistry::Register<TimeSystem>("TimeSystem");
   engine::ClassRegistry::Register<DockrunLoadCanvasSystem>("DockrunLoadCanvasSystem");
   engine::ClassRegistry::Register<DockrunFireWorks>("DockrunFireWorks");
+  engine::ClassRegistry::Register<ChestItem>("ChestItem");
 }

@@ -22,9 +22,8 @@ CommonInfo* InfoOf(const Variant& v) {
 }
 
 // The level's goal. The level build copies the elements' "finish_point" onto the current stage's
-// point of that name, so both name one transform; until the stage service is in the build, the
-// camera reads it from the level's elements. (At merge: StageSystem::instance->current_stage's
-// info point "finish_point".)
+// point of that name, so both name one transform; the camera takes it from the level's elements,
+// which are there whether or not the stage has a point of that name.
 engine::Transform* StageFinishPoint() {
   if (!APISystem::instance) return nullptr;
   CommonInfo* elements = InfoOf(APISystem::instance->CallAPI(names::kLevelSystem, names::kGetCurrentElements, nullptr));

@@ -37,8 +37,9 @@ void GameUIGamePanel::OnLoaded() {
   game_ui::Listen(this, names::game_ui_trigger_red_vfx, &GameUIGamePanel::TriggerRedUIVFX);
   game_ui::Listen(this, names::hp_update, &GameUIGamePanel::SetHPBox);
   game_ui::Listen(this, names::level_system_hurt_up, &GameUIGamePanel::HurtUp);
+  game_ui::Listen(this, names::update_top_level_ui, &GameUIGamePanel::ResetFinishCount);
   is_truck_moving = false;
-  text_finish_percent->text = "0";
+  ResetFinishCount(nullptr);
   HideItem();
 }
 
@@ -104,6 +105,14 @@ void GameUIGamePanel::HurtUp(const ContentArray& content) {
 
 void GameUIGamePanel::Update() {
   if (is_truck_moving) UpdateFinishCount();
+}
+
+void GameUIGamePanel::ResetFinishCount(const ContentArray&) {
+  // The share follows the wheel only; a gear pressed first would bring the bar up with the share
+  // the last level (or the lost attempt) left.
+  last_percent_ = 0;
+  finish_percent = 0;
+  text_finish_percent->text = "0";
 }
 
 void GameUIGamePanel::UpdateFinishCount() {

@@ -32,6 +32,8 @@ class GameUIGamePanel : public UIItem {
   void HurtUp(const ContentArray& content);
   void ShowGamePanelWithFade();
   void UpdateFinishCount();
+  /// "update_top_level_ui", sent by every level build: the share starts at 0 again.
+  void ResetFinishCount(const ContentArray& content);
 
  protected:
   void Update() override;

@@ -7,6 +7,7 @@
 #include "modules/game_ui/GameUISetPanel.h"
 #include "modules/game_ui/GameUITeachingPanel.h"
 #include "modules/game_ui/GameUIUnlockPanel.h"
+#include "modules/game_ui/MultiClickInvoker.h"
 
 void RegisterGameUIPanelClasses() {
   engine::ClassRegistry::Register<GameUIUnlockPanel>("GameUIUnlockPanel");
@@ -15,4 +16,5 @@ void RegisterGameUIPanelClasses() {
   engine::ClassRegistry::Register<GameUITeachingPanel>("GameUITeachingPanel");
   engine::ClassRegistry::Register<GameUIEffectPanel>("GameUIEffectPanel");
   engine::ClassRegistry::Register<FeedbackController>("FeedbackController");
+  engine::ClassRegistry::Register<MultiClickInvoker>("MultiClickInvoker");
 }

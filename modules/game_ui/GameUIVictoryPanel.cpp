@@ -6,6 +6,7 @@
 
 #include "DockrunSDK/DockrunReportSystem.h"
 #include "DockrunSDK/DockrunSaveSystem.h"
+#include "DockrunSDK/SpriteItemInfo.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -47,6 +48,7 @@ int32_t GameUIVictoryPanel::StarsFor(int32_t coins) {
 }
 
 void GameUIVictoryPanel::OnLoaded() {
+  sprite_info = game_object()->GetComponent<SpriteItemInfo>();
   btn_next = game_ui::ButtonOf(*this, "btn_next");
   btn_collect = game_ui::ButtonOf(*this, "btn_collect");
   game_ui::OnClick(btn_next.Get(), this, &GameUIVictoryPanel::OnClickNext);
@@ -87,13 +89,16 @@ void GameUIVictoryPanel::SetTruckImage() {
   const std::string skin = skin_value.is_null() ? "" : skin_value.AsString();
   const std::string name = GetTrcukName();
   if (unlock_vc.y > 0.999f) unlock_vc.y = 0;
-  const CommonUIInfo& info = game_ui::Elements(*this);
-  // The panel's named sprites: a string entry per picture, its value the sprite's key.
-  if (std::string key = info.GetString(name + "_" + skin); !key.empty()) image_car->sprite = key;
+  // A picture the list does not have leaves the one shown.
+  const auto picture = [this](engine::Image& image, const std::string& sprite_name) {
+    if (const engine::SpriteAsset* sprite = sprite_info ? sprite_info->GetSprite(sprite_name) : nullptr)
+      image.sprite = sprite->key;
+  };
+  picture(*image_car, name + "_" + skin);
   image_car->fill_amount = unlock_vc.y;
   // The number alone, as the counter writes it during the animation; the template draws the "%".
   text_reward->text = std::to_string(static_cast<int>(unlock_vc.y * 100));
-  if (std::string key = info.GetString(name + "_black"); !key.empty()) image_car_bg->sprite = key;
+  picture(*image_car_bg, name + "_black");
 }
 
 std::string GameUIVictoryPanel::GetTrcukName() {

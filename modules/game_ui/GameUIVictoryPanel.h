@@ -13,6 +13,7 @@ class FlyEffect;
 class Image;
 class Text;
 }  // namespace engine
+class SpriteItemInfo;
 
 /// The panel of a won level: coins by the time left and one to three stars, the progress toward
 /// the next vehicle, and the ways on: Next takes the coins, Collect triples them for a rewarded ad.
@@ -25,6 +26,8 @@ class GameUIVictoryPanel : public UIItem {
   engine::Handle<engine::Text> text_got_money;
   engine::Handle<engine::Button> btn_next;
   engine::Handle<engine::Button> btn_collect;
+  /// The vehicle pictures, on the panel's own object; without one the template's pictures stay.
+  engine::Handle<SpriteItemInfo> sprite_info;
   engine::Handle<engine::Image> image_car_bg;
   engine::Handle<engine::Image> image_car;
   engine::Handle<engine::Text> text_reward;

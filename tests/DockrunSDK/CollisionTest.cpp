@@ -39,7 +39,7 @@ struct Touches : test::LevelPlay {
   size_t Hurts() const { return Calls("get_hurt").size(); }
 };
 
-TEST(CollisionSystem, SlowTouchesAreFreeAndADamagingHitOpensAOneSecondWindow) {
+TEST(CollisionSystem, SlowTouchesAreFreeAndEveryDamagingHitOpensAFullOneSecondWindow) {
   Touches t;
   engine::GameObject* crate = t.Obstacle("crate", {0, 0.6f, 20}, 2);
   struct Step {
@@ -52,6 +52,8 @@ TEST(CollisionSystem, SlowTouchesAreFreeAndADamagingHitOpensAOneSecondWindow) {
       {0, 0.2f, 1, 1},   // exactly the threshold counts
       {0.5f, 3, 1, 2},   // inside the window: counted and shown, no damage
       {0.6f, 0.5f, 2, 3},  // the window has closed
+      {0.5f, 3, 2, 4},     // half a second into the second window: again no damage
+      {0.6f, 3, 3, 5},     // the second window has closed too
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.speed);

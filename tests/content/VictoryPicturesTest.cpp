@@ -40,8 +40,8 @@ TEST(VictoryPictures, EveryVehicleInEveryOfferedLookHasAShippedPictureTheSizeOfI
   const nlohmann::json rows = ReadJson("modules/unlock_vehicle/truck_unlock_config.json");
   std::map<std::string, std::string> sprites;
   for (const auto& component : panel.at("components"))
-    if (component["$type"] == "CommonUIInfo")
-      for (const auto& s : component.at("strings")) sprites[s.at("string_name")] = s.at("string_value");
+    if (component["$type"] == "SpriteItemInfo")
+      for (const auto& s : component.at("sprites")) sprites[s.at("sprite_name")] = s.at("sprite");
   std::set<std::string> vehicles, looks;
   for (const auto& level : levels.at("levels")) vehicles.insert(level.at("skin_name"));
   for (const auto& row : rows) looks.insert(row.at("unlock_skin"));

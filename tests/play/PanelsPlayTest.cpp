@@ -326,6 +326,43 @@ TEST(PanelsPlay, TheShareParkedCountsUpAsTheVanDrivesIntoTheBay) {
   EXPECT_FALSE(play.ui().Active("game_panel", "")) << "the bar goes with the win";
 }
 
+// The share parked is the level's own from its start: the gear button, pressed before the wheel,
+// brings the bar up before the share is measured again, and it reads 0, not what the last level or
+// the lost attempt left.
+TEST(PanelsPlay, TheShareParkedReadsNothingAtTheStartOfTheNextLevelAndOfARetry) {
+  const auto gear_first = [](test::PlayHarness& play) {
+    play.SwitchGear();
+    EXPECT_TRUE(play.ui().Active("game_panel", "box_top")) << "the gear brings the bar up";
+    EXPECT_EQ(play.Text("game_panel", "finish_percent"), "0");
+  };
+  {
+    test::PlayHarness play = Play(1);
+    WinLevelOne(play);
+    ASSERT_GE(std::stoi(play.Text("game_panel", "finish_percent")), 70) << "the win's share was shown";
+    play.Press("victory_panel", "btn_next");
+    ASSERT_TRUE(play.WaitForLevel(20));
+    ASSERT_EQ(play.Level(), 2);
+    gear_first(play);
+  }
+  {
+    // Level 11's bay lies straight behind the semi: backed a third of the way in, it waits out the clock.
+    test::PlayHarness play = Play(11);
+    ASSERT_TRUE(play.WaitForLevel());
+    play.SwitchGear();
+    play.HoldWheel(0, 0);
+    ASSERT_TRUE(play.WaitFor([&] { return std::stoi(play.Text("game_panel", "finish_percent")) >= 30; }, 20));
+    play.Release();
+    ASSERT_TRUE(play.WaitFor([&] { return play.CountSent("game_defeat") > 0; }, 115));
+    ASSERT_TRUE(play.WaitForPanel("defeat_panel"));
+    ASSERT_GE(std::stoi(play.Text("game_panel", "finish_percent")), 30) << "lost partly parked";
+    play.Press("defeat_panel", "btn_retry");
+    play.WatchAdAndClose();
+    ASSERT_TRUE(play.WaitForLevel(20));
+    ASSERT_EQ(play.Level(), 11);
+    gear_first(play);
+  }
+}
+
 // The teaching levels' hints: the hand on the wheel goes at the first touch, the gear marker at the
 // first shift to reverse, and the clock hint pulses on level 3 and goes by itself.
 TEST(PanelsPlay, TheTeachingHintsGoWhenThePlayerDoesWhatTheyShow) {

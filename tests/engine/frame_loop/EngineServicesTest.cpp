@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "engine/assets/AssetStore.h"
 #include "engine/audio/AudioOutput.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/HttpClient.h"
@@ -108,3 +111,42 @@ TEST(EngineServices, PosesAreRecordedAfterThePhysicsStepByOrderNotByRegistration
 }
 
 }  // namespace
+
+// A replay is checked by the state digest, so a change to any one object's pose alone, however deep
+// in its tree and however small, must show in it, and undoing the change must give it back.
+TEST(EngineServices, TheStateDigestSeesOneObjectsPoseChangeAloneAndComesBackWithIt) {
+  test::TestEngine engine;
+  World& world = engine.world();
+  GameObject* root = world.CreateGameObject("root");
+  GameObject* child = world.CreateGameObject("child", root->transform());
+  world.CreateGameObject("sibling", root->transform());
+  GameObject* leaf = world.CreateGameObject("leaf", child->transform());
+  leaf->transform()->SetLocalPosition({1, 2, 3});
+  const uint64_t base = engine->StateDigest();
+  EXPECT_EQ(engine->StateDigest(), base) << "the digest reads, it changes nothing";
+  Transform* t = leaf->transform();
+  const Vector3 p = t->local_position(), s = t->local_scale();
+  const Quaternion r = t->local_rotation();
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"x", [&] { t->SetLocalPosition({p.x + 0.001f, p.y, p.z}); }},
+      {"y", [&] { t->SetLocalPosition({p.x, p.y - 0.001f, p.z}); }},
+      {"z", [&] { t->SetLocalPosition({p.x, p.y, p.z + 0.001f}); }},
+      {"rotation", [&] { t->SetLocalEulerAngles({0, 0.01f, 0}); }},
+      {"scale", [&] { t->SetLocalScale({s.x, s.y, s.z * 1.001f}); }},
+      {"the root's position", [&] { root->transform()->SetLocalPosition({0, 0, 0.001f}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    EXPECT_NE(engine->StateDigest(), base);
+    t->SetLocalPosition(p);
+    t->SetLocalRotation(r);
+    t->SetLocalScale(s);
+    root->transform()->SetLocalPosition({0, 0, 0});
+    EXPECT_EQ(engine->StateDigest(), base);
+  }
+}

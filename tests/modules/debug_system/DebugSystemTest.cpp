@@ -29,6 +29,13 @@ struct Booted {
   }
   Variant Call(const std::string& function) { return APISystem::instance->CallAPI("debug_system", function, nullptr); }
   bool Shown(const std::string& element) { return ui->Active("ModuleSystem", element); }
+  /// How many times the ad service's debugger view was asked for.
+  int DebuggerRequests() {
+    int n = 0;
+    for (const auto& r : game.engine().services().Get<engine::AdMediationSdk>().requests())
+      n += r.op == engine::AdRequest::Op::Debugger;
+    return n;
+  }
   engine::InputField* Input() {
     return ui->Find("ModuleSystem", "version_input")->GetComponent<engine::InputField>();
   }
@@ -69,17 +76,28 @@ TEST(DebugSystem, TheFunctionsMoveBetweenHiddenDebugAndVersionAndStoreTheTrimmed
 
 TEST(DebugSystem, TheAdDebuggerOpensAndTheDebugPanelCloses) {
   Booted b;
-  auto& sdk = b.game.engine().services().Get<engine::AdMediationSdk>();
-  const auto debugger_requests = [&sdk] {
-    int n = 0;
-    for (const auto& r : sdk.requests()) n += r.op == engine::AdRequest::Op::Debugger;
-    return n;
-  };
   b.Call("show_debug");
   b.ui->Press("ModuleSystem", "btn_show_max");
-  EXPECT_EQ(debugger_requests(), 1);
+  EXPECT_EQ(b.DebuggerRequests(), 1);
   EXPECT_FALSE(b.Shown("debug_panel"));
   EXPECT_TRUE(b.ui->Active("ad_overlay", "screen")) << "the debugger view is on screen";
+}
+
+TEST(DebugSystem, ADoubleTapOnThePanelsTitleOpensTheAdDebuggerOverIt) {
+  Booted b;
+  b.Call("show_debug");
+  b.ui->Press("debug_panel", "window/title");
+  b.ui->StepSeconds(1.5);
+  b.ui->Press("debug_panel", "window/title");
+  EXPECT_EQ(b.DebuggerRequests(), 0) << "taps 1.5 s apart are no double tap";
+  b.ui->StepSeconds(0.4);
+  b.ui->Press("debug_panel", "window/title");
+  EXPECT_EQ(b.DebuggerRequests(), 0) << "the late tap started no series; this one does";
+  b.ui->StepSeconds(0.4);
+  b.ui->Press("debug_panel", "window/title");
+  EXPECT_EQ(b.DebuggerRequests(), 1);
+  EXPECT_TRUE(b.ui->Active("ad_overlay", "screen")) << "the debugger view is on screen";
+  EXPECT_TRUE(b.Shown("debug_panel")) << "the panel waits under it";
 }
 
 TEST(DebugSystem, TheStoredVersionSurvivesARestart) {

@@ -3,9 +3,14 @@
 #include "tests/support/LogCapture.h"
 #include "engine/camera/CameraImpulse.h"
 #include "engine/graphics/Camera.h"
+#include "engine/core/Clock.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "modules/game_ui/MultiClickInvoker.h"
 #include "presentation/CameraSystem.h"
+#include "presentation/NoDrawingRayCast.h"
 #include "tests/modules/game_ui/GameUIFixture.h"
+#include "tests/support/UiBuild.h"
 
 using test::GameUIFixture;
 
@@ -280,5 +285,55 @@ TEST(GameUIDefeatPanel, ReviveContinuesInPlaceOnlyWhenTheRewardIsEarned) {
     f.ui.StepFrames(3);
     EXPECT_EQ(f.CountCalls("continue_level"), 0);
     EXPECT_TRUE(f.Shown("defeat_panel"));
+  }
+}
+
+// A series of quick taps on the gesture's object opens the ad debugger at the second tap by default
+// and then runs its bound callbacks; a tap that comes too late ends a series without starting one.
+// The gaps are unscaled time, so taps on a paused game count as well.
+TEST(MultiClickInvoker, TheSecondQuickTapOpensTheAdDebuggerAndALateTapStartsNothing) {
+  struct Case {
+    const char* name;
+    std::vector<double> gaps;    // seconds before each tap (the first is 0)
+    std::vector<int> opened;     // debugger views asked for after each tap
+    float time_scale;
+  };
+  for (const Case& c : {Case{"0.6 s apart", {0, 0.6}, {0, 1}, 1},
+                        Case{"1.5 s apart, then two quick ones", {0, 1.5, 0.5, 0.5}, {0, 0, 0, 1}, 1},
+                        Case{"a new series after one fired", {0, 0.5, 0.5, 0.5}, {0, 1, 1, 2}, 1},
+                        Case{"0.98 s apart", {0, 0.98}, {0, 1}, 1},
+                        Case{"on a paused game", {0, 0.6}, {0, 1}, 0},
+                        Case{"on a paused game, 1.5 s apart", {0, 1.5, 1.5}, {0, 0, 0}, 0}}) {
+    SCOPED_TRACE(c.name);
+    GameUIFixture f;
+    int fired = 0;
+    MsgSystem::instance->RegistMsgAction("multi_click_done", MsgAction::Of([&](const ContentArray&) { ++fired; }));
+    engine::Canvas* canvas = test::MakeCanvas("gesture", 50);
+    engine::GameObject* area = test::MakeElement(canvas->transform(), "tap_area", {0, 0}, {300, 300});
+    area->AddComponent<NoDrawingRayCast>();
+    auto* invoker = area->AddComponent<MultiClickInvoker>();
+    area->AddComponent<MsgSender>();
+    engine::PersistentCall call;
+    call.target = area;
+    call.component = "MsgSender";
+    call.method = "SendMsg";
+    call.arg = std::string("multi_click_done");
+    invoker->OnClick().calls.push_back(call);
+    engine::Time::SetTimeScale(c.time_scale);
+    test::LogCapture log;
+    const auto debugger = [&f] {
+      int n = 0;
+      for (const auto& r : f.sdk.requests()) n += r.op == engine::AdRequest::Op::Debugger;
+      return n;
+    };
+    for (size_t i = 0; i < c.gaps.size(); ++i) {
+      // A press takes two frames; the click comes with the release.
+      if (c.gaps[i] > 0) f.ui.StepSeconds(c.gaps[i] - 2.0 / 60);
+      f.ui.Press("gesture", "tap_area");
+      EXPECT_EQ(debugger(), c.opened[i]) << "after tap " << i + 1;
+      EXPECT_EQ(fired, c.opened[i]) << "the callbacks run with each opening";
+    }
+    EXPECT_EQ(log.Contains("点击"), c.opened.back() > 0);
+    engine::Time::SetTimeScale(1);
   }
 }

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 
+#include "DockrunSDK/ChestItem.h"
 #include "engine/platform/AppLifecycle.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/StorePage.h"
 #include "engine/core/Clock.h"
+#include "engine/timeline/Animator.h"
 #include "modules/game_ui/FeedbackController.h"
 #include "modules/game_ui/GameUIBonusPanel.h"
 #include "modules/game_ui/GameUIEffectPanel.h"
@@ -88,6 +90,28 @@ TEST(BonusPanel, SkipCountsOncePerShowingAndHidesThePanel) {
     EXPECT_EQ(p.Count("game_ui_on_reset_game"), showing);
   }
   EXPECT_EQ(p.save->reward_times, 0);
+}
+
+// The offer shows a chest; its content hook names the animator that poses it, which declares the
+// parameter a show would drive.
+TEST(BonusPanel, TheOfferShowsAChestWhoseHookNamesItsAnimator) {
+  Panels p;
+  auto* panel = p.Load<GameUIBonusPanel>("bonus_panel");
+  panel->ShowItem();
+  p.engine->StepFrame();
+  EXPECT_TRUE(p.ui.Active("bonus_panel", "chest"));
+  engine::GameObject* chest = p.ui.Find("bonus_panel", "chest");
+  auto* hook = chest->GetComponent<ChestItem>();
+  ASSERT_NE(hook, nullptr);
+  ASSERT_NE(hook->mAni.Get(), nullptr);
+  EXPECT_EQ(hook->mAni.Get(), chest->GetComponent<engine::Animator>());
+  test::LogCapture log;
+  hook->mAni->SetBool("is_open", true);
+  EXPECT_TRUE(hook->mAni->GetBool("is_open"));
+  EXPECT_EQ(log.ErrorCount(), 0u);
+  EXPECT_FALSE(log.Contains("is_open")) << "the parameter is declared";
+  EXPECT_EQ(chest->GetComponent<engine::Image>()->sprite, "ui/bonus_panel/chest.png");
+  EXPECT_FALSE(chest->GetComponent<engine::Image>()->raycast_target) << "it takes no touch from the buttons";
 }
 
 TEST(SetPanel, OpenStopsTimeCloseResumesItAndTheSwitchesFlip) {

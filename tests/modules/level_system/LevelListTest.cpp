@@ -15,6 +15,8 @@ std::vector<std::shared_ptr<LevelConfig>> Levels(int n) {
     c->level_name = DockrunStageSystem::LevelName(i + 1);
     c->stage_name = "stage_" + std::to_string(i);
     c->truck_name = "truck_" + std::to_string(i);
+    c->elements_prefabs = "elements_" + std::to_string(i);
+    c->level_time = std::to_string(60 + i);
     c->player_health = "3";
     list.push_back(c);
   }
@@ -38,6 +40,16 @@ TEST(LevelList, EveryExtensionAddsFiveNamedLevelsFromPoolsWhateverTheLength) {
       for (int k = 0; k < 5; ++k) {
         const LevelConfig& made = *levels->level_list[static_cast<size_t>(count + k)];
         EXPECT_EQ(made.level_name, DockrunStageSystem::LevelName(count + k + 1));
+        if (pools >= 1) {
+          // Level k of the content pool gives everything but the name and the stage, which comes
+          // from level k of the stage pool.
+          const LevelConfig& content = *levels->level_list[static_cast<size_t>(5 + 5 * levels->pond_level + k)];
+          const LevelConfig& stage = *levels->level_list[static_cast<size_t>(5 + 5 * levels->pond_stage + k)];
+          EXPECT_EQ(made.truck_name, content.truck_name);
+          EXPECT_EQ(made.elements_prefabs, content.elements_prefabs);
+          EXPECT_EQ(made.level_time, content.level_time);
+          EXPECT_EQ(made.stage_name, stage.stage_name);
+        }
         // Every copy comes from inside the list: its stage and content name an original level.
         const int content = IndexOf(made.truck_name, "truck_");
         const int stage = IndexOf(made.stage_name, "stage_");

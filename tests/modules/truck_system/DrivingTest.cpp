@@ -98,7 +98,7 @@ TEST(Driving, ATrailerFollowsThroughARightAngleAndTheReverseLimitRatchetsToForty
     SCOPED_TRACE(truck);
     TruckCourse course(truck);
     engine::HingeJoint* hinge = course.tractor()->hinge_joint.Get();
-    course.Keys(0.5f);  // gentle: parking speeds
+    course.Keys(0.5f);  // any key held is the full throttle ramp: the turn below runs at 4.6-5.6 m/s
     course.Run(3);
     float widest = 0;
     int frames = 0;
