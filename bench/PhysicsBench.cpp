@@ -15,23 +15,16 @@ namespace {
 using namespace engine;
 
 constexpr int kStatic = 200;
+constexpr float kGroundHalf = 30;  // metres
 
 Vector3 StaticPosition(int i) { return {2.0f * float(i % 20) - 19.0f, 0.5f, 2.0f * float(i / 20) - 9.0f}; }
 Vector3 DynamicPosition(int i) { return {float(i) * 4.0f - 2.0f, 3.0f, 0.5f}; }
 
 void BM_OurStep(benchmark::State& state) {
   Engine engine(BenchEngineOptions());
+  AddStaticBoxes(engine, kStatic, kGroundHalf, StaticPosition);
   PhysicsWorld& physics = engine.physics();
-  physics.SetLayers(PhysicsLayers());
   World& world = engine.world();
-  GameObject* ground = world.CreateGameObject("ground");
-  ground->transform()->SetPosition({0, -0.5f, 0});
-  ground->AddComponent<BoxCollider>()->size = {60, 1, 60};
-  for (int i = 1; i < kStatic; ++i) {
-    GameObject* g = world.CreateGameObject("static");
-    g->transform()->SetPosition(StaticPosition(i));
-    g->AddComponent<BoxCollider>();
-  }
   std::vector<Rigidbody*> bodies;
   for (int i = 0; i < 2; ++i) {
     GameObject* g = world.CreateGameObject("body");
@@ -48,7 +41,7 @@ void BM_OurStep(benchmark::State& state) {
 BENCHMARK(BM_OurStep);
 
 void BM_BareBulletStep(benchmark::State& state) {
-  BareBulletWorld bare(kStatic, 30, StaticPosition, false);
+  BareBulletWorld bare(kStatic, kGroundHalf, StaticPosition, false);
   btDiscreteDynamicsWorld& world = bare.world;
   btBoxShape& unit = bare.unit;
   std::vector<std::unique_ptr<btRigidBody>> bodies;

@@ -17,6 +17,7 @@ namespace {
 using namespace engine;
 
 constexpr int kStatic = 200;
+constexpr float kGroundHalf = 100;  // metres
 constexpr float kRideHeight = 0.58f;  // where the suspension holds the bodies
 constexpr int kSettleSteps = 100;     // steps before the measure, so both trucks have settled
 // Every wheel: radius and travel (metres), spring (N/m), damper (N·s/m), rest point (share of the travel).
@@ -34,17 +35,9 @@ std::vector<Vector3> WheelSpots() {
 
 void BM_OurVehicleStep(benchmark::State& state) {
   Engine engine(BenchEngineOptions());
+  AddStaticBoxes(engine, kStatic, kGroundHalf, StaticPosition);
   PhysicsWorld& physics = engine.physics();
-  physics.SetLayers(PhysicsLayers());
   World& world = engine.world();
-  GameObject* ground = world.CreateGameObject("ground");
-  ground->transform()->SetPosition({0, -0.5f, 0});
-  ground->AddComponent<BoxCollider>()->size = {200, 1, 200};
-  for (int i = 1; i < kStatic; ++i) {
-    GameObject* g = world.CreateGameObject("static");
-    g->transform()->SetPosition(StaticPosition(i));
-    g->AddComponent<BoxCollider>();
-  }
   std::vector<Rigidbody*> bodies;
   std::vector<WheelCollider*> wheels;
   for (int part = 0; part < 2; ++part) {
@@ -88,7 +81,7 @@ void BM_OurVehicleStep(benchmark::State& state) {
 BENCHMARK(BM_OurVehicleStep);
 
 void BM_BareBulletVehicleStep(benchmark::State& state) {
-  BareBulletWorld bare(kStatic, 100, StaticPosition, true);
+  BareBulletWorld bare(kStatic, kGroundHalf, StaticPosition, true);
   btDiscreteDynamicsWorld& world = bare.world;
   // The same compound bodies.
   btBoxShape hull(btVector3(1, 0.3f, 2.25f));

@@ -237,6 +237,28 @@ struct Sprite {
   float distance;
 };
 
+// What the passes of one frame share: the view, the drawn meshes' world bounds, the light and its
+// shadow box, and where each batch and each caster group starts in the shared instance buffer.
+struct Frame {
+  // One shadow-pass draw: a mesh's casting instances.
+  struct Casters {
+    const Mesh* mesh;
+    size_t first;  // float offset in the instance buffer
+    GLsizei count;
+  };
+  Camera& camera;
+  int width, height;
+  Matrix4x4 view_proj;
+  Vector3 eye;
+  Vector3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+  Light* light = nullptr;
+  Atmosphere* atmosphere = nullptr;
+  bool shadows = false;
+  Matrix4x4 light_view_proj{};
+  std::vector<size_t> first{};  // each batch's first float in the instance buffer
+  std::vector<Casters> casters{};
+};
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -423,6 +445,20 @@ struct Renderer::Impl {
     glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(EffectVertex), vertices.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
   }
+
+  // The passes of a frame, in the order Render runs them.
+  static Frame BeginFrame(Camera& cam, int width, int height);
+  void GatherBatches(Frame& f, float alpha, RenderStats& stats);
+  void UploadInstances(Frame& f);
+  static void SetSceneState();
+  void ShadowPass(Frame& f, RenderStats& stats);
+  void SkyPass(const Frame& f, RenderStats& stats);
+  void SetLitUniforms(const Frame& f);
+  void MeshPass(const Frame& f, RenderStats& stats);
+  void GatherLinesAndTrails(const Frame& f);
+  void GatherParticles(const Frame& f);
+  void EffectPass(const Frame& f, RenderStats& stats);
+  void UiPass(int width, int height, RenderStats& stats);
 };
 
 Renderer::Renderer(AssetStore& store) : impl_(std::make_unique<Impl>()) {
@@ -503,21 +539,40 @@ void Renderer::Render(int width, int height, float alpha) {
   if (!cam) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    stats_.ui_draw_calls = m.ui->Render(width, height);
-    stats_.draw_calls = stats_.ui_draw_calls;
+    m.UiPass(width, height, stats_);
     return;
   }
-  const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
-  cam->aspect = aspect;
-  const Matrix4x4 view_proj = cam->ProjectionMatrix(aspect) * cam->world_to_camera_matrix();
-  const Vector3 eye = cam->transform()->position();
+  Frame f = Impl::BeginFrame(*cam, width, height);
+  m.GatherBatches(f, alpha, stats_);
+  m.UploadInstances(f);
+  Impl::SetSceneState();
+  m.ShadowPass(f, stats_);
+  m.SkyPass(f, stats_);
+  m.MeshPass(f, stats_);
+  m.GatherLinesAndTrails(f);
+  m.GatherParticles(f);
+  m.EffectPass(f, stats_);
+  m.UiPass(width, height, stats_);
+}
 
-  // Gather and batch. A pose the last physics step left untouched is drawn between that step and
-  // the one before; anything moved since (by game code) is drawn where it is.
-  m.frame_materials.clear();
-  m.batches.clear();
+Frame Renderer::Impl::BeginFrame(Camera& cam, int width, int height) {
+  const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
+  cam.aspect = aspect;
+  return {.camera = cam,
+          .width = width,
+          .height = height,
+          .view_proj = cam.ProjectionMatrix(aspect) * cam.world_to_camera_matrix(),
+          .eye = cam.transform()->position(),
+          .light = Light::main(),
+          .atmosphere = Atmosphere::main()};
+}
+
+// A pose the last physics step left untouched is drawn between that step and the one before;
+// anything moved since (by game code) is drawn where it is.
+void Renderer::Impl::GatherBatches(Frame& f, float alpha, RenderStats& stats) {
+  frame_materials.clear();
+  batches.clear();
   std::map<std::pair<const Mesh*, int>, size_t> batch_of;
-  Vector3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
   std::vector<std::pair<const std::shared_ptr<const Mesh>*, const Material*>> parts;
   const Material plain;
   for (MeshRenderer* r : ComponentList<MeshRenderer>::All()) {
@@ -525,7 +580,7 @@ void Renderer::Render(int width, int height, float alpha) {
     parts.clear();
     const Material& own = r->materials.empty() ? plain : r->materials[0];
     if (!r->model.empty()) {
-      const ModelAsset* model = m.Model(r->model);
+      const ModelAsset* model = Model(r->model);
       if (!model) continue;
       for (const ModelPart& part : model->parts) parts.push_back({&part.mesh, part.skin ? &own : &part.material});
     } else {
@@ -537,7 +592,7 @@ void Renderer::Render(int width, int height, float alpha) {
     }
     const Transform* t = r->transform();
     Pose pose = PoseOf(t);
-    if (auto it = m.poses.find(t); it != m.poses.end() && it->second.second == pose && alpha < 1.0f) {
+    if (auto it = poses.find(t); it != poses.end() && it->second.second == pose && alpha < 1.0f) {
       const Pose& a = it->second.first;
       pose = {Vector3::LerpUnclamped(a.position, pose.position, alpha), Quaternion::Slerp(a.rotation, pose.rotation, alpha),
               Vector3::LerpUnclamped(a.scale, pose.scale, alpha)};
@@ -545,159 +600,169 @@ void Renderer::Render(int width, int height, float alpha) {
     const Matrix4x4 model = Matrix4x4::TRS(pose.position, pose.rotation, pose.scale);
     for (const auto& [mesh_ptr, material] : parts) {
       const Mesh* mesh = mesh_ptr->get();
-      m.Upload(*mesh_ptr);
+      Upload(*mesh_ptr);
       // Batches hold what a draw cannot vary per instance; colour and name travel with the instance.
       Material drawn = *material;
       drawn.name.clear();
       drawn.color = material->transparent() ? Color(1, 1, 1, 0.5f) : Color::White();
-      const int mat = m.MaterialIndex(drawn);
-      auto [it, added] = batch_of.try_emplace({mesh, mat}, m.batches.size());
-      if (added) m.batches.push_back({mesh, mat, {}});
-      auto& inst = m.batches[it->second].instances;
+      const int mat = MaterialIndex(drawn);
+      auto [it, added] = batch_of.try_emplace({mesh, mat}, batches.size());
+      if (added) batches.push_back({mesh, mat, {}});
+      auto& inst = batches[it->second].instances;
       inst.insert(inst.end(), model.m, model.m + 16);
       inst.insert(inst.end(), {r->receive_shadows ? 1.0f : 0.0f, r->cast_shadows ? 1.0f : 0.0f, 0.0f, 0.0f});
       inst.insert(inst.end(), {material->color.r, material->color.g, material->color.b, material->color.a});
-      ++stats_.instances;
+      ++stats.instances;
       for (int c = 0; c < 8; ++c) {
         const Vector3 corner{c & 1 ? mesh->bounds_max.x : mesh->bounds_min.x, c & 2 ? mesh->bounds_max.y : mesh->bounds_min.y,
                              c & 4 ? mesh->bounds_max.z : mesh->bounds_min.z};
         const Vector3 w = model.MultiplyPoint3x4(corner);
-        lo = Vector3::Min(lo, w);
-        hi = Vector3::Max(hi, w);
+        f.lo = Vector3::Min(f.lo, w);
+        f.hi = Vector3::Max(f.hi, w);
       }
     }
   }
-  stats_.batches = static_cast<int>(m.batches.size());
+  stats.batches = static_cast<int>(batches.size());
   // Opaque first, then blended ones over them.
-  std::stable_sort(m.batches.begin(), m.batches.end(), [&](const Batch& a, const Batch& b) {
-    return m.frame_materials[a.material].transparent() < m.frame_materials[b.material].transparent();
+  std::stable_sort(batches.begin(), batches.end(), [&](const Batch& a, const Batch& b) {
+    return frame_materials[a.material].transparent() < frame_materials[b.material].transparent();
   });
-  // One upload for every batch; casters get a second, mesh-only grouping for the shadow pass.
+}
+
+// One upload for every batch; casters get a second, mesh-only grouping for the shadow pass.
+void Renderer::Impl::UploadInstances(Frame& f) {
   std::vector<float> all;
-  std::vector<size_t> first;
-  for (const Batch& b : m.batches) {
-    first.push_back(all.size());
+  for (const Batch& b : batches) {
+    f.first.push_back(all.size());
     all.insert(all.end(), b.instances.begin(), b.instances.end());
   }
   std::map<const Mesh*, std::vector<float>> casters;
-  for (const Batch& b : m.batches)
+  for (const Batch& b : batches)
     for (size_t i = 0; i < b.instances.size(); i += kInstanceFloats)
-      if (b.instances[i + 17] > 0.5f && !m.frame_materials[b.material].transparent()) {
+      if (b.instances[i + 17] > 0.5f && !frame_materials[b.material].transparent()) {
         auto& v = casters[b.mesh];
         v.insert(v.end(), b.instances.begin() + i, b.instances.begin() + i + kInstanceFloats);
       }
-  const size_t caster_base = all.size();
-  std::vector<std::pair<const Mesh*, size_t>> caster_first;
   for (auto& [mesh, v] : casters) {
-    caster_first.push_back({mesh, all.size()});
+    f.casters.push_back({mesh, all.size(), static_cast<GLsizei>(v.size() / kInstanceFloats)});
     all.insert(all.end(), v.begin(), v.end());
   }
-  (void)caster_base;
-  glBindBuffer(GL_ARRAY_BUFFER, m.instance_vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, instance_vbo);
   glBufferData(GL_ARRAY_BUFFER, all.size() * sizeof(float), all.data(), GL_STREAM_DRAW);
+}
 
+void Renderer::Impl::SetSceneState() {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   // Meshes wind clockwise seen from the front, and the projection keeps +X right and +Y up.
   glFrontFace(GL_CW);
+}
 
-  // Shadow pass.
-  Light* light = Light::main();
-  const bool shadows = light && light->shadows && !casters.empty() && lo.x <= hi.x;
-  Matrix4x4 light_view_proj;
-  if (shadows) {
-    // Fit the light's box to the scene, but no larger than the camera's neighbourhood, so a level of
-    // a hundred metres keeps sharp shadows near the truck.
-    Vector3 centre = (lo + hi) * 0.5f;
-    float radius = (hi - lo).Magnitude() * 0.5f + 0.5f;
-    constexpr float kMaxRadius = 40.0f;
-    if (radius > kMaxRadius) {
-      centre = eye + cam->transform()->forward() * kMaxRadius * 0.75f;
-      radius = kMaxRadius;
-    }
-    const Quaternion rot = light->transform()->rotation();
-    const Vector3 dir = rot * Vector3::Forward();
-    const Matrix4x4 light_view = Matrix4x4::TRS(centre - dir * (radius * 2), rot, Vector3::One()).Inverse();
-    light_view_proj = Matrix4x4::Ortho(-radius, radius, -radius, radius, 0.05f, radius * 4) * light_view;
-    GLint target = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
-    glBindFramebuffer(GL_FRAMEBUFFER, m.shadow_fbo);
-    glViewport(0, 0, m.shadow_size, m.shadow_size);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_CULL_FACE);  // planes and open shapes cast from both sides
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 2.0f);
-    glUseProgram(m.depth);
-    glUniformMatrix4fv(m.Uniform(m.depth, "u_light_view_proj"), 1, GL_FALSE, light_view_proj.m);
-    for (const auto& [mesh, start] : caster_first) {
-      const GpuMesh& g = m.meshes.at(mesh);
-      glBindVertexArray(g.vao);
-      glBindBuffer(GL_ARRAY_BUFFER, m.instance_vbo);
-      m.BindInstances(start);
-      glDrawElementsInstanced(GL_TRIANGLES, g.index_count, GL_UNSIGNED_INT, nullptr,
-                              static_cast<GLsizei>(casters[mesh].size() / kInstanceFloats));
-      ++stats_.shadow_draw_calls;
-    }
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glEnable(GL_CULL_FACE);
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
-    glViewport(0, 0, width, height);
+void Renderer::Impl::ShadowPass(Frame& f, RenderStats& stats) {
+  f.shadows = f.light && f.light->shadows && !f.casters.empty() && f.lo.x <= f.hi.x;
+  if (!f.shadows) return;
+  // Fit the light's box to the scene, but no larger than the camera's neighbourhood, so a level of
+  // a hundred metres keeps sharp shadows near the truck.
+  Vector3 centre = (f.lo + f.hi) * 0.5f;
+  float radius = (f.hi - f.lo).Magnitude() * 0.5f + 0.5f;
+  constexpr float kMaxRadius = 40.0f;
+  if (radius > kMaxRadius) {
+    centre = f.eye + f.camera.transform()->forward() * kMaxRadius * 0.75f;
+    radius = kMaxRadius;
   }
+  const Quaternion rot = f.light->transform()->rotation();
+  const Vector3 dir = rot * Vector3::Forward();
+  const Matrix4x4 light_view = Matrix4x4::TRS(centre - dir * (radius * 2), rot, Vector3::One()).Inverse();
+  f.light_view_proj = Matrix4x4::Ortho(-radius, radius, -radius, radius, 0.05f, radius * 4) * light_view;
+  GLint target = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo);
+  glViewport(0, 0, shadow_size, shadow_size);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_CULL_FACE);  // planes and open shapes cast from both sides
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.0f);
+  glUseProgram(depth);
+  glUniformMatrix4fv(Uniform(depth, "u_light_view_proj"), 1, GL_FALSE, f.light_view_proj.m);
+  for (const Frame::Casters& c : f.casters) {
+    const GpuMesh& g = meshes.at(c.mesh);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo);
+    BindInstances(c.first);
+    glDrawElementsInstanced(GL_TRIANGLES, g.index_count, GL_UNSIGNED_INT, nullptr, c.count);
+    ++stats.shadow_draw_calls;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glEnable(GL_CULL_FACE);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+  glViewport(0, 0, f.width, f.height);
+}
 
-  // Main pass: the sky (a gradient when an atmosphere says so, else the camera's colour), then meshes.
-  Atmosphere* atmosphere = Atmosphere::main();
-  const Color bg = atmosphere ? atmosphere->horizon_color : cam->background_color;
+// A gradient when an atmosphere says so, else the camera's colour.
+void Renderer::Impl::SkyPass(const Frame& f, RenderStats& stats) {
+  const Atmosphere* atmosphere = f.atmosphere;
+  const Color bg = atmosphere ? atmosphere->horizon_color : f.camera.background_color;
   glClearColor(bg.r, bg.g, bg.b, bg.a);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (atmosphere) {
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glUseProgram(m.sky);
-    const Matrix4x4 inverse_view_proj = view_proj.Inverse();
-    glUniformMatrix4fv(m.Uniform(m.sky, "u_inverse_view_proj"), 1, GL_FALSE, inverse_view_proj.m);
-    glUniform3f(m.Uniform(m.sky, "u_eye"), eye.x, eye.y, eye.z);
-    const Color top = atmosphere->sky_color, horizon = atmosphere->horizon_color;
-    glUniform3f(m.Uniform(m.sky, "u_sky"), top.r, top.g, top.b);
-    glUniform3f(m.Uniform(m.sky, "u_horizon"), horizon.r, horizon.g, horizon.b);
-    glBindVertexArray(m.sky_vao);  // no attributes: the corners come from the vertex index
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats_.draw_calls;
-    glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
-  }
-  glUseProgram(m.lit);
-  glUniformMatrix4fv(m.Uniform(m.lit, "u_view_proj"), 1, GL_FALSE, view_proj.m);
-  glUniformMatrix4fv(m.Uniform(m.lit, "u_light_view_proj"), 1, GL_FALSE, light_view_proj.m);
+  if (!atmosphere) return;
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glUseProgram(sky);
+  const Matrix4x4 inverse_view_proj = f.view_proj.Inverse();
+  glUniformMatrix4fv(Uniform(sky, "u_inverse_view_proj"), 1, GL_FALSE, inverse_view_proj.m);
+  glUniform3f(Uniform(sky, "u_eye"), f.eye.x, f.eye.y, f.eye.z);
+  const Color top = atmosphere->sky_color, horizon = atmosphere->horizon_color;
+  glUniform3f(Uniform(sky, "u_sky"), top.r, top.g, top.b);
+  glUniform3f(Uniform(sky, "u_horizon"), horizon.r, horizon.g, horizon.b);
+  glBindVertexArray(sky_vao);  // no attributes: the corners come from the vertex index
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats.draw_calls;
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+}
+
+// The lit program's uniforms for this frame: view, light, ambient, fog and the shadow map.
+void Renderer::Impl::SetLitUniforms(const Frame& f) {
+  const Light* light = f.light;
+  const Atmosphere* atmosphere = f.atmosphere;
+  glUseProgram(lit);
+  glUniformMatrix4fv(Uniform(lit, "u_view_proj"), 1, GL_FALSE, f.view_proj.m);
+  glUniformMatrix4fv(Uniform(lit, "u_light_view_proj"), 1, GL_FALSE, f.light_view_proj.m);
   const Vector3 light_dir = light ? light->transform()->forward() : Vector3(0, -1, 0);
   const Color lc = light ? ToLinear(light->color) * light->intensity : Color::Black();
   const Color flat_ambient = ToLinear(light ? light->ambient_color : Color(0.6f, 0.6f, 0.6f));
   const Color amb_sky = atmosphere ? ToLinear(atmosphere->ambient_sky_color) : flat_ambient;
   const Color amb_ground = atmosphere ? ToLinear(atmosphere->ambient_ground_color) : flat_ambient;
-  glUniform3f(m.Uniform(m.lit, "u_light_dir"), light_dir.x, light_dir.y, light_dir.z);
-  glUniform3f(m.Uniform(m.lit, "u_light_color"), lc.r, lc.g, lc.b);
-  glUniform3f(m.Uniform(m.lit, "u_ambient_sky"), amb_sky.r, amb_sky.g, amb_sky.b);
-  glUniform3f(m.Uniform(m.lit, "u_ambient_ground"), amb_ground.r, amb_ground.g, amb_ground.b);
-  glUniform3f(m.Uniform(m.lit, "u_eye"), eye.x, eye.y, eye.z);
+  glUniform3f(Uniform(lit, "u_light_dir"), light_dir.x, light_dir.y, light_dir.z);
+  glUniform3f(Uniform(lit, "u_light_color"), lc.r, lc.g, lc.b);
+  glUniform3f(Uniform(lit, "u_ambient_sky"), amb_sky.r, amb_sky.g, amb_sky.b);
+  glUniform3f(Uniform(lit, "u_ambient_ground"), amb_ground.r, amb_ground.g, amb_ground.b);
+  glUniform3f(Uniform(lit, "u_eye"), f.eye.x, f.eye.y, f.eye.z);
   const bool fog = atmosphere && atmosphere->fog;
   const Color fog_color = ToLinear(atmosphere ? atmosphere->fog_color : Color::White());
-  glUniform3f(m.Uniform(m.lit, "u_fog_color"), fog_color.r, fog_color.g, fog_color.b);
-  glUniform4f(m.Uniform(m.lit, "u_fog"), fog ? atmosphere->fog_start : 0.0f, fog ? atmosphere->fog_end : 1.0f,
+  glUniform3f(Uniform(lit, "u_fog_color"), fog_color.r, fog_color.g, fog_color.b);
+  glUniform4f(Uniform(lit, "u_fog"), fog ? atmosphere->fog_start : 0.0f, fog ? atmosphere->fog_end : 1.0f,
               fog ? Mathf::Clamp01(atmosphere->fog_density) : 0.0f, fog ? 1.0f : 0.0f);
-  glUniform1f(m.Uniform(m.lit, "u_shadow_strength"), light ? Mathf::Clamp01(light->shadow_strength) : 0.0f);
-  glUniform1f(m.Uniform(m.lit, "u_shadows_on"), shadows ? 1.0f : 0.0f);
-  glUniform1i(m.Uniform(m.lit, "u_texture"), 0);
-  glUniform1i(m.Uniform(m.lit, "u_shadow_map"), 1);
+  glUniform1f(Uniform(lit, "u_shadow_strength"), light ? Mathf::Clamp01(light->shadow_strength) : 0.0f);
+  glUniform1f(Uniform(lit, "u_shadows_on"), f.shadows ? 1.0f : 0.0f);
+  glUniform1i(Uniform(lit, "u_texture"), 0);
+  glUniform1i(Uniform(lit, "u_shadow_map"), 1);
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, m.shadow_tex);
+  glBindTexture(GL_TEXTURE_2D, shadow_tex);
   glActiveTexture(GL_TEXTURE0);
-  const GLint u_use_tex = m.Uniform(m.lit, "u_use_texture"),
-              u_scale = m.Uniform(m.lit, "u_texture_scale"), u_unlit = m.Uniform(m.lit, "u_unlit");
+}
+
+// Every batch in one instanced draw, the blended ones last with depth writes off.
+void Renderer::Impl::MeshPass(const Frame& f, RenderStats& stats) {
+  SetLitUniforms(f);
+  const GLint u_use_tex = Uniform(lit, "u_use_texture"), u_scale = Uniform(lit, "u_texture_scale"),
+              u_unlit = Uniform(lit, "u_unlit");
   bool blending = false;
-  for (size_t i = 0; i < m.batches.size(); ++i) {
-    const Batch& b = m.batches[i];
-    const Material& mat = m.frame_materials[b.material];
+  for (size_t i = 0; i < batches.size(); ++i) {
+    const Batch& b = batches[i];
+    const Material& mat = frame_materials[b.material];
     if (mat.transparent() && !blending) {
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -707,42 +772,48 @@ void Renderer::Render(int width, int height, float alpha) {
     glUniform1f(u_use_tex, mat.texture.empty() ? 0.0f : 1.0f);
     glUniform2f(u_scale, mat.texture_scale.x, mat.texture_scale.y);
     glUniform1f(u_unlit, mat.unlit ? 1.0f : 0.0f);
-    glBindTexture(GL_TEXTURE_2D, m.Texture(mat.texture));
-    const GpuMesh& g = m.meshes.at(b.mesh);
+    glBindTexture(GL_TEXTURE_2D, Texture(mat.texture));
+    const GpuMesh& g = meshes.at(b.mesh);
     glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m.instance_vbo);
-    m.BindInstances(first[i]);
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo);
+    BindInstances(f.first[i]);
     glDrawElementsInstanced(GL_TRIANGLES, g.index_count, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(b.instances.size() / kInstanceFloats));
-    ++stats_.draw_calls;
+    ++stats.draw_calls;
   }
+}
 
-  // Lines and trails: camera-facing ribbons, unlit.
-  m.effects.clear();
+// Camera-facing ribbons, unlit, into the effects drawn after the particles.
+void Renderer::Impl::GatherLinesAndTrails(const Frame& f) {
+  effects.clear();
   for (LineRenderer* l : ComponentList<LineRenderer>::All()) {
     std::vector<Vector3> pts = l->positions;
     if (!l->use_world_space)
       for (Vector3& p : pts) p = l->transform()->TransformPoint(p);
     const Vector3 facing = l->transform()->forward();
-    m.Ribbon(pts, eye, l->start_width, l->end_width, l->start_color, l->end_color, l->material.color,
-             l->face_transform_z ? &facing : nullptr);
+    Ribbon(pts, f.eye, l->start_width, l->end_width, l->start_color, l->end_color, l->material.color,
+           l->face_transform_z ? &facing : nullptr);
   }
   for (TrailRenderer* t : ComponentList<TrailRenderer>::All()) {
     std::vector<Vector3> pts;
     for (auto it = t->points().rbegin(); it != t->points().rend(); ++it) pts.push_back(it->position);
-    m.Ribbon(pts, eye, t->start_width, t->end_width, t->start_color, t->end_color, t->material.color);
+    Ribbon(pts, f.eye, t->start_width, t->end_width, t->start_color, t->end_color, t->material.color);
   }
-  // Particles: soft round sprites facing the camera, or streaks along their flight. Alpha ones are
-  // drawn far to near with the ribbons; additive ones need no order and come last.
-  const Vector3 right = cam->transform()->right(), up = cam->transform()->up(), view_dir = cam->transform()->forward();
-  m.sprites.clear();
-  m.glow_sprites.clear();
+}
+
+// Soft round sprites facing the camera, or streaks along their flight. Alpha ones are drawn far to
+// near with the ribbons; additive ones need no order and come last.
+void Renderer::Impl::GatherParticles(const Frame& f) {
+  const Transform* view = f.camera.transform();
+  const Vector3 right = view->right(), up = view->up(), view_dir = view->forward();
+  sprites.clear();
+  glow_sprites.clear();
   for (ParticleSystem* ps : ComponentList<ParticleSystem>::All()) {
-    auto& into = ps->blend == ParticleBlend::Additive ? m.glow_sprites : m.sprites;
+    auto& into = ps->blend == ParticleBlend::Additive ? glow_sprites : sprites;
     for (const auto& p : ps->particles()) {
       const ParticleSystem::Look look = ps->LookOf(p);
       const float half = look.size * 0.5f;
-      Sprite sprite{p.position, right * half, up * half, look.color, Vector3::Distance(p.position, eye)};
+      Sprite sprite{p.position, right * half, up * half, look.color, Vector3::Distance(p.position, f.eye)};
       if (ps->stretch > 0) {
         // The streak lies along the velocity as seen on the screen, at least as long as it is wide.
         const Vector3 along = p.velocity - view_dir * Vector3::Dot(p.velocity, view_dir);
@@ -756,35 +827,43 @@ void Renderer::Render(int width, int height, float alpha) {
       into.push_back(sprite);
     }
   }
-  std::sort(m.sprites.begin(), m.sprites.end(), [](const Sprite& a, const Sprite& b) { return a.distance > b.distance; });
-  for (const Sprite& sprite : m.sprites) m.AddSprite(m.effects, sprite);
-  m.glows.clear();
-  for (const Sprite& sprite : m.glow_sprites) m.AddSprite(m.glows, sprite);
-  if (!m.effects.empty() || !m.glows.empty()) {
+  std::sort(sprites.begin(), sprites.end(), [](const Sprite& a, const Sprite& b) { return a.distance > b.distance; });
+  for (const Sprite& sprite : sprites) AddSprite(effects, sprite);
+  glows.clear();
+  for (const Sprite& sprite : glow_sprites) AddSprite(glows, sprite);
+}
+
+// The ribbons and alpha particles in one blended draw, the additive particles in one more.
+void Renderer::Impl::EffectPass(const Frame& f, RenderStats& stats) {
+  if (!effects.empty() || !glows.empty()) {
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    glUseProgram(m.effect);
-    glUniformMatrix4fv(m.Uniform(m.effect, "u_view_proj"), 1, GL_FALSE, view_proj.m);
-    glBindVertexArray(m.effect_vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m.effect_vbo);
-    if (!m.effects.empty()) {
+    glUseProgram(effect);
+    glUniformMatrix4fv(Uniform(effect, "u_view_proj"), 1, GL_FALSE, f.view_proj.m);
+    glBindVertexArray(effect_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, effect_vbo);
+    if (!effects.empty()) {
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-      m.DrawEffects(m.effects);
-      ++stats_.draw_calls;
+      DrawEffects(effects);
+      ++stats.draw_calls;
     }
-    if (!m.glows.empty()) {
+    if (!glows.empty()) {
       glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-      m.DrawEffects(m.glows);
-      ++stats_.draw_calls;
+      DrawEffects(glows);
+      ++stats.draw_calls;
     }
   }
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
-  stats_.draw_calls += stats_.shadow_draw_calls;
-  stats_.ui_draw_calls = m.ui->Render(width, height);
-  stats_.draw_calls += stats_.ui_draw_calls;
+}
+
+// The canvases over everything; draw_calls then counts the shadow pass's and the UI's too.
+void Renderer::Impl::UiPass(int width, int height, RenderStats& stats) {
+  stats.draw_calls += stats.shadow_draw_calls;
+  stats.ui_draw_calls = ui->Render(width, height);
+  stats.draw_calls += stats.ui_draw_calls;
 }
 
 std::vector<uint8_t> ReadPixelsTopDown(int width, int height) {
