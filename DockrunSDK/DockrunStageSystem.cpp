@@ -1,9 +1,11 @@
 #include "DockrunSDK/DockrunStageSystem.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "DockrunSDK/DockrunSaveSystem.h"
 #include "DockrunSDK/LevelFlowNames.h"
+#include "DockrunSDK/LevelRange.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/SceneManager.h"
@@ -64,6 +66,8 @@ void DockrunStageSystem::BuildLevel() {
 }
 
 void DockrunStageSystem::AddLevel(int32_t level_id) {
+  // The list grows only as far as play reaches.
+  level_id = std::min(level_id, LevelRange::kLast);
   // Each pass must grow the list: a list the level system cannot extend (or no level system)
   // ends the loop instead of spinning for ever.
   for (int32_t count = LevelCount(); count >= 0 && level_id >= count - 5;) {
@@ -84,7 +88,8 @@ void DockrunStageSystem::LoadNextLevel() {
   save.SaveData();
   const int32_t id = save.ReadData().level_id;
   if (id >= LevelCount()) AddLevel(id);
-  save.level_id = id + 1;
+  if (id >= LevelRange::kLast) engine::Log::Info(LevelName(id) + " is the last level: it is played again");
+  save.level_id = std::min(id + 1, LevelRange::kLast);
   save.SaveData();
   Call(TruckGameLogicNames::system, TruckGameLogicNames::set_is_finsh_false);
   BuildLevel();

@@ -26,9 +26,10 @@ class DockrunStageSystem : public engine::Component {
   static std::string LevelName(int32_t level_id);
   /// Builds the level whose number is saved (as read from the file).
   void BuildLevel();
-  /// Grows the level list to at least level_id + 6 entries, as far as the level system can grow it.
+  /// Grows the level list to at least level_id + 6 entries (level_id taken as the last level at
+  /// most, LevelRange), as far as the level system can grow it.
   void AddLevel(int32_t level_id);
-  /// Advances the saved level by one and builds it.
+  /// Advances the saved level by one (the last level stays the last) and builds it.
   void LoadNextLevel();
   /// Builds the saved level again (an unsaved change of the level number is dropped).
   void ResetCurrentLevel();

@@ -64,6 +64,8 @@ TEST(Dockrun, BadArgumentsAreNamedAndHelpIsShown) {
                {{"--gallery"}, "missing value for --gallery"},
                {{"--level", "0"}, "invalid value '0' for --level"},
                {{"--level", "two"}, "invalid value 'two' for --level"},
+               {{"--level", "2147483647"}, "invalid value '2147483647' for --level (levels go from 1 to 20000)"},
+               {{"--autopilot", "--levels", "1-20001"}, "invalid value '1-20001' for --levels"},
                {{"--record-routes"}, "missing value for --record-routes"},
                {{"--autopilot", "--levels", "5-2"}, "the last level comes before the first"},
                {{"--autopilot", "--levels", "0-3"}, "invalid value '0-3' for --levels"},
