@@ -17,6 +17,7 @@
 #include "engine/core/World.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/json/NumberText.h"
+#include "engine/platform/SettingsStore.h"
 #include "engine/time/Clock.h"
 #include "engine/time/Random.h"
 #include "engine/ui/Graphic.h"
@@ -317,15 +318,34 @@ engine::Routine LevelSystem::LeaveAfterFade(std::string stage_scene, bool is_nex
   if (DockrunStageSystem::instance) DockrunStageSystem::instance->UnLoadStage(stage_scene, is_next);
 }
 
-int32_t LevelSystem::RandomNumber(int32_t index) const {
+int32_t LevelSystem::RandomNumber(int32_t index) {
   if (max_level_pond < 2) return 0;
-  engine::Random* random = engine::Random::Current();
-  if (!random) throw std::logic_error("level_system: no random numbers to draw a pool with");
-  if (index < 0 || index >= max_level_pond) return random->Range(0, max_level_pond);
+  if (index < 0 || index >= max_level_pond) return level_draw_.Range(0, max_level_pond);
   // A draw among the other pools, so it needs no retries.
-  int32_t r = random->Range(0, max_level_pond - 1);
+  int32_t r = level_draw_.Range(0, max_level_pond - 1);
   if (r >= index) ++r;
   return r;
+}
+
+uint32_t LevelSystem::InstallSeed() {
+  if (install_seed_) return *install_seed_;
+  engine::SettingsStore* settings = engine::SettingsStore::Current();
+  // 0 is never kept: it reads as no seed (as does a key holding text).
+  auto seed = static_cast<uint32_t>(settings ? settings->GetInt(L::level_seed) : 0);
+  if (seed == 0) {
+    engine::Random* random = engine::Random::Current();
+    if (!random) throw std::logic_error("level_system: no random numbers to draw the levels' seed with");
+    seed = std::max(random->NextUInt(), 1u);
+    if (settings) {
+      try {
+        settings->SetInt(L::level_seed, static_cast<int>(seed));
+      } catch (const std::runtime_error& e) {
+        engine::Log::Warning(std::string("level_system: the generated levels' seed is not kept, they may differ at the next start: ") + e.what());
+      }
+    }
+  }
+  install_seed_ = seed;
+  return seed;
 }
 
 void LevelSystem::AddRandomLevelConfig() {
@@ -347,6 +367,7 @@ void LevelSystem::AddRandomLevelConfig() {
     }
     return;
   }
+  level_draw_.Seed(static_cast<uint64_t>(InstallSeed()) << 32 | static_cast<uint32_t>(n));
   // Stage pool: another than last time when there is a choice.
   pond_stage = RandomNumber(pond_stage);
   pond_level = RandomNumber(pond_stage);

@@ -45,6 +45,12 @@ TEST(Dockrun, TwoHeadlessProcessesWithTheSameSeedReachTheSameState) {
   EXPECT_EQ(Digest(r1.out), Digest(r2.out));
   EXPECT_NE(Digest(r1.out), Digest(r3.out)) << "the digest must see what the seed changes";
   EXPECT_TRUE(std::filesystem::exists(a.File("dockrun.log")));
+  // Generated levels as well: a fresh install's levels are drawn from the run's seed.
+  test::TempDir c, d;
+  const auto g1 = RunDockrun("--headless --frames 600 --seed 7 --digest --level 26 --save-dir " + c.path());
+  const auto g2 = RunDockrun("--headless --frames 600 --seed 7 --digest --level 26 --save-dir " + d.path());
+  ASSERT_FALSE(Digest(g1.out).empty()) << g1.out;
+  EXPECT_EQ(Digest(g1.out), Digest(g2.out));
 }
 
 TEST(Dockrun, BadArgumentsAreNamedAndHelpIsShown) {

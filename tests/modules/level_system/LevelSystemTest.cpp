@@ -315,4 +315,36 @@ TEST(LevelSystem, ASavedLevelOutsideThePlayableRangeStartsTheNearestPlayableLeve
   }
 }
 
+// What each generated level holds (the configured twenty come first in the shipped game).
+std::vector<std::string> GeneratedLevels() {
+  std::vector<std::string> out;
+  const auto& list = LevelSystem::instance->level_list;
+  for (size_t i = 20; i < list.size(); ++i) {
+    const LevelConfig& c = *list[i];
+    out.push_back(c.level_name + " " + c.stage_name + " " + c.elements_prefabs + " " + c.truck_name + " " + c.level_type +
+                  " " + c.level_time);
+  }
+  return out;
+}
+
+// The player's saved level must stay the level they reached: the draw of the generated levels may
+// depend on the install, never on what else a run drew.
+TEST(LevelSystem, AGeneratedLevelHoldsTheSameContentOnEveryLaunchOfAnInstall) {
+  test::TempDir save;
+  std::vector<std::string> first;
+  for (const uint64_t seed : {1, 2}) {
+    DockrunStageSystem::start_level_override = seed == 1 ? 26 : 0;
+    test::GameBoot launch({"", seed, save.path(), false, true});
+    ASSERT_TRUE(launch.StepUntilLevelSettled());
+    ASSERT_NE(LevelSystem::instance->level_config, nullptr);
+    EXPECT_EQ(LevelSystem::instance->level_config->level_name, "level_26");
+    if (first.empty()) {
+      first = GeneratedLevels();
+      EXPECT_GE(first.size(), 10u);
+    } else {
+      EXPECT_EQ(GeneratedLevels(), first) << "the second launch, another seed, the same levels";
+    }
+  }
+  DockrunStageSystem::start_level_override = 0;
+}
 }  // namespace
