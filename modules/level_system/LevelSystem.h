@@ -84,6 +84,9 @@ class LevelSystem : public engine::Component {
 
  private:
   void OnStageLoaded(std::shared_ptr<LevelConfig> config, const LevelNumbers& numbers);
+  /// Logs why level_name cannot be built and leaves it: the stage controller skips the player's own
+  /// level; for any other the cover lifts.
+  void RefuseBuild(const std::string& level_name, const std::string& why);
   void Leave(bool is_next);
   void LevelTimeSet(const ContentArray& content);
   void OnStageReady(const ContentArray& content);
