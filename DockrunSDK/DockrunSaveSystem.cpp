@@ -1,5 +1,6 @@
 #include "DockrunSDK/DockrunSaveSystem.h"
 
+#include "DockrunSDK/LevelRange.h"
 #include "engine/frame_loop/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Clock.h"
@@ -105,8 +106,23 @@ void DockrunSaveSystem::StartUpdateData() {
   Write(kUpdateFile, *dockrun_update);
 }
 
+namespace {
+// A damaged or edited record may hold any number: level 0 would build nothing and a huge one would
+// grow the level list until memory ran out, on every start.
+DockrunSaveSystem::DockrunGameData& WithPlayableLevel(DockrunSaveSystem::DockrunGameData& record) {
+  const int32_t saved = record.level_id;
+  if (saved >= LevelRange::kFirst && saved <= LevelRange::kLast) return record;
+  record.level_id = saved < LevelRange::kFirst ? LevelRange::kFirst : LevelRange::kLast;
+  engine::Log::Error(std::string("save file '") + DockrunSaveSystem::kGameDataFile + "': level_id " + std::to_string(saved) +
+                     " is outside the levels " + std::to_string(LevelRange::kFirst) + " to " +
+                     std::to_string(LevelRange::kLast) + ", playing level " + std::to_string(record.level_id));
+  return record;
+}
+}  // namespace
+
 void DockrunSaveSystem::UpdateData() {
   dockrun_game_data = ReadOrDefault(kGameDataFile, dockrun_game_data);
+  WithPlayableLevel(*dockrun_game_data);
   const DockrunGameData& d = *dockrun_game_data;
   level_id = d.level_id;
   gold = d.gold;
@@ -141,7 +157,7 @@ void DockrunSaveSystem::SaveData() {
 }
 
 DockrunSaveSystem::DockrunGameData DockrunSaveSystem::ReadData() {
-  return *ReadOrDefault(kGameDataFile, dockrun_game_data);
+  return WithPlayableLevel(*ReadOrDefault(kGameDataFile, dockrun_game_data));
 }
 
 void DockrunSaveSystem::ClearData() {

@@ -1,9 +1,12 @@
 #include "DockrunSDK/DockrunStageSystem.h"
 
+#include <algorithm>
 #include <memory>
 
+#include "DockrunSDK/DockrunLoadCanvasSystem.h"
 #include "DockrunSDK/DockrunSaveSystem.h"
 #include "DockrunSDK/LevelFlowNames.h"
+#include "DockrunSDK/LevelRange.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/SceneManager.h"
@@ -65,6 +68,8 @@ void DockrunStageSystem::BuildLevel() {
 }
 
 void DockrunStageSystem::AddLevel(int32_t level_id) {
+  // The list grows only as far as play reaches.
+  level_id = std::min(level_id, LevelRange::kLast);
   // Each pass must grow the list: a list the level system cannot extend (or no level system)
   // ends the loop instead of spinning for ever.
   for (int32_t count = LevelCount(); count >= 0 && level_id >= count - 5;) {
@@ -85,8 +90,10 @@ void DockrunStageSystem::LoadNextLevel() {
   save.SaveData();
   const int32_t id = save.ReadData().level_id;
   if (id >= LevelCount()) AddLevel(id);
-  save.level_id = id + 1;
+  if (id >= LevelRange::kLast) engine::Log::Info(LevelName(id) + " is the last level: it is played again");
+  save.level_id = std::min(id + 1, LevelRange::kLast);
   save.SaveData();
+  levels_skipped_ = 0;
   Call(TruckGameLogicNames::system, TruckGameLogicNames::set_is_finsh_false);
   BuildLevel();
 }
@@ -95,6 +102,7 @@ void DockrunStageSystem::ResetCurrentLevel() {
   DockrunSaveSystem& save = *DockrunSaveSystem::instance;
   save.level_id = save.ReadData().level_id;
   save.SaveData();
+  levels_skipped_ = 0;
   Call(TruckGameLogicNames::system, TruckGameLogicNames::set_is_finsh_false);
   BuildLevel();
 }
@@ -117,21 +125,38 @@ engine::Routine DockrunStageSystem::UnLoadStageRoutine(std::string scene_name, b
     co_return;
   }
   is_leaving_ = true;
-  engine::World& world = *engine::World::Current();
-  engine::Scene* scene = world.FindScene(scene_name);
+  engine::Scene* scene = engine::World::Current()->FindScene(scene_name);
   if (!scene) engine::Log::Info("Scene is not loaded : " + scene_name);
   // Only a scene loaded as a stage is unloaded (a template stage's level names the start-up scene,
   // which must stay); a name that finds none falls back on the stage service's own scene stage, and
   // the level is left either way, so the game never stays under the loading cover.
   StageSystem* stages = StageSystem::instance;
   engine::Scene* stage_scene = StageSystem::IsStageScene(scene) ? scene : stages ? stages->CurrentStageScene() : nullptr;
+  const engine::RoutineHandle clearing = StartRoutine(ClearLevel(stage_scene));
+  co_await clearing;
 
+  UISystem::ShowUI(N::victory_panel, false);
+  UISystem::ShowUI(N::home_panel, true);
+  UISystem::ShowUI(N::game_panel, true);
+  UISystem::ShowUI(N::truck_control_ui, false);
+
+  // The vehicle mall answers "open_truck_unlock" with ShopLoadNextLevel; without a mall the loop
+  // goes on directly.
+  if (HasReceivers(N::open_truck_unlock))
+    MsgSystem::instance->SendMsg(N::open_truck_unlock, Content({is_next}));
+  else
+    ShopLoadNextLevel(is_next);
+}
+
+engine::Routine DockrunStageSystem::ClearLevel(engine::Scene* stage_scene) {
   Send(N::build_before);
   Call(TruckControlNames::chear_truck_control_list);
   Call(N::camera_control_system, N::set_pause, Content({true}));
   Call(TruckSystemNames::truck_system, TruckSystemNames::delete_destory_truck);
 
   // What the scene does not take with it goes by itself: a template stage and the level's elements.
+  engine::World& world = *engine::World::Current();
+  StageSystem* stages = StageSystem::instance;
   auto outside_stage_scene = [stage_scene](engine::GameObject* g) {
     return g && !g->destroying() && (!stage_scene || g->scene() != stage_scene);
   };
@@ -149,18 +174,37 @@ engine::Routine DockrunStageSystem::UnLoadStageRoutine(std::string scene_name, b
   } else {
     co_await engine::WaitFrame();
   }
+}
 
-  UISystem::ShowUI(N::victory_panel, false);
-  UISystem::ShowUI(N::home_panel, true);
-  UISystem::ShowUI(N::game_panel, true);
-  UISystem::ShowUI(N::truck_control_ui, false);
+bool DockrunStageSystem::SkipUnplayableLevel(const std::string& level_name) {
+  const int32_t id = DockrunSaveSystem::instance->ReadData().level_id;
+  if (level_name != LevelName(id)) return false;
+  StartRoutine(SkipLevelRoutine(id));
+  return true;
+}
 
-  // The vehicle mall answers "open_truck_unlock" with ShopLoadNextLevel; without a mall the loop
-  // goes on directly.
-  if (HasReceivers(N::open_truck_unlock))
-    MsgSystem::instance->SendMsg(N::open_truck_unlock, Content({is_next}));
-  else
-    ShopLoadNextLevel(is_next);
+engine::Routine DockrunStageSystem::SkipLevelRoutine(int32_t id) {
+  // What the build made before it failed goes, as when a level is left.
+  StageSystem* stages = StageSystem::instance;
+  const engine::RoutineHandle clearing = StartRoutine(ClearLevel(stages ? stages->CurrentStageScene() : nullptr));
+  co_await clearing;
+  DockrunSaveSystem& save = *DockrunSaveSystem::instance;
+  if (levels_skipped_ == 0) first_skipped_ = id;
+  if (levels_skipped_ >= kMostLevelsSkipped || id >= LevelRange::kLast) {
+    // Data this broken is no reason to move the player on: the saved level stays the first one tried.
+    engine::Log::Error("no level from " + LevelName(first_skipped_) + " to " + LevelName(id) +
+                       " can be played: the player stays at " + LevelName(first_skipped_));
+    save.level_id = first_skipped_;
+    save.SaveData();
+    levels_skipped_ = 0;
+    if (DockrunLoadCanvasSystem::instance) DockrunLoadCanvasSystem::instance->FadeIn();
+    co_return;
+  }
+  ++levels_skipped_;
+  engine::Log::Warning(LevelName(id) + " cannot be played: going on to " + LevelName(id + 1));
+  save.level_id = id + 1;
+  save.SaveData();
+  BuildLevel();
 }
 
 void DockrunStageSystem::CheckLevelType(const std::string& level_type) {

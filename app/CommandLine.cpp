@@ -2,19 +2,32 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
 #include "app/GameStart.h"
 
+#include "DockrunSDK/LevelRange.h"
+
 namespace {
 template <class T>
-T ParseNumber(const std::string& option, const std::string& text, T min) {
+T ParseNumber(const std::string& option, const std::string& text, T min, T max = std::numeric_limits<T>::max()) {
   T value{};
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || value < min)
+  if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max)
     throw std::invalid_argument("invalid value '" + text + "' for " + option);
   return value;
+}
+const std::string kLevelRangeText =
+    "levels go from " + std::to_string(LevelRange::kFirst) + " to " + std::to_string(LevelRange::kLast);
+// A level the game plays: a larger number would grow the level list until memory ran out.
+int32_t ParseLevel(const std::string& option, const std::string& text) {
+  try {
+    return ParseNumber<int32_t>(option, text, LevelRange::kFirst, LevelRange::kLast);
+  } catch (const std::invalid_argument& e) {
+    throw std::invalid_argument(std::string(e.what()) + " (" + kLevelRangeText + ")");
+  }
 }
 // "WxH", each side 1..16384 pixels.
 void ParseSize(const std::string& text, CommandLine& cl) {
@@ -73,10 +86,10 @@ void CheckMode(const ModeRule& rule, const CommandLine& cl, const std::vector<st
 void ParseLevelRange(const std::string& text, CommandLine& cl) {
   const size_t dash = text.find('-');
   try {
-    cl.levels_first = ParseNumber<int32_t>("--levels", text.substr(0, dash), 1);
-    cl.levels_last = dash == std::string::npos ? cl.levels_first : ParseNumber<int32_t>("--levels", text.substr(dash + 1), 1);
+    cl.levels_first = ParseLevel("--levels", text.substr(0, dash));
+    cl.levels_last = dash == std::string::npos ? cl.levels_first : ParseLevel("--levels", text.substr(dash + 1));
   } catch (const std::invalid_argument&) {
-    throw std::invalid_argument("invalid value '" + text + "' for --levels (expected A-B, as 1-20)");
+    throw std::invalid_argument("invalid value '" + text + "' for --levels (expected A-B, as 1-20; " + kLevelRangeText + ")");
   }
   if (cl.levels_last < cl.levels_first)
     throw std::invalid_argument("invalid value '" + text + "' for --levels (the last level comes before the first)");
@@ -120,7 +133,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     else if (a == "--controls")
       cl.controls = true;
     else if (a == "--level")
-      cl.level = ParseNumber<int32_t>(a, value(), 1);
+      cl.level = ParseLevel(a, value());
     else if (a == "--record-routes")
       cl.record_routes = value();
 #if DOCKRUN_DEBUG_TOOLS
@@ -185,7 +198,8 @@ std::string CommandLineHelp() {
          "  --scene KEY       start this scene file, or render_test or ui_test, instead of the normal boot\n"
          "  --truck NAME      with --scene: the truck (a catalogue \"Truck\" item) the test course builds\n"
          "  --controls        with --scene: the test course drives through the on-screen wheel and gear buttons\n"
-         "  --level N         start at level N (saved as the player's level before it is built)\n"
+         "  --level N         start at level N, 1 to " + std::to_string(LevelRange::kLast) +
+             " (saved as the player's level before it is built)\n"
          "  --record-routes DIR  write the driven route of every level won without a defeat into DIR\n"
          "                    (level_point_N.json, the level's reference route)\n"
          "  --digest          print a digest of the game state when the run ends\n"

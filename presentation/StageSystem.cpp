@@ -25,33 +25,54 @@ void StageSystem::OnDestroy() {
 
 void StageSystem::LoadStage(const std::string& stage_name) { LoadStage(stage_name, [] {}); }
 
-void StageSystem::LoadStage(const std::string& item_name, const LoadFinish& on_load_finish) {
+void StageSystem::LoadStage(const std::string& item_name, const LoadFinish& on_load_finish,
+                            const LoadFailed& on_load_failed) {
   std::shared_ptr<BundleInfoItem> item =
       BundleInfoSystem::instance ? BundleInfoSystem::instance->GetBundleInfoItem(item_name, "Stage") : nullptr;
   engine::Log::Info("LoadStage : " + item_name + "   ---   " + (item ? "BundleInfoItem" : ""));
-  if (!item) return;
-  LoadStage(item, on_load_finish);
+  if (!item) {
+    if (on_load_failed) on_load_failed("the catalogue has no stage \"" + item_name + "\"");
+    return;
+  }
+  LoadStage(item, on_load_finish, on_load_failed);
 }
 
-void StageSystem::LoadStage(const std::shared_ptr<BundleInfoItem>& item_data, const LoadFinish& on_load_finish) {
-  BundleInfoSystem::instance->LoadItemAOT(item_data);
+void StageSystem::LoadStage(const std::shared_ptr<BundleInfoItem>& item_data, const LoadFinish& on_load_finish,
+                            const LoadFailed& on_load_failed) {
   const std::string& key = item_data->data;
+  try {
+    BundleInfoSystem::instance->LoadItemAOT(item_data);
+  } catch (const std::exception& e) {
+    if (!on_load_failed) throw;
+    on_load_failed(e.what());
+    return;
+  }
   if (EndsWith(key, kTemplateEnding))
-    LoadStageFromTemplate(key, item_data->name, on_load_finish);
+    LoadStageFromTemplate(key, item_data->name, on_load_finish, on_load_failed);
   else if (EndsWith(key, kSceneEnding))
-    StartRoutine(LoadStageFromScene(key, on_load_finish));
+    StartRoutine(LoadStageFromScene(key, on_load_finish, on_load_failed));
+  else if (on_load_failed)
+    on_load_failed("stage \"" + item_data->name + "\": key '" + key + "' ends neither in \".template\" nor in \".scene\"");
 }
 
 void StageSystem::LoadStageFromTemplate(const std::string& key, const std::string& name,
-                                        const LoadFinish& on_load_finish) {
-  engine::GameObject* made = BundleInfoSystem::LoadKeyedTemplate(key, name, transform());
-  auto* stage = made->GetComponent<StageItem>();
-  if (!stage) throw std::runtime_error("stage template '" + key + "' has no StageItem on its root");
-  stage->OnLoaded();
+                                        const LoadFinish& on_load_finish, const LoadFailed& on_load_failed) {
+  engine::GameObject* made = nullptr;
+  try {
+    made = BundleInfoSystem::LoadKeyedTemplate(key, name, transform());
+    auto* stage = made->GetComponent<StageItem>();
+    if (!stage) throw std::runtime_error("stage template '" + key + "' has no StageItem on its root");
+    stage->OnLoaded();
+  } catch (const std::exception& e) {
+    if (!on_load_failed) throw;
+    if (made && !made->destroying()) made->world()->Destroy(made);
+    on_load_failed(e.what());
+    return;
+  }
   if (on_load_finish) on_load_finish();
 }
 
-engine::Routine StageSystem::LoadStageFromScene(std::string key, LoadFinish on_load_finish) {
+engine::Routine StageSystem::LoadStageFromScene(std::string key, LoadFinish on_load_finish, LoadFailed on_load_failed) {
   engine::SceneManager* scenes = engine::SceneManager::Current();
   if (!scenes) throw std::logic_error("no scene manager to load the stage '" + key + "'");
   engine::AssetStore* store = engine::AssetStore::Current();
@@ -60,7 +81,12 @@ engine::Routine StageSystem::LoadStageFromScene(std::string key, LoadFinish on_l
   // The wait holds a plain pointer (op lives in this frame): see docs/engine-core.md.
   const engine::SceneManager::Operation* pending = op.get();
   co_await engine::WaitUntil([pending] { return pending->done; });
-  if (!op->scene) throw std::runtime_error("stage scene '" + key + "' could not be loaded");
+  if (!op->scene) {
+    const std::string why = "stage scene '" + key + "' could not be loaded";
+    if (!on_load_failed) throw std::runtime_error(why);
+    on_load_failed(why);
+    co_return;
+  }
   engine::World::Current()->SetActiveScene(op->scene);
   co_await engine::WaitFrame();
   if (on_load_finish) on_load_finish();

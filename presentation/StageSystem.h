@@ -26,17 +26,25 @@ class StageSystem : public engine::Component {
   std::string current_scene_handle;
 
   using LoadFinish = std::function<void()>;
+  /// Why a stage did not load: names the stage or its key.
+  using LoadFailed = std::function<void(const std::string& why)>;
   /// LoadStage with a callback that does nothing.
   void LoadStage(const std::string& stage_name);
   /// Looks the stage up in the catalogue, logs, and loads it when found (no callback otherwise).
-  void LoadStage(const std::string& item_name, const LoadFinish& on_load_finish);
-  /// Loads a catalogue item as a stage by its key's ending; any other ending loads nothing.
-  void LoadStage(const std::shared_ptr<BundleInfoItem>& item_data, const LoadFinish& on_load_finish);
+  /// With on_load_failed, a stage that cannot be loaded (not in the catalogue, a key of another
+  /// ending, a file that does not load) calls it instead of raising or staying silent, so the
+  /// caller is never left waiting.
+  void LoadStage(const std::string& item_name, const LoadFinish& on_load_finish, const LoadFailed& on_load_failed = {});
+  /// Loads a catalogue item as a stage by its key's ending; any other ending loads nothing. The
+  /// failure callback, here and below, as above.
+  void LoadStage(const std::shared_ptr<BundleInfoItem>& item_data, const LoadFinish& on_load_finish,
+                 const LoadFailed& on_load_failed = {});
   /// Instantiates a stage template under this object, named name, and announces its StageItem.
-  void LoadStageFromTemplate(const std::string& key, const std::string& name, const LoadFinish& on_load_finish);
+  void LoadStageFromTemplate(const std::string& key, const std::string& name, const LoadFinish& on_load_finish,
+                             const LoadFailed& on_load_failed = {});
   /// Loads a scene stage additively, makes it the active scene, waits a frame, then calls back;
   /// raises naming the key (and does not call back) when the scene cannot be loaded.
-  engine::Routine LoadStageFromScene(std::string key, LoadFinish on_load_finish);
+  engine::Routine LoadStageFromScene(std::string key, LoadFinish on_load_finish, LoadFailed on_load_failed = {});
   /// Unloads the last scene stage loaded here, then calls back (at once when there is none).
   void UnCurrentLoadStage(const LoadFinish& on_load_finish);
 

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "DockrunSDK/LevelRange.h"
 #include "engine/platform/Base64.h"
 
 namespace {
@@ -312,7 +313,8 @@ Replay Replay::Parse(const std::string& text, const std::string& name) {
     } else if (key == "level") {
       r.Count(2);
       replay.start.level = r.Integer<int32_t>(1, r[1]);
-      if (replay.start.level < 1) r.Fail(1, "a level number starts at 1");
+      if (replay.start.level < LevelRange::kFirst) r.Fail(1, "a level number starts at 1");
+      if (replay.start.level > LevelRange::kLast) r.Fail(1, "a level number goes up to " + std::to_string(LevelRange::kLast));
     } else if (key == "truck") {
       r.Count(2);
       replay.start.truck = r.Unescape(1, r[1]);

@@ -19,12 +19,13 @@ void LevelConfig::Reflect(engine::FieldVisitor& v) {
   DOCKRUN_FIELD(v, follow_rotate_y);
 }
 
+std::string LevelConfig::Place() const { return (file.empty() ? "" : file + ": ") + "level '" + level_name + "'"; }
+
 void LevelConfigList::Reflect(engine::FieldVisitor& v) { DOCKRUN_FIELD(v, levels); }
 
 namespace {
 [[noreturn]] void Bad(const LevelConfig& c, const char* field, const std::string& value, const char* kind) {
-  const std::string where = c.file.empty() ? "" : c.file + ": ";
-  throw std::runtime_error(where + "level '" + c.level_name + "': " + field + " \"" + value + "\" is not " + kind);
+  throw std::runtime_error(c.Place() + ": " + field + " \"" + value + "\" is not " + kind);
 }
 int32_t Whole(const LevelConfig& c, const char* field, const std::string& value) {
   int32_t out = 0;

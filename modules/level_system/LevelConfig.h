@@ -33,6 +33,8 @@ struct LevelConfig {
   std::string file;
 
   void Reflect(engine::FieldVisitor& v);
+  /// How messages name the record: "<file>: level '<level_name>'" (without the file when it has none).
+  std::string Place() const;
 };
 
 /// One level configuration file: {"levels": [...]}.

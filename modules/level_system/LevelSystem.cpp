@@ -17,6 +17,7 @@
 #include "engine/core/World.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/json/NumberText.h"
+#include "engine/platform/SettingsStore.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Random.h"
 #include "engine/ui/Graphic.h"
@@ -58,10 +59,24 @@ engine::Object* MeshOf(engine::GameObject* truck, const char* point) {
   engine::Transform* t = PointOf(truck, point);
   return t ? t->game_object()->GetComponent<engine::MeshRenderer>() : nullptr;
 }
-// A shown cover is never left over the game when a level cannot be built.
-void UncoverAfterFailedBuild(const std::string& why) {
-  engine::Log::Warning(why);
-  if (DockrunLoadCanvasSystem::instance) DockrunLoadCanvasSystem::instance->FadeIn();
+// Why the record cannot be built from the catalogue, or "": each of its catalogue names must be
+// there (the truck only where a truck system would load it), else the level would hold no stage to
+// load, no truck to drive or no bay to park in.
+std::string MissingCatalogueItem(const LevelConfig& c) {
+  BundleInfoSystem* catalogue = BundleInfoSystem::instance;
+  const bool trucks = APISystem::instance && APISystem::instance->api_functions.count(TruckSystemNames::truck_system);
+  const struct {
+    const char* key;
+    const std::string& name;
+    const char* type;
+    bool needed;
+  } items[] = {{"stage_name", c.stage_name, "Stage", true},
+               {"truck_name", c.truck_name, TruckSystemNames::truck_item_type, trucks},
+               {"elements_prefabs", c.elements_prefabs, "Prefab", true}};
+  for (const auto& item : items)
+    if (item.needed && (!catalogue || !catalogue->GetBundleInfoItem(item.name, item.type)))
+      return c.Place() + ": key '" + item.key + "': the catalogue has no " + item.type + " \"" + item.name + "\"";
+  return "";
 }
 // The receiver of that name in the truck's show styles, or null (also without a group).
 engine::Component* FindCueReceiver(engine::Transform* group, const std::string& name) {
@@ -169,44 +184,56 @@ std::shared_ptr<LevelConfig> LevelSystem::DeepCopyJson(const LevelConfig& record
 void LevelSystem::BuildLevel(const std::string& level_name) {
   level_config = GetLevelConfig(level_name);
   if (!level_config) {
-    UncoverAfterFailedBuild("level_system: no level \"" + level_name + "\" among " +
-                            std::to_string(level_list.size()) + " levels");
+    RefuseBuild(level_name, "no level \"" + level_name + "\" among " + std::to_string(level_list.size()) + " levels");
     return;
   }
   std::shared_ptr<LevelConfig> config = level_config;
+  // A record that cannot be built is refused before anything loads.
   LevelNumbers numbers;
   try {
-    numbers = LevelNumbers::Of(*config);  // a record that cannot be built is refused before anything loads
+    numbers = LevelNumbers::Of(*config);
   } catch (const std::runtime_error& e) {
-    level_config = nullptr;
-    UncoverAfterFailedBuild(std::string("level_system: cannot build: ") + e.what());
+    RefuseBuild(level_name, e.what());
+    return;
+  }
+  if (const std::string missing = MissingCatalogueItem(*config); !missing.empty()) {
+    RefuseBuild(level_name, missing);
     return;
   }
   if (DockrunStageSystem::instance) DockrunStageSystem::instance->CheckLevelType(config->level_type);
-  if (!BundleInfoSystem::instance || !BundleInfoSystem::instance->GetBundleInfoItem(config->stage_name, "Stage")) {
-    // The stage service would wait for ever for a stage the catalogue does not have.
-    UncoverAfterFailedBuild("level_system: level \"" + level_name + "\" names the stage \"" + config->stage_name +
-                            "\", which the catalogue does not list");
-    return;
-  }
   engine::Handle<LevelSystem> self(this);
-  StageSystem::instance->LoadStage(config->stage_name, [self, config, numbers] {
-    if (LevelSystem* s = self.Get()) s->OnStageLoaded(config, numbers);
-  });
+  StageSystem::instance->LoadStage(
+      config->stage_name,
+      [self, config, numbers] {
+        LevelSystem* s = self.Get();
+        if (!s) return;
+        try {
+          s->OnStageLoaded(config, numbers);
+        } catch (const std::exception& e) {
+          s->RefuseBuild(config->level_name, config->Place() + ": " + e.what());
+        }
+      },
+      [self, config](const std::string& why) {
+        if (LevelSystem* s = self.Get()) s->RefuseBuild(config->level_name, config->Place() + ": key 'stage_name': " + why);
+      });
+}
+
+void LevelSystem::RefuseBuild(const std::string& level_name, const std::string& why) {
+  engine::Log::Warning("level_system: cannot build " + level_name + ": " + why);
+  level_config = nullptr;
+  // The player's own level is skipped by the stage controller; any other is only given up.
+  if (DockrunStageSystem::instance && DockrunStageSystem::instance->SkipUnplayableLevel(level_name)) return;
+  if (DockrunLoadCanvasSystem::instance) DockrunLoadCanvasSystem::instance->FadeIn();
 }
 
 void LevelSystem::OnStageLoaded(std::shared_ptr<LevelConfig> config, const LevelNumbers& numbers) {
   // A revive in this level must never reach into the previous one.
   if (CollisionSystem::instance) CollisionSystem::instance->ResetLastCollider();
   // 1-2: the level's elements, and their start and finish as the stage's.
-  engine::GameObject* elements = nullptr;
-  if (auto item = BundleInfoSystem::instance->GetBundleInfoItem(config->elements_prefabs, "Prefab")) {
-    BundleInfoSystem::instance->LoadItemAOT(item);
-    elements = BundleInfoSystem::instance->LoadItemTemplate(*item, nullptr);
-  } else {
-    engine::Log::Warning("level_system: level \"" + config->level_name + "\" names the elements \"" +
-                         config->elements_prefabs + "\", which the catalogue does not list");
-  }
+  // BuildLevel found the elements in the catalogue.
+  auto item = BundleInfoSystem::instance->GetBundleInfoItem(config->elements_prefabs, "Prefab");
+  BundleInfoSystem::instance->LoadItemAOT(item);
+  engine::GameObject* elements = BundleInfoSystem::instance->LoadItemTemplate(*item, nullptr);
   current_elements_prefab = elements;
   StageItem* stage = StageSystem::instance ? StageSystem::instance->current_stage.Get() : nullptr;
   StageItemInfo* stage_info = stage ? stage->stage_info() : nullptr;
@@ -217,9 +244,6 @@ void LevelSystem::OnStageLoaded(std::shared_ptr<LevelConfig> config, const Level
 
   // 3-7: the truck, turned as the level says, its cue receiver and its skin.
   auto* truck = Call(TruckSystemNames::truck_system, TruckSystemNames::load_truck, Content({config->truck_name})).As<engine::GameObject>();
-  if (!truck && APISystem::instance && APISystem::instance->api_functions.count(TruckSystemNames::truck_system))
-    engine::Log::Warning("level_system: level \"" + config->level_name + "\" names the truck \"" + config->truck_name +
-                         "\", which the catalogue does not list");
   if (engine::Transform* root = PointOf(truck, "root_truck"))
     root->SetRotation(engine::Quaternion::Euler(0, static_cast<float>(numbers.truck_rotate_y), 0));
   if (engine::Transform* follow = PointOf(truck, "follow_to"))
@@ -318,15 +342,34 @@ engine::Routine LevelSystem::LeaveAfterFade(std::string stage_scene, bool is_nex
   if (DockrunStageSystem::instance) DockrunStageSystem::instance->UnLoadStage(stage_scene, is_next);
 }
 
-int32_t LevelSystem::RandomNumber(int32_t index) const {
+int32_t LevelSystem::RandomNumber(int32_t index) {
   if (max_level_pond < 2) return 0;
-  engine::Random* random = engine::Random::Current();
-  if (!random) throw std::logic_error("level_system: no random numbers to draw a pool with");
-  if (index < 0 || index >= max_level_pond) return random->Range(0, max_level_pond);
+  if (index < 0 || index >= max_level_pond) return level_draw_.Range(0, max_level_pond);
   // A draw among the other pools, so it needs no retries.
-  int32_t r = random->Range(0, max_level_pond - 1);
+  int32_t r = level_draw_.Range(0, max_level_pond - 1);
   if (r >= index) ++r;
   return r;
+}
+
+uint32_t LevelSystem::InstallSeed() {
+  if (install_seed_) return *install_seed_;
+  engine::SettingsStore* settings = engine::SettingsStore::Current();
+  // 0 is never kept: it reads as no seed (as does a key holding text).
+  auto seed = static_cast<uint32_t>(settings ? settings->GetInt(L::level_seed) : 0);
+  if (seed == 0) {
+    engine::Random* random = engine::Random::Current();
+    if (!random) throw std::logic_error("level_system: no random numbers to draw the levels' seed with");
+    seed = std::max(random->NextUInt(), 1u);
+    if (settings) {
+      try {
+        settings->SetInt(L::level_seed, static_cast<int>(seed));
+      } catch (const std::runtime_error& e) {
+        engine::Log::Warning(std::string("level_system: the generated levels' seed is not kept, they may differ at the next start: ") + e.what());
+      }
+    }
+  }
+  install_seed_ = seed;
+  return seed;
 }
 
 void LevelSystem::AddRandomLevelConfig() {
@@ -348,6 +391,7 @@ void LevelSystem::AddRandomLevelConfig() {
     }
     return;
   }
+  level_draw_.Seed(static_cast<uint64_t>(InstallSeed()) << 32 | static_cast<uint32_t>(n));
   // Stage pool: another than last time when there is a choice.
   pond_stage = RandomNumber(pond_stage);
   pond_level = RandomNumber(pond_stage);

@@ -1,11 +1,13 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 #include "modules/level_system/LevelConfig.h"
 #include "runtime/APISystem.h"
@@ -58,10 +60,13 @@ class LevelSystem : public engine::Component {
   void IntoNextLevel();
   /// Leaves the level to play it again.
   void ResetLevel();
-  /// Appends five generated levels (content from one pool, stages from another).
+  /// Appends five generated levels (content from one pool, stages from another). The draws come
+  /// from this install's seed and the list's length alone, so a level number holds the same level
+  /// on every launch of an install, however the list grew and whatever else the run drew.
   void AddRandomLevelConfig();
-  /// A random pool index other than index among max_level_pond pools (0 when there are fewer than two).
-  int32_t RandomNumber(int32_t index) const;
+  /// A random pool index other than index among max_level_pond pools (0 when there are fewer than
+  /// two), drawn from the extension's own numbers.
+  int32_t RandomNumber(int32_t index);
 
   /// The first level of that name, or null.
   std::shared_ptr<LevelConfig> GetLevelConfig(const std::string& level_name) const;
@@ -79,10 +84,18 @@ class LevelSystem : public engine::Component {
 
  private:
   void OnStageLoaded(std::shared_ptr<LevelConfig> config, const LevelNumbers& numbers);
+  /// Logs why level_name cannot be built and leaves it: the stage controller skips the player's own
+  /// level; for any other the cover lifts.
+  void RefuseBuild(const std::string& level_name, const std::string& why);
   void Leave(bool is_next);
   void LevelTimeSet(const ContentArray& content);
   void OnStageReady(const ContentArray& content);
   engine::Routine UpdateTruckIE();
+  /// This install's seed of the generated levels, kept in the settings store; the first one is drawn
+  /// from the run's random numbers, so a seeded run on a fresh install draws the same.
+  uint32_t InstallSeed();
+  std::optional<uint32_t> install_seed_;
+  engine::Random level_draw_;
   engine::Routine LeaveAfterFade(std::string stage_scene, bool is_next);
 };
 

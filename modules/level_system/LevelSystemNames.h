@@ -40,4 +40,6 @@ struct LevelSystemNames {
 
   // Configuration and catalogue.
   static constexpr const char* level_config = "level_config";
+  // Settings key: this install's seed of the generated levels.
+  static constexpr const char* level_seed = "level_seed";
 };

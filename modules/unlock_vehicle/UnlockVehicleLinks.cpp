@@ -49,9 +49,9 @@ std::optional<LevelLook> LevelAt(int index) {
   return std::nullopt;
 }
 
-void LoadMallStage(std::function<void()> on_loaded) {
+void LoadMallStage(std::function<void()> on_loaded, std::function<void(const std::string&)> on_failed) {
   if (StageSystem::instance) {
-    StageSystem::instance->LoadStage(unlock_vehicle_names::kMallStage, std::move(on_loaded));
+    StageSystem::instance->LoadStage(unlock_vehicle_names::kMallStage, std::move(on_loaded), std::move(on_failed));
     return;
   }
   auto item = BundleInfoSystem::instance ? BundleInfoSystem::instance->GetBundleInfoItem(unlock_vehicle_names::kMallStage, "Stage")

@@ -16,8 +16,9 @@ struct LevelLook {
 
 /// The level at list index (level n is at n - 1), or nothing past the list's end.
 std::optional<LevelLook> LevelAt(int index);
-/// Loads the stage "vehicle_mall" and calls on_loaded once it is the active scene.
-void LoadMallStage(std::function<void()> on_loaded);
+/// Loads the stage "vehicle_mall" and calls on_loaded once it is the active scene, or on_failed with
+/// the reason when the stage service cannot load it.
+void LoadMallStage(std::function<void()> on_loaded, std::function<void(const std::string& why)> on_failed);
 /// Unloads the mall's stage, then calls on_done (in the next frame when there is nothing to unload).
 void UnloadMallStage(std::function<void()> on_done);
 /// Fades the loading cover out of sight (FadeIn) or over the screen (FadeOut).

@@ -169,16 +169,24 @@ void VehicleMallController::OnOpenTruckUnlock(const ContentArray& content) {
   UISystem::ShowUI(names::kUnlockPanel, true);
   SetCameraActive(true);
   engine::Handle<VehicleMallController> self(this);
-  links::LoadMallStage([self] {
-    VehicleMallController* mall = self.Get();
-    if (!mall || !mall->is_open_) return;
-    mall->stage_loaded_ = true;
-    if (DockrunReportSystem::Instance) DockrunReportSystem::Instance->ProgressUnLockvehicle();
-    mall->is_rotating = true;
-    if (ModuleSystem::instance)
-      ModuleSystem::instance->LoadModule(names::kVehicleModulePrefix + mall->GetTruckNameOnLevel(0));
-    links::FadeIn();
-  });
+  links::LoadMallStage(
+      [self] {
+        VehicleMallController* mall = self.Get();
+        if (!mall || !mall->is_open_) return;
+        mall->stage_loaded_ = true;
+        if (DockrunReportSystem::Instance) DockrunReportSystem::Instance->ProgressUnLockvehicle();
+        mall->is_rotating = true;
+        if (ModuleSystem::instance)
+          ModuleSystem::instance->LoadModule(names::kVehicleModulePrefix + mall->GetTruckNameOnLevel(0));
+        links::FadeIn();
+      },
+      [self](const std::string& why) {
+        // Without its showroom the offer cannot be made: the player goes on as after a level without one.
+        VehicleMallController* mall = self.Get();
+        if (!mall || !mall->is_open_ || mall->closing_) return;
+        engine::Log::Error("vehicle mall: " + why + "; the showroom is skipped");
+        mall->StartRoutine(mall->Close());
+      });
 }
 
 void VehicleMallController::OnCloseTruckUnlock(const ContentArray&) {

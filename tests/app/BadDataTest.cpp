@@ -13,7 +13,8 @@
 
 // One damaged file in a copy of the game's data (or in the save folder) per case; the game runs as
 // its own process, so a crash fails the case instead of the test binary. Every case needs a log
-// line that names the file and the key at fault, and the game to end its frames normally.
+// line that names the file and the key at fault, and the game to end its frames normally. A level
+// that cannot be built is skipped for the next one, so the player is never left at a dead end.
 namespace {
 namespace fs = std::filesystem;
 
@@ -30,24 +31,43 @@ struct BadDataCase {
   bool drawn = false;               // an offscreen frame is drawn (sprites and fonts load when drawn)
   int status = 0;                   // the process's exit code
   const char* was = nullptr;        // JSON text that must stand at the pointer before, when the place is by index
+  const char* options = nullptr;    // the game's options in place of level 1 headless for 600 frames
 };
+
+// The autopilot wins level 3, whose win offers a skin in the showroom, and then level 4.
+constexpr const char* kThroughTheShowroom = " --autopilot --levels 3-4";
 
 const BadDataCase kCases[] = {
     // Catalogue files
     {"catalogue item without its file", "catalogue/main.json", Damage::kSet, "/datas/13/data", R"("trucks/missing.json")",
-     {"catalogue 'main': item 'truck_van' (Truck): key 'data': no file '/trucks/missing.json'"}, false, false, 0,
-     R"("trucks/truck_van.json")"},
+     {"catalogue 'main': item 'truck_van' (Truck): key 'data': no file '/trucks/missing.json'",
+      "level 'level_01': catalogue 'main': item 'truck_van'", "going on to level_06"},
+     true, false, 0, R"("trucks/truck_van.json")"},
     {"catalogue list of the wrong type", "catalogue/main.json", Damage::kSet, "/datas", "5",
      {"catalogue/main.json: field 'datas': expected an array"}, false},
     {"catalogue stage without its scene", "catalogue/levels.json", Damage::kSet, "/datas/1/data", R"("stages/missing.scene")",
-     {"stages/missing.scene' not found", "stage scene '/stages/missing.scene' could not be loaded"}, false},
+     {"stages/missing.scene' not found",
+      "level 'level_05': key 'stage_name': stage scene '/stages/missing.scene' could not be loaded",
+      "level_05 cannot be played: going on to level_06"}},
+    {"showroom not in the catalogue", "catalogue/levels.json", Damage::kRemove, "/datas/5", "",
+     {"vehicle mall: the catalogue has no stage \"vehicle_mall\"; the showroom is skipped"}, true, false, 0,
+     R"({"name": "vehicle_mall", "type": "Stage", "data": "stages/vehicle_mall.scene"})", kThroughTheShowroom},
+    {"showroom scene missing", "stages/vehicle_mall.scene", Damage::kDelete, "", "",
+     {"vehicle mall: stage scene '/stages/vehicle_mall.scene' could not be loaded; the showroom is skipped"}, true, false, 0,
+     nullptr, kThroughTheShowroom},
     // Configuration
     {"level number that is not one", "config/level_config.json", Damage::kSet, "/levels/0/player_health", R"("lots")",
-     {"level_config.json: level 'level_01': player_health \"lots\" is not a whole number", "cannot build"}, false},
+     {"level_config.json: level 'level_01': player_health \"lots\" is not a whole number", "cannot build",
+      "going on to level_02"}},
     {"level naming a stage the catalogue lacks", "config/level_config.json", Damage::kSet, "/levels/0/stage_name",
-     R"("stage_moon")", {"level \"level_01\" names the stage \"stage_moon\""}, false},
+     R"("stage_moon")", {"level_config.json: level 'level_01': key 'stage_name': the catalogue has no Stage \"stage_moon\"",
+      "going on to level_02"}},
     {"level without its truck", "config/level_config.json", Damage::kRemove, "/levels/0/truck_name", "",
-     {"level \"level_01\" names the truck \"\""}, false},
+     {"level_config.json: level 'level_01': key 'truck_name': the catalogue has no Truck \"\"", "going on to level_02"}},
+    {"level naming elements the catalogue lacks", "config/level_config.json", Damage::kSet, "/levels/0/elements_prefabs",
+     R"("level_99_elements")",
+     {"level_config.json: level 'level_01': key 'elements_prefabs': the catalogue has no Prefab \"level_99_elements\"",
+      "going on to level_02"}},
     {"level list of the wrong type", "config/level_config.json", Damage::kSet, "/levels", R"({"a": 1})",
      {"config/level_config.json: field 'levels': expected an array, found an object"}, false},
     {"sound without its file", "config/audio_config.json", Damage::kSet, "/0/path", R"("sounds/missing.wav")",
@@ -67,24 +87,27 @@ const BadDataCase kCases[] = {
      {"save file '", "Save/dockrun_game_data' does not decipher"}},
     // Templates, scenes and level files
     {"level part placed with text", "levels/level_01_elements.json", Damage::kSet, "/children/0/position", R"("here")",
-     {"levels/level_01_elements.json: field 'children[0].position': expected an object or an array, found text"}, false},
+     {"levels/level_01_elements.json: field 'children[0].position': expected an object or an array, found text",
+      "going on to level_02"}},
     {"level naming a missing template", "levels/level_01_elements.json", Damage::kSet, "/children/1/children/0/template",
      R"("templates/missing.json")",
-     {"levels/level_01_elements.json: field 'children[1].children[0].template'", "templates/missing.json"}, false},
+     {"levels/level_01_elements.json: field 'children[1].children[0].template'", "templates/missing.json"}},
     {"level point referring to nothing", "levels/level_01_elements.json", Damage::kSet, "/components/0/points/0/point",
-     R"({"ref": "no_such"})", {"levels/level_01_elements.json: field 'components[0].points[0].point': no object at path 'no_such'"},
-     false},
+     R"({"ref": "no_such"})", {"levels/level_01_elements.json: field 'components[0].points[0].point': no object at path 'no_such'"}},
     {"level component without its class", "levels/level_01_elements.json", Damage::kRemove, "/components/0/$type", "",
-     {"levels/level_01_elements.json: field 'components[0]': a component needs its class in \"$type\""}, false},
+     {"levels/level_01_elements.json: field 'components[0]': a component needs its class in \"$type\""}},
+    // Every level has air walls: after twenty levels tried the player is kept at the first.
     {"template not JSON", "templates/level_parts/air_wall.json", Damage::kGarbage, "", "",
-     {"templates/level_parts/air_wall.json: invalid JSON"}, false},
+     {"templates/level_parts/air_wall.json: invalid JSON",
+      "no level from level_01 to level_21 can be played: the player stays at level_01"}, false},
     {"stage collider sized with text", "stages/stage_port.scene", Damage::kSet, "/objects/0/children/2/components/0/size",
-     R"("big")", {"stages/stage_port.scene: field 'objects[0].children[2].components[0].size'"}, false},
+     R"("big")", {"stages/stage_port.scene: field 'objects[0].children[2].components[0].size'", "going on to level_06"}},
     // Truck files
     {"truck template with a list of the wrong type", "trucks/truck_van.json", Damage::kSet, "/components/0/points", "7",
-     {"trucks/truck_van.json: field 'components[0].points'"}, false},
+     {"trucks/truck_van.json: field 'components[0].points'", "going on to level_06"}},
     {"truck speed written as a word", "trucks/truck_van_info.json", Damage::kSet, "/truck_config/0/max_front_speed",
-     R"("fast")", {"trucks/truck_van_info.json: field 'truck_config[0].max_front_speed': 'fast' is not a valid number"}, false},
+     R"("fast")", {"trucks/truck_van_info.json: field 'truck_config[0].max_front_speed': 'fast' is not a valid number",
+                   "going on to level_06"}},
     {"truck tuning without the truck's entry", "trucks/truck_van_info.json", Damage::kRemove, "/truck_config/0", "",
      {"trucks/truck_van_info.json: key 'truck_config': no entry named 'truck'"}},
     // Sequences
@@ -152,8 +175,10 @@ TEST(BadData, EachDamagedFileIsNamedWithItsKeyAndTheGameEndsItsFramesWithoutCras
     }
     Apply(c, data.path(), save.path());
     const std::string log = save.File("run.log");
-    const std::string frames = c.drawn ? " --frames 300 --screenshot " + save.File("shot.png") : " --headless --frames 600";
-    const int raw = std::system((std::string(DOCKRUN_BINARY) + " --data " + data.path() + frames + " --level 1 --save-dir " +
+    const std::string options = c.options ? c.options
+                                : c.drawn ? " --frames 300 --screenshot " + save.File("shot.png") + " --level 1"
+                                          : " --headless --frames 600 --level 1";
+    const int raw = std::system((std::string(DOCKRUN_BINARY) + " --data " + data.path() + options + " --save-dir " +
                                  save.path() + " --log " + log + " >/dev/null 2>" + save.File("stderr.txt"))
                                     .c_str());
     ASSERT_TRUE(WIFEXITED(raw)) << "the game did not end by itself (signal " << (WIFSIGNALED(raw) ? WTERMSIG(raw) : 0) << ")";

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/GameStart.h"
 #include "engine/core/Log.h"
@@ -85,7 +87,7 @@ TEST(StageSystem, ASceneStageCallsBackFramesLaterOnceItIsTheActiveScene) {
   EXPECT_FALSE(StageSystem::IsStageScene(s.engine.world().active_scene()));
 }
 
-TEST(StageSystem, NamesKeysAndFilesThatLoadNothingNeverCallBack) {
+TEST(StageSystem, NamesKeysAndFilesThatLoadNothingNeverCallBackAndSayWhyWhenAsked) {
   Stages s;
   test::LogCapture log;
   int called = 0;
@@ -98,6 +100,17 @@ TEST(StageSystem, NamesKeysAndFilesThatLoadNothingNeverCallBack) {
   EXPECT_GE(log.ErrorCount(), 1u) << "the failed scene load is reported";
   EXPECT_TRUE(log.Contains("ghost.scene"));
   EXPECT_EQ(s.CurrentStageName(), "");
+
+  // Given somewhere to say so, each says why instead: its caller is never left waiting.
+  std::vector<std::string> why;
+  for (const char* name : {"missing", "plain", "ghost"})
+    s.stages->LoadStage(name, [&] { ++called; }, [&](const std::string& reason) { why.push_back(reason); });
+  s.engine->StepFrames(6);
+  EXPECT_EQ(called, 0);
+  ASSERT_EQ(why.size(), 3u);
+  EXPECT_NE(why[0].find("no stage \"missing\""), std::string::npos) << why[0];
+  EXPECT_NE(why[1].find("stage_yard.json"), std::string::npos) << why[1];
+  EXPECT_NE(why[2].find("ghost.scene' could not be loaded"), std::string::npos) << why[2];
 
   int unloaded = 0;
   s.stages->UnCurrentLoadStage([&] { ++unloaded; });

@@ -389,6 +389,7 @@ TEST(Replay, AMalformedFileIsAnErrorNamingTheLineAndField) {
       {head + "save-file Save/x ***\n", "line 4, field 3 '***': not Base64"},
       {head + "truck red%2\n", "field 2 'red%2': a '%' escape is cut short"},
       {head + "level 0\n", "field 2 '0': a level number starts at 1"},
+      {head + "level 2147483647\n", "field 2 '2147483647': a level number goes up to 20000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

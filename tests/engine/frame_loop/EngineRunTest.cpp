@@ -45,6 +45,12 @@ TEST(Dockrun, TwoHeadlessProcessesWithTheSameSeedReachTheSameState) {
   EXPECT_EQ(Digest(r1.out), Digest(r2.out));
   EXPECT_NE(Digest(r1.out), Digest(r3.out)) << "the digest must see what the seed changes";
   EXPECT_TRUE(std::filesystem::exists(a.File("dockrun.log")));
+  // Generated levels as well: a fresh install's levels are drawn from the run's seed.
+  test::TempDir c, d;
+  const auto g1 = RunDockrun("--headless --frames 600 --seed 7 --digest --level 26 --save-dir " + c.path());
+  const auto g2 = RunDockrun("--headless --frames 600 --seed 7 --digest --level 26 --save-dir " + d.path());
+  ASSERT_FALSE(Digest(g1.out).empty()) << g1.out;
+  EXPECT_EQ(Digest(g1.out), Digest(g2.out));
 }
 
 TEST(Dockrun, BadArgumentsAreNamedAndHelpIsShown) {
@@ -64,6 +70,8 @@ TEST(Dockrun, BadArgumentsAreNamedAndHelpIsShown) {
                {{"--gallery"}, "missing value for --gallery"},
                {{"--level", "0"}, "invalid value '0' for --level"},
                {{"--level", "two"}, "invalid value 'two' for --level"},
+               {{"--level", "2147483647"}, "invalid value '2147483647' for --level (levels go from 1 to 20000)"},
+               {{"--autopilot", "--levels", "1-20001"}, "invalid value '1-20001' for --levels"},
                {{"--record-routes"}, "missing value for --record-routes"},
                {{"--autopilot", "--levels", "5-2"}, "the last level comes before the first"},
                {{"--autopilot", "--levels", "0-3"}, "invalid value '0-3' for --levels"},

@@ -3,12 +3,14 @@
 // and 12), two elements templates, and the game's trucks.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 #include "DockrunSDK/CollisionSystem.h"
 #include "DockrunSDK/DockrunLoadCanvasSystem.h"
 #include "DockrunSDK/DockrunSaveSystem.h"
 #include "DockrunSDK/DockrunStageSystem.h"
+#include "DockrunSDK/LevelRange.h"
 #include "DockrunSDK/TimeSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -24,10 +26,11 @@
 #include "tests/support/UiDriver.h"
 
 namespace {
-// The game booted into a level (the saved one, or start_level), settled.
+// The game booted into a level (the saved one, or start_level), settled; on a fresh save, or on the
+// save folder given (a later launch of the same install).
 struct Level : test::GameBoot {
   std::vector<int32_t> hp;
-  explicit Level(int32_t start_level = 0) {
+  explicit Level(int32_t start_level = 0, const std::string& save_dir = {}) : GameBoot("levels", 0, save_dir) {
     DockrunStageSystem::start_level_override = start_level;
     Start({"game_defeat", "game_ui_on_revive_game"});
     MsgSystem::instance->RegistMsgAction("hp_update", MsgAction::Of([this](const ContentArray& c) {
@@ -281,5 +284,67 @@ TEST(LevelSystem, ARecordWhoseNumbersAreNotNumbersIsRefusedNamingTheFileLevelAnd
                            engine::Log::Level::Warning));
   l.engine().StepSeconds(0.6);
   EXPECT_EQ(DockrunLoadCanvasSystem::instance->alpha(), 0.0f) << "the player is not left on the cover";
+}
+// A damaged or edited save record may hold any level number; the game starts the nearest level it
+// plays, names the value, and grows the level list no further than that level needs.
+TEST(LevelSystem, ASavedLevelOutsideThePlayableRangeStartsTheNearestPlayableLevel) {
+  struct Case {
+    int32_t saved;
+    int32_t played;
+  };
+  for (const Case c : {Case{10'000'000, LevelRange::kLast}, Case{INT32_MAX, LevelRange::kLast}, Case{0, 1}, Case{-5, 1}}) {
+    SCOPED_TRACE("saved level " + std::to_string(c.saved));
+    test::TempDir save;
+    {
+      Level first(2, save.path());
+      first.save().level_id = c.saved;
+      first.save().SaveData();
+    }
+    test::LogCapture log;
+    Level again(0, save.path());
+    EXPECT_EQ(again.LevelName(), DockrunStageSystem::LevelName(c.played));
+    EXPECT_TRUE(log.Contains("save file 'dockrun_game_data': level_id " + std::to_string(c.saved) +
+                             " is outside the levels 1 to 20000, playing level " + std::to_string(c.played)));
+    EXPECT_LE(again.levels().level_list.size(), static_cast<size_t>(c.played + 11)) << "grown as far as that level needs";
+    EXPECT_EQ(again.save().ReadData().level_id, c.played) << "saved back in range";
+    if (c.played != LevelRange::kLast) continue;
+    again.Call("into_next_level");
+    ASSERT_TRUE(again.StepUntilLevelSettled());
+    EXPECT_EQ(again.LevelName(), DockrunStageSystem::LevelName(LevelRange::kLast)) << "the last level is played again";
+    EXPECT_EQ(again.save().ReadData().level_id, LevelRange::kLast);
+  }
+}
+
+// What each generated level holds (the configured twenty come first in the shipped game).
+std::vector<std::string> GeneratedLevels() {
+  std::vector<std::string> out;
+  const auto& list = LevelSystem::instance->level_list;
+  for (size_t i = 20; i < list.size(); ++i) {
+    const LevelConfig& c = *list[i];
+    out.push_back(c.level_name + " " + c.stage_name + " " + c.elements_prefabs + " " + c.truck_name + " " + c.level_type +
+                  " " + c.level_time);
+  }
+  return out;
+}
+
+// The player's saved level must stay the level they reached: the draw of the generated levels may
+// depend on the install, never on what else a run drew.
+TEST(LevelSystem, AGeneratedLevelHoldsTheSameContentOnEveryLaunchOfAnInstall) {
+  test::TempDir save;
+  std::vector<std::string> first;
+  for (const uint64_t seed : {1, 2}) {
+    DockrunStageSystem::start_level_override = seed == 1 ? 26 : 0;
+    test::GameBoot launch({"", seed, save.path(), false, true});
+    ASSERT_TRUE(launch.StepUntilLevelSettled());
+    ASSERT_NE(LevelSystem::instance->level_config, nullptr);
+    EXPECT_EQ(LevelSystem::instance->level_config->level_name, "level_26");
+    if (first.empty()) {
+      first = GeneratedLevels();
+      EXPECT_GE(first.size(), 10u);
+    } else {
+      EXPECT_EQ(GeneratedLevels(), first) << "the second launch, another seed, the same levels";
+    }
+  }
+  DockrunStageSystem::start_level_override = 0;
 }
 }  // namespace
