@@ -46,6 +46,7 @@ int RunAutopilot(engine::Engine& engine, const CommandLine& cl, bool windowed, v
     picture = (fs::path(cl.level_shots) / ("level_" + std::to_string(r.level) + ".png")).string();
     picture_frame = engine.clock().frame_count() + 170;
   }, cl.soak ? &schedule : nullptr);
+  if (range) pilot.ExpectFirstLevel(cl.levels_first);
   if (windowed && !range) {
     engine::WindowOptions window;
     window.width = cl.width;

@@ -87,6 +87,25 @@ float Autopilot::Speed() const {
 }
 
 void Autopilot::StartLevel(engine::GameObject* truck, int level) {
+  // Levels the game went past without one coming up (it could not build them) are lost, so that a
+  // run never reads as won for want of its levels; a bonus level let go by its button is no loss.
+  const int expected = level_ + 1 + (bonus_missed_ ? 1 : 0);
+  bonus_missed_ = false;
+  if ((level_ > 0 || first_expected_) && !again_)
+    for (int missed = expected; missed < level && (last_level_ == 0 || missed <= last_level_); ++missed) {
+      AutopilotLevelResult lost;
+      lost.level = missed;
+      lost.came_up = false;
+      lost.reason = "the game went on to level " + std::to_string(level);
+      engine::Log::Error("autopilot: level " + std::to_string(missed) + " never came up: " + lost.reason);
+      results_.push_back(lost);
+      if (on_level_) on_level_(lost);
+    }
+  if (last_level_ > 0 && level > last_level_) {
+    finished_ = true;
+    phase_ = Phase::Finished;
+    return;
+  }
   const auto began = std::chrono::steady_clock::now();
   attempt_ = again_ && level == level_ ? attempt_ + 1 : 0;
   again_ = false;
@@ -368,6 +387,7 @@ void Autopilot::TapOffer(const engine::Button* b) {
   finger_.Tap(b);
   last_tapped_ = const_cast<engine::Button*>(b);
   last_tap_frame_ = engine::Time::frame_count();
+  if (b->game_object()->name == "btn_miss") bonus_missed_ = true;
   if (!soak_) return;
   engine::Log::Info("autopilot: pressed '" + b->game_object()->Path() + "'");
   // Each answer to an offer takes the schedule's next turn for that offer.

@@ -60,6 +60,11 @@ class Autopilot {
   Autopilot(const Autopilot&) = delete;
   Autopilot& operator=(const Autopilot&) = delete;
 
+  /// The first level the game is to bring up, in a run over a range: one it goes past is lost.
+  void ExpectFirstLevel(int level) {
+    level_ = level - 1;
+    first_expected_ = true;
+  }
   /// The last level's result is in.
   bool finished() const { return finished_; }
   const std::vector<AutopilotLevelResult>& results() const { return results_; }
@@ -110,6 +115,8 @@ class Autopilot {
   // The level in play.
   AutopilotLevelResult current_;
   int level_ = 0;
+  bool bonus_missed_ = false;
+  bool first_expected_ = false;  // the bonus offer was let go: the next level number is one further on
   int health_ = 0;
   double started_at_ = -1;
   int confirms_ = 0;
