@@ -1,6 +1,8 @@
 #include "engine/input/Input.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "engine/core/ServiceTable.h"
 
@@ -10,17 +12,20 @@ Input* Input::Current() { return ServiceTable::FindCurrent<Input>(); }
 void Input::Push(const PointerEvent& e) { queued_.push_back(e); }
 
 void Input::SetAxis(std::string_view name, float value) {
-  value = std::clamp(value, -1.0f, 1.0f);
   auto it = axes_.find(name);
-  if (it == axes_.end())
-    axes_.emplace(std::string(name), value);
-  else
-    it->second = value;
+  if (it == axes_.end()) it = axes_.emplace(std::string(name), Axis{}).first;
+  it->second = {std::clamp(value, -1.0f, 1.0f), true};
 }
 
 float Input::GetAxis(std::string_view name) const {
   auto it = axes_.find(name);
-  return it == axes_.end() ? 0.0f : it->second;
+  return it == axes_.end() ? 0.0f : it->second.value;
+}
+
+std::map<std::string, float, std::less<>> Input::axes() const {
+  std::map<std::string, float, std::less<>> out;
+  for (const auto& [name, a] : axes_) out.emplace_hint(out.end(), name, a.value);
+  return out;
 }
 
 void Input::SetButton(std::string_view name, bool down) {
@@ -28,6 +33,7 @@ void Input::SetButton(std::string_view name, bool down) {
   if (it == buttons_.end()) it = buttons_.emplace(std::string(name), Button{}).first;
   if (down && !it->second.down) ++it->second.queued_presses;
   it->second.down = down;
+  it->second.set = true;
 }
 
 bool Input::GetButton(std::string_view name) const {
@@ -47,9 +53,16 @@ std::vector<Input::ButtonState> Input::buttons() const {
 }
 
 void Input::BeginFrame() {
+  // What the last frame saw at rest, and nobody touched since, is forgotten: a source that names a
+  // new axis or button every frame then costs what is held, not everything it ever named. Only +0
+  // rests: an axis held at -0 reads back as it was set.
+  std::erase_if(axes_, [](const auto& kv) { return !kv.second.set && std::bit_cast<uint32_t>(kv.second.value) == 0; });
+  std::erase_if(buttons_, [](const auto& kv) { return !kv.second.set && !kv.second.down; });
+  for (auto& [name, a] : axes_) a.set = false;
   for (auto& [name, b] : buttons_) {
     b.frame_presses = b.queued_presses;
     b.queued_presses = 0;
+    b.set = false;
   }
   frame_events_.clear();
   frame_events_.swap(queued_);

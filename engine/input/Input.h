@@ -58,18 +58,27 @@ class Input {
     /// Went down since the last frame began (GetButtonDown).
     bool pressed = false;
   };
-  /// Every axis set so far, by name, -1..1.
-  const std::map<std::string, float, std::less<>>& axes() const { return axes_; }
-  /// Every button set so far, by name.
+  /// The axes held away from 0, and those set since the frame before this one began, by name, -1..1.
+  /// An axis at 0 that a whole frame has seen is forgotten (it reads 0 all the same).
+  std::map<std::string, float, std::less<>> axes() const;
+  /// The buttons held, pressed this frame, or set since the frame before this one began, by name. A
+  /// button let go that a whole frame has seen let go is forgotten (it reads up all the same).
   std::vector<ButtonState> buttons() const;
 
  private:
   std::vector<PointerEvent> queued_;
   std::vector<PointerEvent> frame_events_;
   std::vector<Pointer> pointers_;
-  std::map<std::string, float, std::less<>> axes_;
+  // "set" marks a value given since the last BeginFrame: it is kept for the frame that begins next,
+  // so that frame (and whoever reads every frame) sees it, even when it is the rest value.
+  struct Axis {
+    float value = 0;
+    bool set = false;
+  };
+  std::map<std::string, Axis, std::less<>> axes_;
   struct Button {
     bool down = false;
+    bool set = false;
     int queued_presses = 0, frame_presses = 0;
   };
   std::map<std::string, Button, std::less<>> buttons_;
