@@ -11,6 +11,12 @@ Input* Input::Current() { return ServiceTable::FindCurrent<Input>(); }
 
 void Input::Push(const PointerEvent& e) { queued_.push_back(e); }
 
+void Input::CancelPointers() {
+  std::vector<Pointer> down = pointers_;
+  for (const PointerEvent& e : queued_) ApplyTo(down, e);
+  for (const Pointer& p : down) queued_.push_back({PointerEvent::Type::Cancel, p.finger_id, p.position});
+}
+
 void Input::SetAxis(std::string_view name, float value) {
   auto it = axes_.find(name);
   if (it == axes_.end()) it = axes_.emplace(std::string(name), Axis{}).first;
@@ -66,22 +72,25 @@ void Input::BeginFrame() {
   }
   frame_events_.clear();
   frame_events_.swap(queued_);
-  for (const PointerEvent& e : frame_events_) {
-    auto it = std::find_if(pointers_.begin(), pointers_.end(), [&](const Pointer& p) { return p.finger_id == e.finger_id; });
-    switch (e.type) {
-      case PointerEvent::Type::Down:
-        if (it == pointers_.end())
-          pointers_.push_back({e.finger_id, e.position, e.position});
-        else
-          *it = {e.finger_id, e.position, e.position};
-        break;
-      case PointerEvent::Type::Move:
-        if (it != pointers_.end()) it->position = e.position;
-        break;
-      case PointerEvent::Type::Up:
-        if (it != pointers_.end()) pointers_.erase(it);
-        break;
-    }
+  for (const PointerEvent& e : frame_events_) ApplyTo(pointers_, e);
+}
+
+void Input::ApplyTo(std::vector<Pointer>& pointers, const PointerEvent& e) {
+  auto it = std::find_if(pointers.begin(), pointers.end(), [&](const Pointer& p) { return p.finger_id == e.finger_id; });
+  switch (e.type) {
+    case PointerEvent::Type::Down:
+      if (it == pointers.end())
+        pointers.push_back({e.finger_id, e.position, e.position});
+      else
+        *it = {e.finger_id, e.position, e.position};
+      break;
+    case PointerEvent::Type::Move:
+      if (it != pointers.end()) it->position = e.position;
+      break;
+    case PointerEvent::Type::Up:
+    case PointerEvent::Type::Cancel:
+      if (it != pointers.end()) pointers.erase(it);
+      break;
   }
 }
 

@@ -8,9 +8,10 @@
 
 namespace engine {
 
-/// One pointer event in pixels from the bottom left of the screen, y up.
+/// One pointer event in pixels from the bottom left of the screen, y up. Cancel ends a press that
+/// will see no release (the app lost the foreground with the finger down): up, and no click.
 struct PointerEvent {
-  enum class Type { Down, Move, Up };
+  enum class Type { Down, Move, Up, Cancel };
   Type type = Type::Down;
   int finger_id = 0;
   Vector2 position;
@@ -33,6 +34,9 @@ class Input {
 
   /// Queues an event for the next frame.
   void Push(const PointerEvent& e);
+  /// Queues a cancel for every pointer that is down, or will be once the queued events are taken, at
+  /// its last position, in the order they went down.
+  void CancelPointers();
   /// Sets a named axis ("Horizontal", "Vertical"), -1..1.
   void SetAxis(std::string_view name, float value);
   /// The axis value, 0 for an unknown axis.
@@ -82,6 +86,9 @@ class Input {
     int queued_presses = 0, frame_presses = 0;
   };
   std::map<std::string, Button, std::less<>> buttons_;
+
+  // The pointers down once e is taken.
+  static void ApplyTo(std::vector<Pointer>& pointers, const PointerEvent& e);
 };
 
 }  // namespace engine

@@ -30,6 +30,26 @@ TEST(Input, EventsQueuedBetweenFramesArriveWithTheNextFrameAndTrackPointers) {
   EXPECT_TRUE(in.frame_events().empty());
 }
 
+TEST(Input, CancellingTakesEveryPointerDownOrAboutToBeOnceAtItsLastPosition) {
+  using T = PointerEvent::Type;
+  Input in;
+  in.Push({T::Down, 1, {10, 10}});
+  in.Push({T::Down, 2, {20, 20}});
+  in.BeginFrame();
+  in.Push({T::Move, 1, {15, 15}});
+  in.Push({T::Up, 2, {20, 20}});
+  in.Push({T::Down, 3, {30, 30}});
+  in.CancelPointers();
+  in.CancelPointers();  // nothing is left to cancel
+  in.BeginFrame();
+  ASSERT_EQ(in.frame_events().size(), 5u);
+  const PointerEvent& a = in.frame_events()[3];
+  const PointerEvent& b = in.frame_events()[4];
+  EXPECT_TRUE(a.type == T::Cancel && a.finger_id == 1 && a.position == (Vector2{15, 15}));
+  EXPECT_TRUE(b.type == T::Cancel && b.finger_id == 3 && b.position == (Vector2{30, 30}));
+  EXPECT_TRUE(in.pointers().empty());
+}
+
 TEST(Input, NamedAxesAreClampedAndUnknownOnesReadZero) {
   Input in;
   in.SetAxis("Horizontal", 2.0f);
