@@ -50,16 +50,15 @@ engine::Routine NetworkSystem::Send(engine::HttpRequest request, TextCallback on
   request.timeout_seconds = timeout_seconds;
   // The call is shared with the worker thread; if this routine stops (the object went inactive or
   // was destroyed), the result is dropped when it comes back and no callback runs.
-  const std::shared_ptr<const engine::HttpCall> call = client->Send(std::move(request));
+  const std::shared_ptr<engine::HttpCall> call = client->Send(std::move(request));
   // The condition holds a plain pointer: g++ 12 destroys a lambda temporary of a co_await operand
   // twice, which would release a captured shared_ptr once too often. The frame's `call` keeps it alive.
   const engine::HttpCall* waiting = call.get();
   co_await engine::WaitUntil([waiting] { return waiting->done(); });
-  const bool ok = call->result().ok;
-  std::string text = ok ? call->result().body : call->result().error;
-  TextCallback& due = ok ? on_success : on_failed;
+  engine::HttpResult result = call->TakeResult();
+  TextCallback& due = result.ok ? on_success : on_failed;
   if (!due)
-    throw std::invalid_argument(std::string("NetworkSystem: no ") + (ok ? "on_success" : "on_failed") +
+    throw std::invalid_argument(std::string("NetworkSystem: no ") + (result.ok ? "on_success" : "on_failed") +
                                 " callback for " + call->request().url);
-  due(std::move(text));
+  due(std::move(result.ok ? result.body : result.error));
 }

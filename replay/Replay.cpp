@@ -155,18 +155,19 @@ ReplayFrame ParseFrame(const LineReader& r) {
       else if (v == "press-up") b.pressed = true;
       else r.Fail(i, "a button is down, up, press or press-up");
       f.buttons.push_back(std::move(b));
-    } else if ((kind == "down" || kind == "move" || kind == "up") && colon != std::string_view::npos) {
+    } else if ((kind == "down" || kind == "move" || kind == "up" || kind == "cancel") && colon != std::string_view::npos) {
       const size_t at = t.find('@');
       if (at == std::string_view::npos || at < colon) r.Fail(i, "expected " + std::string(kind) + ":FINGER@X,Y");
       engine::PointerEvent e;
-      e.type = kind == "down" ? engine::PointerEvent::Type::Down
+      e.type = kind == "down"   ? engine::PointerEvent::Type::Down
                : kind == "move" ? engine::PointerEvent::Type::Move
-                                : engine::PointerEvent::Type::Up;
+               : kind == "up"   ? engine::PointerEvent::Type::Up
+                                : engine::PointerEvent::Type::Cancel;
       e.finger_id = r.Integer<int>(i, t.substr(colon + 1, at - colon - 1));
       e.position = Position(r, i, t.substr(at + 1));
       f.events.push_back(e);
     } else {
-      r.Fail(i, "not a frame field (dt=, screen=, pause=, axis:, button:, down:, move:, up:)");
+      r.Fail(i, "not a frame field (dt=, screen=, pause=, axis:, button:, down:, move:, up:, cancel:)");
     }
   }
   return f;
@@ -221,7 +222,10 @@ std::string Replay::FrameLine(int64_t number, const ReplayFrame& f) {
   for (const auto& b : f.buttons)
     out += " button:" + Escape(b.name) + "=" + (b.pressed ? (b.down ? "press" : "press-up") : (b.down ? "down" : "up"));
   for (const engine::PointerEvent& e : f.events) {
-    const char* kind = e.type == engine::PointerEvent::Type::Down ? "down" : e.type == engine::PointerEvent::Type::Move ? "move" : "up";
+    const char* kind = e.type == engine::PointerEvent::Type::Down   ? "down"
+                       : e.type == engine::PointerEvent::Type::Move ? "move"
+                       : e.type == engine::PointerEvent::Type::Up   ? "up"
+                                                                    : "cancel";
     out += std::string(" ") + kind + ":" + std::to_string(e.finger_id) + "@" + Number(e.position.x) + "," + Number(e.position.y);
   }
   return out + "\n";

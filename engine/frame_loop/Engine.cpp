@@ -135,6 +135,11 @@ void Engine::RunFrame(double raw_seconds) {
   hooks_->Run(FramePhase::EndOfFrame);
 }
 
+void Engine::SetFocus(bool focused) {
+  if (!focused) input_->CancelPointers();
+  lifecycle_->SetPaused(!focused);
+}
+
 void Engine::StepFrames(int n) {
   for (int i = 0; i < n; ++i) StepFrame();
 }

@@ -94,8 +94,12 @@ class Engine {
   SettingsStore& settings() { return *settings_; }
   /// The store page opener (recording only unless the windowed app sets an opener).
   StorePage& store_page() { return *store_page_; }
-  /// Foreground and background: the windowed app reports focus loss and minimising here.
+  /// Foreground and background, as SetFocus reports them.
   AppLifecycle& lifecycle() { return *lifecycle_; }
+  /// The app lost or regained the foreground (the window's focus, minimising, a phone sending it
+  /// away). Losing it cancels every pointer held, whose release will go elsewhere, then pauses;
+  /// regaining it resumes.
+  void SetFocus(bool focused);
   const EngineOptions& options() const { return options_; }
 
   /// One frame that took raw_seconds of real time: input events, FrameStart hooks, fixed steps (FixedUpdate, then the

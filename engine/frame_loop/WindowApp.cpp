@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "engine/frame_loop/Engine.h"
+#include "engine/frame_loop/MouseFinger.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/core/Log.h"
 #include "engine/render/OffscreenContext.h"
@@ -156,7 +157,11 @@ void RunWindow(Engine& engine, const WindowOptions& options, const volatile std:
     engine.store_page().SetOpener([](const std::string& address) { return SDL_OpenURL(address.c_str()) == 0; });
     Keys keys;
     Pad pad;
-    bool mouse_down = false;
+    MouseFinger mouse(engine.input());
+    auto set_focus = [&](bool focused) {
+      mouse.SetFocus(focused);
+      engine.SetFocus(focused);
+    };
     auto to_pixels = [&](float wx, float wy) {
       // Window points to drawable pixels, then SDL's y-down to our y-up from the bottom left.
       int ww = 1, wh = 1;
@@ -179,13 +184,13 @@ void RunWindow(Engine& engine, const WindowOptions& options, const volatile std:
         switch (e.type) {
           case SDL_QUIT: running = false; break;
           // A window that loses focus or is minimised is a phone app sent to the background.
-          case SDL_APP_WILLENTERBACKGROUND: engine.lifecycle().SetPaused(true); break;
-          case SDL_APP_DIDENTERFOREGROUND: engine.lifecycle().SetPaused(false); break;
+          case SDL_APP_WILLENTERBACKGROUND: set_focus(false); break;
+          case SDL_APP_DIDENTERFOREGROUND: set_focus(true); break;
           case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
-              engine.lifecycle().SetPaused(true);
+              set_focus(false);
             else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED)
-              engine.lifecycle().SetPaused(false);
+              set_focus(true);
             break;
           case SDL_KEYDOWN:
             if (e.key.keysym.sym == SDLK_ESCAPE) running = false;
@@ -199,14 +204,11 @@ void RunWindow(Engine& engine, const WindowOptions& options, const volatile std:
           case SDL_MOUSEBUTTONDOWN:
           case SDL_MOUSEBUTTONUP:
             if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
-            mouse_down = e.type == SDL_MOUSEBUTTONDOWN;
-            engine.input().Push({mouse_down ? PointerEvent::Type::Down : PointerEvent::Type::Up, 0,
-                                 to_pixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
+            mouse.Button(e.type == SDL_MOUSEBUTTONDOWN, to_pixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
             break;
           case SDL_MOUSEMOTION:
-            if (mouse_down && e.motion.which != SDL_TOUCH_MOUSEID)
-              engine.input().Push({PointerEvent::Type::Move, 0,
-                                   to_pixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))});
+            if (e.motion.which != SDL_TOUCH_MOUSEID)
+              mouse.Motion(to_pixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             break;
           case SDL_FINGERDOWN:
           case SDL_FINGERUP:

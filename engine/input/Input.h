@@ -8,9 +8,10 @@
 
 namespace engine {
 
-/// One pointer event in pixels from the bottom left of the screen, y up.
+/// One pointer event in pixels from the bottom left of the screen, y up. Cancel ends a press that
+/// will see no release (the app lost the foreground with the finger down): up, and no click.
 struct PointerEvent {
-  enum class Type { Down, Move, Up };
+  enum class Type { Down, Move, Up, Cancel };
   Type type = Type::Down;
   int finger_id = 0;
   Vector2 position;
@@ -33,6 +34,9 @@ class Input {
 
   /// Queues an event for the next frame.
   void Push(const PointerEvent& e);
+  /// Queues a cancel for every pointer that is down, or will be once the queued events are taken, at
+  /// its last position, in the order they went down.
+  void CancelPointers();
   /// Sets a named axis ("Horizontal", "Vertical"), -1..1.
   void SetAxis(std::string_view name, float value);
   /// The axis value, 0 for an unknown axis.
@@ -58,21 +62,33 @@ class Input {
     /// Went down since the last frame began (GetButtonDown).
     bool pressed = false;
   };
-  /// Every axis set so far, by name, -1..1.
-  const std::map<std::string, float, std::less<>>& axes() const { return axes_; }
-  /// Every button set so far, by name.
+  /// The axes held away from 0, and those set since the frame before this one began, by name, -1..1.
+  /// An axis at 0 that a whole frame has seen is forgotten (it reads 0 all the same).
+  std::map<std::string, float, std::less<>> axes() const;
+  /// The buttons held, pressed this frame, or set since the frame before this one began, by name. A
+  /// button let go that a whole frame has seen let go is forgotten (it reads up all the same).
   std::vector<ButtonState> buttons() const;
 
  private:
   std::vector<PointerEvent> queued_;
   std::vector<PointerEvent> frame_events_;
   std::vector<Pointer> pointers_;
-  std::map<std::string, float, std::less<>> axes_;
+  // "set" marks a value given since the last BeginFrame: it is kept for the frame that begins next,
+  // so that frame (and whoever reads every frame) sees it, even when it is the rest value.
+  struct Axis {
+    float value = 0;
+    bool set = false;
+  };
+  std::map<std::string, Axis, std::less<>> axes_;
   struct Button {
     bool down = false;
+    bool set = false;
     int queued_presses = 0, frame_presses = 0;
   };
   std::map<std::string, Button, std::less<>> buttons_;
+
+  // The pointers down once e is taken.
+  static void ApplyTo(std::vector<Pointer>& pointers, const PointerEvent& e);
 };
 
 }  // namespace engine

@@ -6,39 +6,14 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/ServiceTable.h"
+#include "engine/platform/HttpEncoding.h"
 
 namespace engine {
 
 namespace {
 
-struct SplitUrl {
-  std::string origin;  // scheme://host[:port]
-  std::string path;    // from the first '/' after the host, "/" when none
-  bool https = false;
-};
-
-// Only http and https addresses are sent; anything else is refused before a socket is opened.
-bool Split(const std::string& url, SplitUrl& out, std::string& error) {
-  const size_t scheme_end = url.find("://");
-  const std::string scheme = scheme_end == std::string::npos ? "" : url.substr(0, scheme_end);
-  if (scheme != "http" && scheme != "https") {
-    error = "unsupported address (http or https only): '" + url + "'";
-    return false;
-  }
-  const size_t host_begin = scheme_end + 3;
-  const size_t path_begin = url.find_first_of("/?#", host_begin);
-  if (path_begin == host_begin || host_begin >= url.size()) {
-    error = "address without a host: '" + url + "'";
-    return false;
-  }
-  out.https = scheme == "https";
-  out.origin = url.substr(0, path_begin);
-  out.path = path_begin == std::string::npos ? "/" : url.substr(path_begin);
-  if (out.path[0] != '/') out.path.insert(0, "/");
-  const size_t fragment = out.path.find('#');
-  if (fragment != std::string::npos) out.path.erase(fragment);
-  return true;
-}
+// As browsers and cpp-httplib have it.
+constexpr int kMaxRedirects = 20;
 
 void SetTimeouts(httplib::Client& client, double seconds) {
   const auto usec = std::chrono::microseconds(static_cast<long long>(seconds * 1e6));
@@ -49,20 +24,42 @@ void SetTimeouts(httplib::Client& client, double seconds) {
   client.set_write_timeout(sec, rest);
 }
 
-std::string DescribeError(httplib::Error e, const HttpRequest& request) {
-  char limit[32];
-  std::snprintf(limit, sizeof limit, "%g s", request.timeout_seconds);
+std::string Seconds(double s) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g s", s);
+  return text;
+}
+
+std::string Bytes(size_t n) {
+  constexpr size_t kMiB = size_t{1} << 20;
+  return n % kMiB == 0 ? std::to_string(n / kMiB) + " MiB" : std::to_string(n) + " bytes";
+}
+
+// cpp-httplib reports a read that waited out the time limit and a connection closed early (or an
+// answer that is no HTTP) alike; only the time taken tells them apart.
+std::string DescribeError(httplib::Error e, double seconds_taken, double timeout_seconds, const std::string& url) {
   switch (e) {
     case httplib::Error::Connection:
-      return "cannot connect to " + request.url;
+      return "cannot connect to " + url;
     case httplib::Error::ConnectionTimeout:
-      return std::string("timed out connecting after ") + limit + ": " + request.url;
+      return "timed out connecting after " + Seconds(timeout_seconds) + ": " + url;
     case httplib::Error::Read:
-      return std::string("no answer within ") + limit + " (or the connection closed): " + request.url;
+      if (seconds_taken >= timeout_seconds * 0.99) return "no answer within " + Seconds(timeout_seconds) + ": " + url;
+      return "the server closed the connection or sent no valid HTTP answer: " + url;
+    case httplib::Error::Write:
+      return "the request could not be sent (the connection closed): " + url;
+    case httplib::Error::Compression:
+      return "the answer's compressed body could not be inflated: " + url;
+    case httplib::Error::SSLConnection:
+      return "the TLS connection failed: " + url;
+    case httplib::Error::SSLServerVerification:
+      return "the server's certificate was not accepted: " + url;
     default:
-      return "request failed (" + httplib::to_string(e) + "): " + request.url;
+      return "request failed (" + httplib::to_string(e) + "): " + url;
   }
 }
+
+bool IsRedirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
 
 }  // namespace
 
@@ -102,7 +99,7 @@ HttpClient::~HttpClient() {
 
 HttpClient* HttpClient::Current() { return ServiceTable::FindCurrent<HttpClient>(); }
 
-std::shared_ptr<const HttpCall> HttpClient::Send(HttpRequest request) {
+std::shared_ptr<HttpCall> HttpClient::Send(HttpRequest request) {
   auto call = std::make_shared<HttpCall>();
   call->request_ = std::move(request);
   std::lock_guard lock(mutex_);
@@ -118,54 +115,109 @@ size_t HttpClient::in_flight() const {
 }
 
 void HttpClient::Run(const std::shared_ptr<HttpCall>& call) {
-  const HttpRequest& request = call->request_;
-  HttpResult& result = call->result_;
-  SplitUrl url;
-  if (!Split(request.url, url, result.error)) {
-  } else if (url.https && !SupportsHttps()) {
-    result.error = "https is not available in this build: " + request.url;
-  } else {
-    httplib::Client client(url.origin);
-    SetTimeouts(client, request.timeout_seconds);
-    client.set_follow_location(true);
-    {
-      std::lock_guard lock(call->stop_mutex_);
-      call->client_ = call->stopping_ ? nullptr : &client;
-    }
-    if (call->stopping_) {
-      result.error = "stopped: " + request.url;
+  HttpResult result = Exchange(*call);
+  std::lock_guard lock(mutex_);
+  call->result_ = std::move(result);
+  finished_.push_back(call);
+}
+
+HttpResult HttpClient::Exchange(HttpCall& call) {
+  const HttpRequest& request = call.request_;
+  HttpResult result;
+  std::string method = "GET", body, content_type;
+  if (request.method == HttpRequest::Method::PostForm) {
+    method = "POST";
+    bool binary = false;
+    for (const HttpFormField& f : request.form) binary = binary || !f.file_name.empty();
+    if (binary) {
+      body = EncodeMultipartForm(request.form, content_type);
     } else {
-      httplib::Result answer = [&] {
-        if (request.method == HttpRequest::Method::Get) return client.Get(url.path);
-        bool binary = false;
-        for (const HttpFormField& f : request.form) binary = binary || !f.file_name.empty();
-        if (binary) {
-          httplib::MultipartFormDataItems items;
-          for (const HttpFormField& f : request.form) items.push_back({f.name, f.value, f.file_name, f.content_type});
-          return client.Post(url.path, items);
-        }
-        httplib::Params params;
-        for (const HttpFormField& f : request.form) params.emplace(f.name, f.value);
-        return client.Post(url.path, params);
-      }();
-      {
-        std::lock_guard lock(call->stop_mutex_);
-        call->client_ = nullptr;
-      }
-      if (!answer) {
-        result.error = DescribeError(answer.error(), request);
-      } else {
-        result.status = answer->status;
-        result.body = answer->body;
-        result.ok = answer->status >= 200 && answer->status < 300;
-        if (!result.ok)
-          result.error = "HTTP/1.1 " + std::to_string(answer->status) +
-                         (answer->reason.empty() ? "" : " " + answer->reason);
-      }
+      body = EncodeUrlForm(request.form);
+      content_type = "application/x-www-form-urlencoded";
     }
   }
-  std::lock_guard lock(mutex_);
-  finished_.push_back(call);
+  std::string url = request.url;
+  HttpAddress address;
+  if (!SplitHttpAddress(url, address, result.error)) return result;
+  for (int redirects = 0;; ++redirects) {
+    // Errors name the address that failed, and the one asked for when a redirect led there.
+    const std::string named = url == request.url ? url : url + " (redirected from " + request.url + ")";
+    if (address.https && !SupportsHttps()) {
+      result.error = "https is not available in this build: " + named;
+      return result;
+    }
+    httplib::Client client(address.origin);
+    SetTimeouts(client, request.timeout_seconds);
+    {
+      std::lock_guard lock(call.stop_mutex_);
+      if (call.stopping_) {
+        result.error = "stopped: " + named;
+        return result;
+      }
+      call.client_ = &client;
+    }
+    httplib::Request req;
+    req.method = method;
+    req.path = address.path;
+    req.body = body;
+    if (!content_type.empty()) req.set_header("Content-Type", content_type);
+    // The body goes straight into the result and stops at the limit, inflated or not, chunked or not.
+    std::string received;
+    bool too_large = false;
+    req.response_handler = [&](const httplib::Response& head) {
+      const uint64_t declared = head.get_header_value<uint64_t>("Content-Length");
+      if (declared > request.max_body_bytes) return !(too_large = true);
+      if (declared > 0) received.reserve(static_cast<size_t>(declared));
+      return true;
+    };
+    req.content_receiver = [&](const char* data, size_t size, uint64_t, uint64_t) {
+      if (size > request.max_body_bytes - received.size()) return !(too_large = true);
+      received.append(data, size);
+      return true;
+    };
+    httplib::Response answer;
+    httplib::Error error = httplib::Error::Success;
+    const auto start = std::chrono::steady_clock::now();
+    const bool answered = client.send(req, answer, error);
+    const double taken = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    {
+      std::lock_guard lock(call.stop_mutex_);
+      call.client_ = nullptr;
+    }
+    if (too_large) {
+      result.error = "the answer is larger than " + Bytes(request.max_body_bytes) + ": " + named;
+      return result;
+    }
+    if (!answered) {
+      result.error = DescribeError(error, taken, request.timeout_seconds, named);
+      return result;
+    }
+    if (IsRedirect(answer.status) && answer.has_header("Location")) {
+      if (redirects == kMaxRedirects) {
+        result.error = "too many redirects (more than " + std::to_string(kMaxRedirects) + "): " + request.url;
+        return result;
+      }
+      const std::string next = ResolveRedirect(address, answer.get_header_value("Location"));
+      std::string refused;
+      if (!SplitHttpAddress(next, address, refused)) {
+        result.error = "redirect from " + url + " refused: " + refused;
+        return result;
+      }
+      if (answer.status == 303 && method != "GET") {
+        method = "GET";
+        body.clear();
+        content_type.clear();
+      }
+      url = next;
+      continue;
+    }
+    result.status = answer.status;
+    result.body = std::move(received);
+    result.ok = answer.status >= 200 && answer.status < 300;
+    if (!result.ok)
+      result.error = "HTTP/1.1 " + std::to_string(answer.status) + (answer.reason.empty() ? "" : " " + answer.reason);
+    return result;
+  }
 }
 
 void HttpClient::Deliver() {

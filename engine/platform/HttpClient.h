@@ -29,10 +29,14 @@ struct HttpRequest {
   std::vector<HttpFormField> form;
   /// Limit on connecting and on each wait for the server to send or take data, seconds.
   double timeout_seconds = 10;
+  /// The largest answer body taken, bytes once inflated: a larger one fails the request when it
+  /// passes the limit (or at once when its declared length does), never held past it.
+  size_t max_body_bytes = size_t{4} << 20;
 };
 
 /// How a request ended. ok means a 2xx answer; otherwise error describes the failure (no connection,
-/// time-out, an error status "HTTP/1.1 404 Not Found", an unsupported address).
+/// time-out, a closed connection, an error status "HTTP/1.1 404 Not Found", an unsupported address or
+/// redirect, a body past the limit).
 struct HttpResult {
   bool ok = false;
   /// The HTTP status, 0 when no answer came.
@@ -49,6 +53,8 @@ class HttpCall {
   bool done() const { return delivered_; }
   /// The result; meaningful once done().
   const HttpResult& result() const { return result_; }
+  /// Moves the result out, body and all, without a copy; once done().
+  HttpResult TakeResult() { return std::move(result_); }
   const HttpRequest& request() const { return request_; }
 
  private:
@@ -78,12 +84,15 @@ class HttpClient {
   static bool SupportsHttps();
 
   /// Starts a request at once on its own thread; the call is done from the frame after it finished.
-  std::shared_ptr<const HttpCall> Send(HttpRequest request);
+  /// Redirects (301, 302, 303, 307, 308) are followed, at most 20, to http and https addresses only.
+  std::shared_ptr<HttpCall> Send(HttpRequest request);
   /// Requests started and not yet handed back.
   size_t in_flight() const;
 
  private:
   void Run(const std::shared_ptr<HttpCall>& call);
+  // The request and its redirects, on the worker thread.
+  static HttpResult Exchange(HttpCall& call);
   void Deliver();
   mutable std::mutex mutex_;
   std::vector<std::shared_ptr<HttpCall>> finished_;

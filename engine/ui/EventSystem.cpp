@@ -166,8 +166,9 @@ void EventSystem::Process(const std::vector<PointerEvent>& events) {
       }
       continue;
     }
-    // Up.
-    Graphic* hit = RaycastUi(ev.position);
+    // Up, or a cancel: the press and the drag end as on a release, but a cancelled pointer is over
+    // nothing, so it never clicks.
+    Graphic* hit = ev.type == PointerEvent::Type::Cancel ? nullptr : RaycastUi(ev.position);
     GameObject* hit_object = hit ? hit->game_object() : nullptr;
     d.hit = hit_object;
     d.dragging = s.dragging;

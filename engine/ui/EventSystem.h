@@ -25,9 +25,9 @@ std::vector<Graphic*> RaycastUiAll(Vector2 screen);
 
 /// Turns this frame's pointer events from engine::Input into UI events in its per-frame step: down
 /// to the hit element (or the nearest ancestor handling it), begin-drag once a pointer has moved
-/// drag_threshold pixels from its press, drag while it moves, end-drag and up on release, and a
-/// click when a pointer is released over the element it pressed (unless a drag of another element
-/// took it over). Errors raised by handlers are logged and dispatch goes on.
+/// drag_threshold pixels from its press, drag while it moves, end-drag and up on release or cancel,
+/// and a click when a pointer is released (not cancelled) over the element it pressed (unless a drag
+/// of another element took it over). Errors raised by handlers are logged and dispatch goes on.
 class EventSystem final : public Component {
  public:
   std::string_view TypeName() const override { return "EventSystem"; }

@@ -545,6 +545,26 @@ TEST(PanelsPlay, TheSettingsPanelHoldsTheClockAndTheTruckStillUntilItIsClosed) {
   play.Release();
 }
 
+// The window losing focus while the mouse holds the wheel: the release happens elsewhere and never
+// arrives. The wheel must let go all the same, and the mouse's next tap is the player's.
+TEST(PanelsPlay, LosingFocusWithTheWheelHeldLetsGoOfItSoTheFirstTapClosesTheSettings) {
+  test::PlayHarness play = Play(4);
+  ASSERT_TRUE(play.WaitForLevel());
+  play.HoldWheel(90, 1.0);
+  ASSERT_NEAR(play.WheelAngle(), 90, 1);
+  play.engine().SetFocus(false);
+  play.Wait(0.5);
+  play.engine().SetFocus(true);
+  ASSERT_TRUE(play.WaitForPanel("set_panel"));
+  play.Press("set_panel", "btn_close");
+  EXPECT_FALSE(play.ui().Active("set_panel", "")) << "the first tap closes the settings";
+  play.Wait(1.5);
+  EXPECT_EQ(play.WheelAngle(), 0) << "nothing holds the wheel: it sprang back";
+  const engine::Vector3 at = play.TruckPosition();
+  play.Wait(1);
+  EXPECT_LT(std::hypot(play.TruckPosition().x - at.x, play.TruckPosition().z - at.z), 0.05f) << "braked to a stop";
+}
+
 // The rating request comes up on the first start of level 3 and never again, across a restart.
 TEST(PanelsPlay, TheRatingRequestIsAskedOnceOnLevelThreeAndRememberedAcrossARestart) {
   test::TempDir save;

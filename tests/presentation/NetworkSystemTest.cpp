@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -17,12 +20,93 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-/// A server on 127.0.0.1 for the length of a test: /hello, /form (echoes the form), /missing (404),
-/// /slow (answers after 1.2 s).
+constexpr size_t kMiB = 1024 * 1024;
+
+/// `block` repeated `times` times, as a gzip stream.
+std::string Gzip(const std::string& block, size_t times) {
+  z_stream z{};
+  deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+  std::string out;
+  char buffer[64 * 1024];
+  for (size_t i = 0; i <= times; ++i) {
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(block.data()));
+    z.avail_in = i < times ? static_cast<uInt>(block.size()) : 0;
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(buffer);
+      z.avail_out = sizeof buffer;
+      deflate(&z, i < times ? Z_NO_FLUSH : Z_FINISH);
+      out.append(buffer, sizeof buffer - z.avail_out);
+    } while (z.avail_out == 0);
+  }
+  deflateEnd(&z);
+  return out;
+}
+// Past this an answer would stand for one that never ends: the streams below stop there.
+constexpr size_t kEndlessBytes = 256 * kMiB;
+
+/// A server on 127.0.0.1 for the length of a test: /hello, /form (echoes the form), /raw (echoes the
+/// body as it came), /missing (404), /slow (answers after 1.2 s), redirects, and answers of any size:
+/// /bytes/N (N bytes with their length), /endless (chunked), /inflates (gzip that inflates 4000-fold),
+/// /huge (declares 3 GB). bytes_sent() counts what /endless and /huge wrote.
 class LoopbackServer {
  public:
   LoopbackServer() {
     server_.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hi there", "text/plain"); });
+    server_.Post("/raw", [](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& read) {
+      std::string body;
+      if (req.is_multipart_form_data()) {
+        body = "multipart";
+        read(
+            [&](const httplib::MultipartFormData& part) {
+              body += ";" + part.name + "=";
+              return true;
+            },
+            [&](const char* data, size_t size) {
+              body.append(data, size);
+              return true;
+            });
+      } else {
+        read([&](const char* data, size_t size) {
+          body.append(data, size);
+          return true;
+        });
+        body.insert(0, req.get_header_value("Content-Type") + "\n");
+      }
+      res.set_content(body, "text/plain");
+    });
+    server_.Get("/to-file", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/passwd"); });
+    server_.Get("/to-hello", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("hello"); });
+    server_.Post("/post-to-raw", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/raw", 307); });
+    server_.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
+    server_.Get(R"(/bytes/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(std::string(std::stoul(req.matches[1]), 'x'), "application/octet-stream");
+    });
+    auto endless = [this](size_t offset, httplib::DataSink& sink) {
+      if (offset >= kEndlessBytes) {
+        sink.done();
+        return true;
+      }
+      const std::string block(64 * 1024, 'x');
+      bytes_sent_ += block.size();
+      return sink.write(block.data(), block.size());
+    };
+    server_.Get("/endless", [endless](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("application/octet-stream", endless);
+    });
+    // Sent compressed whether asked or not: 64 kB on the wire, 256 MiB once inflated.
+    server_.Get("/inflates", [](const httplib::Request&, httplib::Response& res) {
+      static const std::string compressed = Gzip(std::string(kMiB, 'x'), kEndlessBytes / kMiB);
+      res.set_header("Content-Encoding", "gzip");
+      res.set_content(compressed, "application/octet-stream");
+    });
+    server_.Get("/huge", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_content_provider(size_t{3} << 30, "application/octet-stream", [this](size_t offset, size_t, httplib::DataSink& sink) {
+        if (offset >= kEndlessBytes) return false;
+        const std::string block(64 * 1024, 'x');
+        bytes_sent_ += block.size();
+        return sink.write(block.data(), block.size());
+      });
+    });
     server_.Post("/form", [](const httplib::Request& req, httplib::Response& res) {
       std::string echo = req.get_header_value("Content-Type").rfind("multipart/form-data", 0) == 0 ? "multipart" : "urlencoded";
       if (req.is_multipart_form_data()) {
@@ -48,15 +132,17 @@ class LoopbackServer {
     thread_.join();
   }
   std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  size_t bytes_sent() const { return bytes_sent_; }
 
  private:
   httplib::Server server_;
   int port_ = 0;
   std::thread thread_;
+  std::atomic<size_t> bytes_sent_{0};
 };
 
-/// A port on 127.0.0.1 that nothing listens on: bound, never listened on, and closed.
-int ClosedPort() {
+/// A TCP socket bound to a free port on 127.0.0.1; the port goes to `port`.
+int BindLoopback(int& port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
@@ -64,9 +150,47 @@ int ClosedPort() {
   socklen_t len = sizeof addr;
   ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
   ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::close(fd);
-  return ntohs(addr.sin_port);
+  port = ntohs(addr.sin_port);
+  return fd;
 }
+
+/// A port on 127.0.0.1 that nothing listens on: bound, never listened on, and closed.
+int ClosedPort() {
+  int port = 0;
+  ::close(BindLoopback(port));
+  return port;
+}
+
+/// One connection on 127.0.0.1 answered with `reply` at once and closed (waiting 5 s at most), for
+/// answers no HTTP server sends.
+class RawServer {
+ public:
+  explicit RawServer(std::string reply) : reply_(std::move(reply)), fd_(BindLoopback(port_)) {
+    ::listen(fd_, 1);
+    thread_ = std::thread([this] {
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, 5000) != 1) return;
+      const int c = ::accept(fd_, nullptr, nullptr);
+      if (c < 0) return;
+      char request[4096];
+      p = {c, POLLIN, 0};
+      if (::poll(&p, 1, 5000) == 1) (void)::recv(c, request, sizeof request, 0);
+      (void)::send(c, reply_.data(), reply_.size(), MSG_NOSIGNAL);
+      ::close(c);
+    });
+  }
+  ~RawServer() {
+    thread_.join();
+    ::close(fd_);
+  }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+ private:
+  std::string reply_;
+  int port_ = 0;
+  int fd_ = -1;
+  std::thread thread_;
+};
 
 struct Outcome {
   int successes = 0, failures = 0;
@@ -105,6 +229,7 @@ struct Net {
 TEST(NetworkSystem, EachRequestEndsInExactlyOneCallbackWithTheBodyOrTheError) {
   LoopbackServer server;
   const std::string refused = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/hello";
+  RawServer closes(""), garbage("NOT HTTP AT ALL\r\n\r\n");
   WebForm text_form;
   text_form.AddField("name", "dock run");
   text_form.AddField("level", "7");
@@ -124,7 +249,15 @@ TEST(NetworkSystem, EachRequestEndsInExactlyOneCallbackWithTheBodyOrTheError) {
       {"error status", server.Url("/missing"), {}, false, "HTTP/1.1 404 Not Found"},
       {"refused connection", refused, {}, false, "cannot connect to " + refused},
       {"time-out", server.Url("/slow"), {}, false, "no answer within 0.3 s"},
+      {"closed at once", closes.Url(), {}, false, "closed the connection or sent no valid HTTP answer: " + closes.Url()},
+      {"not HTTP", garbage.Url(), {}, false, "closed the connection or sent no valid HTTP answer: " + garbage.Url()},
       {"not http", "ftp://127.0.0.1/x", {}, false, "unsupported address"},
+      {"relative redirect", server.Url("/to-hello"), {}, true, "hi there"},
+      {"post redirected with its form", server.Url("/post-to-raw"), text_form, true,
+       "application/x-www-form-urlencoded\nname=dock+run&level=7"},
+      {"redirect to a file", server.Url("/to-file"), {}, false,
+       "redirect from " + server.Url("/to-file") + " refused: unsupported address (http or https only): 'file:///etc/passwd'"},
+      {"redirect loop", server.Url("/loop"), {}, false, "too many redirects (more than 20): " + server.Url("/loop")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -142,6 +275,68 @@ TEST(NetworkSystem, EachRequestEndsInExactlyOneCallbackWithTheBodyOrTheError) {
       EXPECT_EQ(n.outcome.text, c.text);
     else
       EXPECT_NE(n.outcome.text.find(c.text), std::string::npos) << n.outcome.text;
+  }
+}
+
+TEST(NetworkSystem, AFormGoesInTheOrderGivenWithRepeatedNamesKept) {
+  LoopbackServer server;
+  WebForm text_form;
+  text_form.AddField("zeta", "1");
+  text_form.AddField("alpha", "a b&c=d+e");
+  text_form.AddField("zeta", "\xC3\xA9*-._~");
+  Net n;
+  n.net->PostForm(server.Url("/raw"), text_form, n.Success(), n.Failure());
+  n.RunUntilAnswered();
+  ASSERT_EQ(n.outcome.successes, 1) << n.outcome.text;
+  EXPECT_EQ(n.outcome.text, "application/x-www-form-urlencoded\nzeta=1&alpha=a+b%26c%3Dd%2Be&zeta=%C3%A9*-._%7E");
+
+  WebForm mixed;
+  mixed.AddField("zeta", "text");
+  mixed.AddBinaryData("alpha", std::string("\x00\x01", 2));
+  mixed.AddField("mid", "more");
+  Net m;
+  m.net->PostForm(server.Url("/raw"), mixed, m.Success(), m.Failure());
+  m.RunUntilAnswered();
+  EXPECT_EQ(m.outcome.successes, 1);
+  EXPECT_EQ(m.outcome.text, "multipart;zeta=text;alpha=" + std::string("\x00\x01", 2) + ";mid=more");
+}
+
+TEST(NetworkSystem, AnAnswerPastTheCapFailsOnceWithoutBeingReadToItsEnd) {
+  const size_t cap = engine::HttpRequest{}.max_body_bytes;
+  EXPECT_EQ(cap, 4 * kMiB);
+  const std::string too_large = "the answer is larger than 4 MiB: ";
+  struct Case {
+    const char* what;
+    std::string path;
+  } cases[] = {
+      {"chunked", "/endless"},
+      {"inflated from gzip", "/inflates"},
+      {"declared 3 GB long", "/huge"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoopbackServer server;
+    Net n;
+    n.net->Get(server.Url(c.path), n.Success(), n.Failure());
+    n.RunUntilAnswered();
+    EXPECT_EQ(n.outcome.successes, 0);
+    EXPECT_EQ(n.outcome.failures, 1);
+    EXPECT_EQ(n.outcome.text.substr(0, 100), too_large + server.Url(c.path));
+    // What the server wrote past the cap sits in the sockets' buffers, not in the game.
+    EXPECT_LT(server.bytes_sent(), cap + 32 * kMiB);
+  }
+  LoopbackServer server;
+  for (size_t size : {cap, cap + 1}) {
+    SCOPED_TRACE(size);
+    Net n;
+    n.net->Get(server.Url("/bytes/" + std::to_string(size)), n.Success(), n.Failure());
+    n.RunUntilAnswered();
+    EXPECT_EQ(n.outcome.successes + n.outcome.failures, 1);
+    EXPECT_EQ(n.outcome.successes, size == cap ? 1 : 0);
+    if (size == cap)
+      EXPECT_TRUE(n.outcome.text == std::string(cap, 'x'));
+    else
+      EXPECT_EQ(n.outcome.text.substr(0, 100), too_large + server.Url("/bytes/" + std::to_string(size)));
   }
 }
 

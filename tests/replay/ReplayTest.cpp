@@ -483,7 +483,7 @@ TEST(Replay, EveryFieldReadsBackAsWritten) {
   f.axes = {{"Steering", -0.333333343f}, {"left stick=x", 1e-7f}};
   f.buttons = {{"Gear", false, true}, {"Drive", true, false}, {"Fire", true, true}, {"Back", false, false}};
   f.events = {{engine::PointerEvent::Type::Down, 3, {12.25f, -0.1f}}, {engine::PointerEvent::Type::Move, 3, {1e6f, 7}},
-              {engine::PointerEvent::Type::Up, 0, {0, 1919.999f}}};
+              {engine::PointerEvent::Type::Up, 0, {0, 1919.999f}}, {engine::PointerEvent::Type::Cancel, 4, {5, 6}}};
   const std::string text = Replay::HeaderText(start) + Replay::FrameLine(1, f) + Replay::FrameLine(2, {}) + Replay::EndLine({2, 0xfedcba9876543210ull});
   const Replay r = Replay::Parse(text, "round.replay");
   EXPECT_EQ(r.start.seed, start.seed);
@@ -509,8 +509,8 @@ TEST(Replay, EveryFieldReadsBackAsWritten) {
     EXPECT_EQ(g.buttons[i].down, f.buttons[i].down);
     EXPECT_EQ(g.buttons[i].pressed, f.buttons[i].pressed);
   }
-  ASSERT_EQ(g.events.size(), 3u);
-  for (size_t i = 0; i < 3; ++i) {
+  ASSERT_EQ(g.events.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(g.events[i].type, f.events[i].type);
     EXPECT_EQ(g.events[i].finger_id, f.events[i].finger_id);
     EXPECT_EQ(g.events[i].position.x, f.events[i].position.x);

@@ -147,6 +147,16 @@ TEST_F(EventSystemTest, DragBeginsPastTheThresholdAndCarriesScreenPositions) {
   ui_.DragPath({c, {c.x, c.y + 400}});
   EXPECT_EQ(std::count(seen.begin(), seen.end(), "up 540,760"), 1);
   EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](const std::string& s) { return s.rfind("click", 0) == 0; }), 0);
+  // The app losing the foreground mid-drag ends the press and the drag where the finger was, with no
+  // click, and a finger lifted later elsewhere changes nothing.
+  seen.clear();
+  ui_.Down(c);
+  ui_.Move({c.x + 30, c.y});
+  engine_->SetFocus(false);
+  engine_->StepFrame();
+  ui_.Up({c.x + 60, c.y});
+  engine_->SetFocus(true);
+  EXPECT_EQ(seen, (std::vector<std::string>{"down 540,360", "begin 570,360", "drag 570,360", "up 570,360", "end 570,360"}));
 }
 
 TEST_F(EventSystemTest, ADragOfAnAncestorTakesThePressFromAButton) {
