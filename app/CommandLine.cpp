@@ -66,6 +66,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       cl.print_digest = true;
     else if (a == "--audio")
       cl.audio = true;
+    else if (a == "--audio-out")
+      cl.audio_out = value();
     else if (a == "--frames")
       cl.frames = ParseNumber<long long>(a, value(), 0);
     else if (a == "--data")
@@ -118,6 +120,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     throw std::invalid_argument(std::string(cl.levels_first ? "--levels" : "--level-shots") + " needs --autopilot");
   if (cl.soak && !cl.levels_first) throw std::invalid_argument("--soak needs --autopilot and --levels");
   if (cl.levels_first && cl.level) throw std::invalid_argument("--levels and --level both name the first level");
+  if (cl.audio && !cl.audio_out.empty())
+    throw std::invalid_argument("--audio and --audio-out cannot go together (the mix goes to the file at game time, not to the device)");
   if (cl.autopilot && !cl.replay.empty()) throw std::invalid_argument("--autopilot cannot go with --replay (both would play)");
   return cl;
 }
@@ -140,6 +144,7 @@ std::string CommandLineHelp() {
          "                    (level_point_N.json, the level's reference route)\n"
          "  --digest          print a digest of the game state when the run ends\n"
          "  --audio           play sound on the sound device in a headless run too (SDL_AUDIODRIVER picks it)\n"
+         "  --audio-out FILE  mix the run's sound into a 16-bit stereo WAV file at game time, not on the device\n"
 #if DOCKRUN_DEBUG_TOOLS
          "  --debug-taps      tap the hidden debug panel open once it is loaded (development builds)\n"
 #endif

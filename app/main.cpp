@@ -15,6 +15,7 @@
 #include "app/GameStart.h"
 #include "app/ReplayRun.h"
 #include "DockrunSDK/DockrunStageSystem.h"
+#include "engine/audio/AudioOutput.h"
 #include "engine/frame_loop/Engine.h"
 #include "engine/frame_loop/WindowApp.h"
 #include "engine/core/Log.h"
@@ -72,10 +73,16 @@ int main(int argc, char** argv) {
   // A window run plays sound and rumbles game controllers; a headless one records them unless asked.
   const bool windowed = cl.screenshot.empty() && !cl.headless && engine::WindowAvailable();
   options.use_devices = windowed || cl.audio;
+  options.audio_mix_file = cl.audio_out;
   try {
     ReplayRun replay(cl, options);  // before the engine: a replay sets the seed and the save folder
     engine::Engine engine(options);
     replay.Attach(engine);
+    // The mix file is complete before the run ends; a write that failed fails the run.
+    const auto finish = [&engine](int status) {
+      if (engine::AudioMixdown* mix = engine.audio().mixdown()) mix->Finish();
+      return status;
+    };
     engine::Log::Info("dockrun " + engine.device().app_version + " on " + engine.device().platform + ", seed " +
                       std::to_string(cl.seed));
     RegisterGameClasses();
@@ -89,12 +96,12 @@ int main(int argc, char** argv) {
     if (cl.debug_taps) debug_taps = TapDebugAreaWhenLoaded(engine);
     if (!cl.screenshot.empty()) {
       engine::RenderScreenshot(engine, cl.screenshot, cl.width, cl.height, cl.frames.value_or(1));
-      return replay.Finish(engine);
+      return finish(replay.Finish(engine));
     }
     if (cl.autopilot) {
       const int status = RunAutopilot(engine, cl, windowed && !cl.levels_first, &g_quit);
       const int finished = replay.Finish(engine);  // an autopilot's play may be recorded too
-      return status ? status : finished;
+      return finish(status ? status : finished);
     }
     if (windowed) {
       engine::WindowOptions window;
@@ -107,7 +114,7 @@ int main(int argc, char** argv) {
         window.feed = [&] { return replay.FeedFrame(engine); };
       }
       engine::RunWindow(engine, window, &g_quit);
-      return replay.Finish(engine);
+      return finish(replay.Finish(engine));
     }
     if (!cl.headless) engine::Log::Info("no display to open a window on: running headless");
     // A run with a frame count goes as fast as it can; an open-ended one keeps real time.
@@ -127,7 +134,7 @@ int main(int argc, char** argv) {
     if (cl.print_digest) std::printf("state digest %016llx after %d frames\n",
                                      static_cast<unsigned long long>(engine.StateDigest()),
                                      static_cast<int>(engine.clock().frame_count()));
-    return replay.Finish(engine);
+    return finish(replay.Finish(engine));
   } catch (const std::exception& e) {
     engine::Log::Error(std::string("dockrun stopped: ") + e.what());
     return 1;
