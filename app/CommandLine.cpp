@@ -58,7 +58,7 @@ bool SceneInPlaceOfLevels(const CommandLine& cl) {
 
 const ModeRule kGalleryRule{[](const CommandLine& cl) { return !cl.gallery.empty(); },
                             "--gallery draws every level offscreen from fresh saves of its own",
-                            {"--frames", "--save-dir", "--log", "--seed", "--digest", "--audio", "--screenshot", "--scene", "--truck",
+                            {"--frames", "--save-dir", "--log", "--seed", "--digest", "--audio", "--audio-out", "--screenshot", "--scene", "--truck",
                              "--controls", "--level", "--record-routes", "--debug-taps", "--record", "--replay", "--autopilot",
                              "--levels", "--level-shots", "--soak"}};
 // A replay brings its own seed and start; asking for another one as well is a mistake.
@@ -114,6 +114,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       cl.print_digest = true;
     else if (a == "--audio")
       cl.audio = true;
+    else if (a == "--audio-out")
+      cl.audio_out = value();
     else if (a == "--frames")
       cl.frames = ParseNumber<long long>(a, value(), 0);
     else if (a == "--data")
@@ -164,6 +166,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CheckMode(kGalleryRule, cl, given);
   CheckMode(kReplayStartRule, cl, given);
   if (cl.autopilot && !cl.replay.empty()) throw std::invalid_argument("--autopilot cannot go with --replay (both would play)");
+  if (cl.audio && !cl.audio_out.empty())
+    throw std::invalid_argument("--audio and --audio-out cannot go together (the mix goes to the file at game time, not to the device)");
   CheckMode(kReplayInputRule, cl, given);
   CheckMode(kAutopilotRule, cl, given);
   CheckMode(kSceneRule, cl, given);
@@ -204,6 +208,7 @@ std::string CommandLineHelp() {
          "                    (level_point_N.json, the level's reference route)\n"
          "  --digest          print a digest of the game state when the run ends\n"
          "  --audio           play sound on the sound device in a headless run too (SDL_AUDIODRIVER picks it)\n"
+         "  --audio-out FILE  mix the run's sound into a 16-bit stereo WAV file at game time, not on the device\n"
 #if DOCKRUN_DEBUG_TOOLS
          "  --debug-taps      tap the hidden debug panel open once it is loaded (development builds)\n"
 #endif

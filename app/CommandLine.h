@@ -11,6 +11,8 @@ struct CommandLine {
   bool print_digest = false;
   /// Sound on the sound device in a headless run (a window run always opens it).
   bool audio = false;
+  /// WAV file to mix the run's sound into at game time (--audio-out FILE); empty for none.
+  std::string audio_out;
   /// Stop after this many frames; unset runs until the game quits.
   std::optional<long long> frames;
   std::string data_dir;

@@ -15,6 +15,7 @@
 #include "app/GameStart.h"
 #include "app/ReplayRun.h"
 #include "DockrunSDK/DockrunStageSystem.h"
+#include "engine/audio/AudioOutput.h"
 #include "engine/frame_loop/Engine.h"
 #include "engine/frame_loop/WindowApp.h"
 #include "engine/core/Log.h"
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
   // A window run plays sound and rumbles game controllers; a headless one records them unless asked.
   const bool windowed = cl.screenshot.empty() && !cl.headless && engine::WindowAvailable();
   options.use_devices = windowed || cl.audio;
+  options.audio_mix_file = cl.audio_out;
   try {
     CheckRunOptions(cl, windowed);
   } catch (const std::exception& e) {
@@ -137,6 +139,8 @@ int main(int argc, char** argv) {
                                      static_cast<unsigned long long>(engine.StateDigest()),
                                      static_cast<int>(engine.clock().frame_count()));
     const int finished = replay.Finish(engine);
+    // The mix file is complete before the run ends; a write that failed fails the run.
+    if (engine::AudioMixdown* mix = engine.audio().mixdown()) mix->Finish();
     return status ? status : finished;
   } catch (const std::exception& e) {
     engine::Log::Error(std::string("dockrun stopped: ") + e.what());

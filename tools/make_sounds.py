@@ -6,11 +6,14 @@ Effects are 22050 Hz; the four stage themes are 11025 Hz loops (the music has no
 5 kHz worth the space). Loops are rendered on a ring: a note that rings past the end sounds again
 from the start, filters run round the ring twice and every steady tone has a whole number of cycles
 in the loop, so the last sample leads into the first as any sample into the next, with no click.
+Every sound also rises from silence without a step: a one-shot fades in and out over its first and
+last 3 ms, and a loop's ring is turned to start where it crosses zero most quietly.
 
 Levels: each sound is scaled to a loudness target for its kind (RMS over the part that sounds) and
 held under a peak ceiling for its kind, low enough that the music, an engine loop and an effect
 played together stay under full scale. The table printed at the end lists every file's length, peak
-and RMS in dBFS, and for loops the step across the loop point beside the steps inside (99th percentile, largest).
+and RMS in dBFS, its first and last samples, and for loops the step across the loop point beside the
+steps inside (99th percentile, largest).
 
 Usage: tools/make_sounds.py [data folder]
 """
@@ -555,6 +558,30 @@ def level(track, kind):
     track.x = array.array("d", (v * gain for v in x))
 
 
+EDGE_FADE = 0.003  # seconds of fade at both ends of a one-shot
+
+
+def fade_edges(track):
+    """A one-shot rises from silence and falls back into it over EDGE_FADE (half a cosine), so it
+    starts and ends on zero whatever its envelope does there."""
+    n, x = track.n, track.x
+    m = min(n // 2, max(1, int(EDGE_FADE * track.rate)))
+    for i in range(m):
+        g = 0.5 - 0.5 * math.cos(math.pi * i / m)
+        x[i] *= g
+        x[n - 1 - i] *= g
+
+
+def start_at_zero_crossing(track, search=0.05):
+    """Turns a loop's ring so that it starts where it crosses zero most quietly within the last
+    `search` seconds before its start: its first play rises from silence without a step, and the
+    join, one sample into the next on the ring, stays what it was."""
+    n, x = track.n, track.x
+    w = min(n - 1, int(search * track.rate))
+    start = min(range(n - w, n + 1), key=lambda i: (abs(x[(i - 1) % n]) + abs(x[i % n]), -i)) % n
+    track.x = x[start:] + x[:start]
+
+
 def write_wav(path, track):
     pcm = array.array("h", (max(-32767, min(32767, int(round(v * 32767)))) for v in track.x))
     if sys.byteorder != "little":
@@ -571,7 +598,8 @@ def report(name, track, pcm):
     x = [v / 32767 for v in pcm]
     peak = max(abs(v) for v in x)
     line = f"{name:24s} {len(x) / track.rate:6.2f} s  {track.rate:5d} Hz  peak {db(peak):6.1f} dBFS  " \
-           f"RMS {db(math.sqrt(sum(v * v for v in x) / len(x))):6.1f} dBFS (sounding {db(sounding_rms(x, track.rate)):6.1f})"
+           f"RMS {db(math.sqrt(sum(v * v for v in x) / len(x))):6.1f} dBFS (sounding {db(sounding_rms(x, track.rate)):6.1f})  " \
+           f"ends {pcm[0]:4d} {pcm[-1]:4d}"
     if track.loop:
         steps = sorted(abs(pcm[i] - pcm[i - 1]) for i in range(1, len(pcm)))
         line += f"  loop step {abs(pcm[0] - pcm[-1])} (inside: 99% under {steps[len(steps) * 99 // 100]}, largest {steps[-1]})"
@@ -602,6 +630,10 @@ def main():
         if only and name not in only:
             continue
         track = make()
+        if track.loop:
+            start_at_zero_crossing(track)
+        else:
+            fade_edges(track)
         level(track, kind)
         report(name, track, write_wav(OUT / name, track))
 

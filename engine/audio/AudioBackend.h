@@ -6,6 +6,12 @@ namespace engine {
 
 class AudioClip;
 
+/// Samples per second per channel of the sound output (the device, or a mixdown), hertz; stereo.
+inline constexpr int kAudioOutputRate = 44100;
+/// Gain of the whole mix: music, an engine loop and a crash at full gain together stay under full
+/// scale (sums past it clip).
+inline constexpr float kAudioMixGain = 0.7f;
+
 /// One playing sound on a backend: a channel and the play that took it, so an old id never reaches
 /// the sound that took its channel since.
 struct AudioVoice {

@@ -6,18 +6,25 @@
 #include "engine/core/Clock.h"
 
 namespace engine {
-namespace {
-std::unique_ptr<AudioBackend> Open(bool use_device, const Clock& clock) {
-  auto recorder = [&clock] { return std::make_unique<NullAudioBackend>([&clock] { return clock.unscaled_time(); }); };
-  if (!use_device) return recorder();
-  std::string error;
-  if (auto device = OpenSdlMixerBackend(&error)) return device;
-  Log::Info("audio: no sound device (" + error + "), sounds are recorded and not played");
-  return recorder();
-}
-}  // namespace
 
-AudioOutput::AudioOutput(bool use_device, const Clock& clock) : backend_(Open(use_device, clock)) {}
+AudioOutput::AudioOutput(bool use_device, const Clock& clock, const std::string& mix_file) {
+  const auto now = [&clock] { return clock.unscaled_time(); };
+  if (!mix_file.empty()) {
+    mixdown_ = std::make_unique<AudioMixdown>(mix_file, now);
+    auto recorder = std::make_unique<NullAudioBackend>(now);
+    recorder->MixInto(mixdown_.get());
+    backend_ = std::move(recorder);
+    Log::Info("audio: mixing the sound into '" + mix_file + "' at game time");
+    return;
+  }
+  if (use_device) {
+    std::string error;
+    backend_ = OpenSdlMixerBackend(&error);
+    if (backend_) return;
+    Log::Info("audio: no sound device (" + error + "), sounds are recorded and not played");
+  }
+  backend_ = std::make_unique<NullAudioBackend>(now);
+}
 
 AudioOutput::AudioOutput(std::unique_ptr<AudioBackend> backend) : backend_(std::move(backend)) {}
 

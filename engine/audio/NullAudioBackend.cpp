@@ -1,8 +1,8 @@
 #include "engine/audio/NullAudioBackend.h"
 
-#include "engine/core/CallRecord.h"
-
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixdown.h"
+#include "engine/core/CallRecord.h"
 
 namespace engine {
 
@@ -26,6 +26,7 @@ AudioVoice NullAudioBackend::Play(const AudioClip& clip, bool loop, float left, 
   Voice& v = voices_[channel];
   v = Voice{next_serial_++, clip.key, loop, false, Now(), clip.length(), left, right};
   AppendCallRecord(events_, AudioEvent{AudioEvent::Kind::Play, clip.key, loop, v.start, left, right});
+  if (mix_) mix_->Play(v.serial, clip, loop, left, right);
   return {static_cast<int>(channel), v.serial};
 }
 
@@ -34,6 +35,7 @@ void NullAudioBackend::Stop(AudioVoice voice) {
   Voice& v = voices_[voice.channel];
   v.stopped = true;
   AppendCallRecord(events_, AudioEvent{AudioEvent::Kind::Stop, v.clip, v.loop, Now(), v.left, v.right});
+  if (mix_) mix_->Stop(v.serial);
 }
 
 bool NullAudioBackend::IsPlaying(AudioVoice voice) const { return Live(voice) != nullptr; }
@@ -42,6 +44,7 @@ void NullAudioBackend::SetGains(AudioVoice voice, float left, float right) {
   if (!Live(voice)) return;
   voices_[voice.channel].left = left;
   voices_[voice.channel].right = right;
+  if (mix_) mix_->SetGains(voice.serial, left, right);
 }
 
 int NullAudioBackend::playing_count() const {

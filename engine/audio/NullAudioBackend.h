@@ -7,6 +7,8 @@
 
 namespace engine {
 
+class AudioMixdown;
+
 /// A play or a stop, as the null backend saw it.
 struct AudioEvent {
   enum class Kind { Play, Stop };
@@ -22,6 +24,7 @@ struct AudioEvent {
 
 /// A backend with no sound: it records every play and stop and keeps the voices' timing (a one-shot
 /// ends after its clip's length of unscaled time), so headless runs and tests behave as with a device.
+/// A mixdown may follow its voices to write the sound they make to a file.
 class NullAudioBackend final : public AudioBackend {
  public:
   /// now gives the time in seconds (the engine's unscaled time).
@@ -37,6 +40,8 @@ class NullAudioBackend final : public AudioBackend {
   const std::vector<AudioEvent>& events() const { return events_; }
   /// Forgets the recorded events (voices keep playing).
   void Clear() { events_.clear(); }
+  /// Also mixes every voice into mix from now on (null for none); mix must outlive the backend's use.
+  void MixInto(AudioMixdown* mix) { mix_ = mix; }
   /// Voices sounding now.
   int playing_count() const;
   /// The current gains of a voice (0, 0 when it has ended).
@@ -56,6 +61,7 @@ class NullAudioBackend final : public AudioBackend {
   std::vector<Voice> voices_;
   std::vector<AudioEvent> events_;
   uint64_t next_serial_ = 1;
+  AudioMixdown* mix_ = nullptr;
 };
 
 }  // namespace engine

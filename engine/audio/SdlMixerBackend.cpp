@@ -14,9 +14,6 @@ namespace engine {
 namespace {
 
 constexpr int kVoices = 32;
-// Headroom of the whole mix: music, an engine loop and a crash at full gain together stay under
-// full scale (the mixer clips sums past it).
-constexpr float kMixGain = 0.7f;
 
 class SdlMixerBackend final : public AudioBackend {
  public:
@@ -49,7 +46,7 @@ class SdlMixerBackend final : public AudioBackend {
     if (!Owns(voice)) return;
     // The channel volume carries the louder side; panning shares it out, so quiet sounds keep precision.
     const float loud = std::max(left, right);
-    Mix_Volume(voice.channel, static_cast<int>(std::clamp(loud, 0.f, 1.f) * kMixGain * MIX_MAX_VOLUME + 0.5f));
+    Mix_Volume(voice.channel, static_cast<int>(std::clamp(loud, 0.f, 1.f) * kAudioMixGain * MIX_MAX_VOLUME + 0.5f));
     auto share = [loud](float g) { return static_cast<Uint8>(loud > 0 ? std::clamp(g / loud, 0.f, 1.f) * 255 + 0.5f : 255); };
     Mix_SetPanning(voice.channel, share(left), share(right));
   }
@@ -82,7 +79,7 @@ class SdlMixerBackend final : public AudioBackend {
     if (!c.chunk) return nullptr;
     return chunks_.emplace(&clip, std::move(c)).first->second.chunk;
   }
-  int rate_ = 44100, channels_ = 2;
+  int rate_ = kAudioOutputRate, channels_ = 2;
   Uint16 format_ = AUDIO_S16SYS;
   std::vector<uint64_t> serials_;
   std::map<const AudioClip*, Converted> chunks_;
@@ -95,7 +92,7 @@ std::unique_ptr<AudioBackend> OpenSdlMixerBackend(std::string* error) {
     if (error) *error = SDL_GetError();
     return nullptr;
   }
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+  if (Mix_OpenAudio(kAudioOutputRate, AUDIO_S16SYS, 2, 1024) != 0) {
     if (error) *error = Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;

@@ -92,7 +92,7 @@ void Engine::BuildServices() {
   s.Emplace<AttributionSdk>(*hooks_, *clock_, paths_);
   s.Emplace<SocialSdk>(*hooks_, *clock_, paths_);
   // Before the world too: sources stop their sound when the world's teardown disables them.
-  audio_ = &s.Emplace<AudioOutput>(options_.use_devices, *clock_);
+  audio_ = &s.Emplace<AudioOutput>(options_.use_devices, *clock_, options_.audio_mix_file);
   haptics_ = &s.Emplace<Haptics>(options_.use_devices);
   s.Emplace<HttpClient>(*hooks_);
   world_ = &s.Emplace<World>(s);

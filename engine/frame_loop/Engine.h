@@ -42,6 +42,9 @@ struct EngineOptions {
   std::string log_file;
   /// Sound on the sound device and vibrations on game controllers; otherwise both are recorded only.
   bool use_devices = false;
+  /// A WAV file the sound is mixed into at the clock's (unscaled) time, in place of the sound device;
+  /// empty for none.
+  std::string audio_mix_file;
 };
 
 /// The running engine: its services and the frame loop. It builds its services in this order and

@@ -30,7 +30,10 @@ constexpr const char* kAdOverlay = "ad_overlay";
 }  // namespace
 
 PlayHarness::PlayHarness(int level, const std::vector<std::string>& recorded, const std::string& save_dir)
-    : game_("", 0, save_dir), ui_(game_.engine()) {
+    : PlayHarness(GameBoot::Options{"", 0, save_dir, false, false, {}}, level, recorded) {}
+
+PlayHarness::PlayHarness(const GameBoot::Options& options, int level, const std::vector<std::string>& recorded)
+    : game_(options), ui_(game_.engine()) {
   DockrunStageSystem::start_level_override = level;
   game_.Start(recorded);
 }

@@ -20,6 +20,8 @@ class PlayHarness {
   /// Boots the game on its shipped data with a fresh save (or the save folder given) and starts the
   /// player at `level`; the messages named in `recorded` are kept with their frame.
   explicit PlayHarness(int level = 1, const std::vector<std::string>& recorded = {}, const std::string& save_dir = {});
+  /// The same on a game booted with these options (their overlay, seed, save folder, sound).
+  PlayHarness(const GameBoot::Options& options, int level, const std::vector<std::string>& recorded = {});
 
   GameBoot& game() { return game_; }
   engine::Engine& engine() { return game_.engine(); }

@@ -25,10 +25,10 @@ DataOverlay::DataOverlay(const std::string& overlay) {
 }
 
 GameBoot::GameBoot(const std::string& overlay, uint64_t seed, const std::string& save_dir)
-    : GameBoot(Options{overlay, seed, save_dir, false, false}) {}
+    : GameBoot(Options{overlay, seed, save_dir, false, false, {}}) {}
 
 GameBoot::GameBoot(const Options& options)
-    : data_(options.overlay), engine_(options.seed, data_.path(), options.save_dir, options.use_devices) {
+    : data_(options.overlay), engine_(options.seed, data_.path(), options.save_dir, options.use_devices, options.audio_mix_file) {
   services_ = std::make_unique<GameServices>(*engine_);
   RegisterGameClasses();
   if (options.run_startup) StartAndRunStartup();

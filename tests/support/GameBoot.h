@@ -44,6 +44,8 @@ class GameBoot {
     bool use_devices = false;
     /// Start at construction and run the start-up sequence (StartAndRunStartup).
     bool run_startup = false;
+    /// A WAV file the recorded sound is mixed into; empty for none.
+    std::string audio_mix_file;
   };
   explicit GameBoot(const std::string& overlay = "levels", uint64_t seed = 0, const std::string& save_dir = {});
   explicit GameBoot(const Options& options);
@@ -51,7 +53,7 @@ class GameBoot {
 
   /// The game as shipped, started and run through its start-up sequence (every module of the
   /// catalogue loaded; the first level is being built).
-  static Options Shipped(bool use_devices = false) { return {"", 0, {}, use_devices, true}; }
+  static Options Shipped(bool use_devices = false) { return {"", 0, {}, use_devices, true, {}}; }
 
   engine::Engine& engine() { return *engine_; }
   engine::World& world() { return engine_.world(); }

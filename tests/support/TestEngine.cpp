@@ -43,7 +43,8 @@ std::string GameDataDir() { return DataFolder("DOCKRUN_DATA_DIR", DOCKRUN_SOURCE
 
 std::string TestDataDir() { return DataFolder("DOCKRUN_TEST_DATA_DIR", DOCKRUN_SOURCE_TEST_DATA_DIR); }
 
-TestEngine::TestEngine(uint64_t seed, std::string data_dir, std::string save_dir, bool use_devices) {
+TestEngine::TestEngine(uint64_t seed, std::string data_dir, std::string save_dir, bool use_devices,
+                       std::string audio_mix_file) {
   engine::Log::SetStderr(std::getenv("DOCKRUN_TEST_LOG") != nullptr);
   engine::EngineOptions options;
   options.seed = seed;
@@ -51,6 +52,7 @@ TestEngine::TestEngine(uint64_t seed, std::string data_dir, std::string save_dir
   options.save_dir = save_dir.empty() ? save_dir_.path() : save_dir;
   options.log_file.assign(1, '-');  // no log file
   options.use_devices = use_devices;
+  options.audio_mix_file = std::move(audio_mix_file);
   engine_ = std::make_unique<engine::Engine>(options);
 }
 

@@ -25,10 +25,12 @@ class TempDir {
 
 /// A headless engine on the stepped clock with its own temporary save folder (or the one given, to
 /// play a second launch on the same files) and no log file; the data root is the game's data folder
-/// unless told otherwise. Sound and vibrations are recorded unless use_devices asks for the devices.
+/// unless told otherwise. Sound and vibrations are recorded unless use_devices asks for the devices;
+/// with audio_mix_file the recorded sound is also mixed into that WAV file.
 class TestEngine {
  public:
-  explicit TestEngine(uint64_t seed = 0, std::string data_dir = {}, std::string save_dir = {}, bool use_devices = false);
+  explicit TestEngine(uint64_t seed = 0, std::string data_dir = {}, std::string save_dir = {}, bool use_devices = false,
+                      std::string audio_mix_file = {});
   ~TestEngine();
   engine::Engine& operator*() { return *engine_; }
   engine::Engine* operator->() { return engine_.get(); }

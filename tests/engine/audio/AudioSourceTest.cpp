@@ -7,6 +7,7 @@
 #include "engine/audio/AudioOutput.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/Files.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
@@ -112,5 +113,30 @@ TEST(AudioSource, GainsFollowTheListenerOnTheCamera) {
   s.engine->StepFrame();
   gains = s.recorder.GainsOf(hum->voice());
   EXPECT_GT(gains.first, gains.second) << "the listener moved past it";
+}
+
+// With a mixdown, a source's volume and mute reach the mix at the frame its late step passes them on.
+TEST(AudioSource, VolumeAndMuteReachTheMixdownAtTheFrameTheyChange) {
+  ClipFolder folder;
+  const std::string file = folder.dir.File("mix.wav");
+  {
+    test::TestEngine engine{0, folder.dir.path(), {}, false, file};
+    auto* hum = engine.world().CreateGameObject("hum")->AddComponent<engine::AudioSource>();
+    hum->clip.key = "half.wav";
+    hum->loop = true;
+    hum->Play();
+    engine->StepFrames(6);
+    hum->volume = 0.5f;  // passed on in the seventh frame, at 7/60 s
+    engine->StepFrames(6);
+    hum->mute = true;  // in the thirteenth, at 13/60 s
+    engine->StepFrames(6);
+  }  // the engine goes: the mix is complete
+  const auto mix = engine::AudioClip::Parse(file, engine::Files::ReadAll(file));
+  ASSERT_EQ(mix->frame_count(), 18u * 735u) << "eighteen frames of 1/60 s";
+  const int glide = engine::AudioMixdown::kGlideFrames;
+  EXPECT_EQ(mix->samples[2 * 5144], 700) << "full volume, at the mix's 0.7";
+  EXPECT_EQ(mix->samples[2 * (5145 + glide)], 350);
+  EXPECT_EQ(mix->samples[2 * 9554 + 1], 350);
+  EXPECT_EQ(mix->samples[2 * (9555 + glide) + 1], 0);
 }
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "app/CommandLine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Files.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 
@@ -53,6 +54,21 @@ TEST(Dockrun, TwoHeadlessProcessesWithTheSameSeedReachTheSameState) {
   EXPECT_EQ(Digest(g1.out), Digest(g2.out));
 }
 
+// A level's sound mixed at game time is the same, byte for byte, in two runs of the same seed.
+TEST(Dockrun, TwoHeadlessRunsWithTheSameSeedMixTheSameSound) {
+  test::TempDir a, b;
+  std::string mixed[2];
+  for (int i = 0; i < 2; ++i) {
+    const test::TempDir& dir = i ? b : a;
+    const auto run = RunDockrun("--headless --autopilot --levels 1 --seed 7 --log - --save-dir " + dir.path() +
+                                " --audio-out " + dir.File("level_1.wav"));
+    ASSERT_EQ(run.status, 0) << run.out;
+    mixed[i] = engine::Files::ReadAll(dir.File("level_1.wav"));
+  }
+  EXPECT_GT(mixed[0].size(), 44u + 4u * 44100u * 5u) << "at least the five seconds of a level";
+  EXPECT_TRUE(mixed[0] == mixed[1]) << "the two runs' mixes differ";
+}
+
 TEST(Dockrun, BadArgumentsAreNamedAndHelpIsShown) {
   const auto bad = RunDockrun("--frames lots");
   EXPECT_NE(bad.status, 0);
@@ -80,7 +96,9 @@ TEST(Dockrun, BadArgumentsAreNamedAndHelpIsShown) {
                {{"--level-shots", "d"}, "--level-shots needs --autopilot"},
                {{"--autopilot", "--levels", "2-4", "--level", "2"}, "--levels and --level both name the first level"},
                {{"--autopilot", "--replay", "r"}, "--autopilot cannot go with --replay"},
-               {{"--autopilot", "--soak"}, "--soak needs --autopilot and --levels"}};
+               {{"--autopilot", "--soak"}, "--soak needs --autopilot and --levels"},
+               {{"--audio-out"}, "missing value for --audio-out"},
+               {{"--audio", "--audio-out", "mix.wav"}, "--audio and --audio-out cannot go together"}};
   for (const auto& c : cases) {
     try {
       ParseCommandLine(c.args);

@@ -11,9 +11,20 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/json/Json.h"
 #include "modules/audio_logic/AudioLogic.h"
+#include "tests/support/SoundChecks.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
+// The sounds that play as loops.
+const std::set<std::string> kLoops = {"DrivingSound", "BackupSound", "IdlingSound", "FireworksSound", "PortSound",
+                                      "FactorySound", "DesertSound", "FactoryWinterSound"};
+
+// The shipped sounds' configuration, in its order.
+std::vector<AudioConfig> ShippedConfigs(engine::AssetStore& store) {
+  return engine::ParseJson<std::vector<AudioConfig>>(store.Load<engine::TextAsset>("config/audio_config.json")->text,
+                                                     "config/audio_config.json");
+}
+
 double Db(double x) { return 20 * std::log10(std::max(x, 1e-9)); }
 
 // RMS over the 20 ms windows within 30 dB of the loudest one: the part of the clip that sounds.
@@ -39,8 +50,7 @@ double SoundingRms(const engine::AudioClip& c) {
 TEST(ShippedSounds, EveryNameHasAClipAtAnEvenLevelAndLoopsJoin) {
   const std::string root = test::GameDataDir();
   engine::AssetStore store(root);
-  const auto configs = engine::ParseJson<std::vector<AudioConfig>>(
-      store.Load<engine::TextAsset>("config/audio_config.json")->text, "config/audio_config.json");
+  const auto configs = ShippedConfigs(store);
   std::set<std::string> names;
   for (const AudioConfig& c : configs) names.insert(c.name);
   for (const char* needed : {"GearSound", "DrivingSound", "BackupSound", "IdlingSound", "StartingSound", "DestinationSound",
@@ -48,8 +58,6 @@ TEST(ShippedSounds, EveryNameHasAClipAtAnEvenLevelAndLoopsJoin) {
                              "DesertSound", "FactoryWinterSound"})
     EXPECT_TRUE(names.contains(needed)) << needed;
   EXPECT_EQ(names.size(), configs.size()) << "sound names are unique";
-  const std::set<std::string> loops = {"DrivingSound", "BackupSound", "IdlingSound", "FireworksSound", "PortSound",
-                                       "FactorySound", "DesertSound", "FactoryWinterSound"};
   for (const AudioConfig& c : configs) {
     const engine::AudioClip* clip = store.Load<engine::AudioClip>(c.path);
     int peak = 0;
@@ -62,7 +70,7 @@ TEST(ShippedSounds, EveryNameHasAClipAtAnEvenLevelAndLoopsJoin) {
       EXPECT_GE(clip->length(), 30.0) << c.name;
       EXPECT_LE(clip->length(), 60.0) << c.name;
     }
-    if (!loops.contains(c.name)) continue;
+    if (!kLoops.contains(c.name)) continue;
     std::vector<int> steps;
     for (size_t i = 1; i < clip->samples.size(); ++i) steps.push_back(std::abs(clip->samples[i] - clip->samples[i - 1]));
     std::sort(steps.begin(), steps.end());
@@ -72,5 +80,22 @@ TEST(ShippedSounds, EveryNameHasAClipAtAnEvenLevelAndLoopsJoin) {
   uintmax_t bytes = 0;
   for (const auto& f : std::filesystem::directory_iterator(root + "/sounds")) bytes += f.file_size();
   EXPECT_LT(bytes, 5u << 20) << "the sound folder stays a few megabytes";
+}
+
+// Every sound starts and ends near zero (one-shots fade in and out, loops start where their ring
+// crosses zero) and never steps: its first play rises from silence, a one-shot falls back into it and a
+// loop runs on into its start, all without a click.
+TEST(ShippedSounds, EverySoundStartsAndEndsNearZeroWithoutAStep) {
+  engine::AssetStore store(test::GameDataDir());
+  for (const AudioConfig& c : ShippedConfigs(store)) {
+    const engine::AudioClip* clip = store.Load<engine::AudioClip>(c.path);
+    ASSERT_FALSE(clip->samples.empty()) << c.path;
+    EXPECT_LE(std::abs(clip->samples.front()), test::kEdgeBound) << c.path << " starts on a step";
+    EXPECT_LE(std::abs(clip->samples.back()), test::kEdgeBound) << c.path << " ends on a step";
+    if (const auto step = test::MostAbruptStep(clip->samples, clip->channels, clip->sample_rate, kLoops.contains(c.name))) {
+      EXPECT_LT(step->ratio, test::kClickRatio) << c.path << " steps from " << step->from << " to " << step->to << " at "
+                                                << static_cast<double>(step->frame) / clip->sample_rate << " s";
+    }
+  }
 }
 }  // namespace
