@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
+
+#include "engine/platform/Files.h"
 
 namespace fs = std::filesystem;
 
@@ -21,13 +22,14 @@ std::vector<ReplaySaveFile> ReplaySaveFolder::Capture(const std::string& folder,
       it.disable_recursion_pending();
       continue;
     }
-    if (!it->is_regular_file() || it->path().extension() == ".log") continue;
+    // Only what the game reads is kept: a link, a FIFO or a device in the folder the game refuses.
+    if (it->is_symlink() || !it->is_regular_file() || it->path().extension() == ".log") continue;
     if (std::find(skip.begin(), skip.end(), fs::weakly_canonical(it->path())) != skip.end()) continue;
-    std::ifstream in(it->path(), std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    if (!in) throw std::runtime_error("save file '" + it->path().string() + "' cannot be read for the replay");
-    out.push_back({rel, bytes.str()});
+    try {
+      out.push_back({rel, engine::Files::ReadAll(it->path().string(), engine::Files::kOwnFile)});
+    } catch (const std::runtime_error& e) {
+      throw std::runtime_error(std::string("save file cannot be read for the replay: ") + e.what());
+    }
   }
   if (ec) throw std::runtime_error("save folder '" + folder + "' cannot be listed: " + ec.message());
   std::sort(out.begin(), out.end(), [](const ReplaySaveFile& a, const ReplaySaveFile& b) { return a.path < b.path; });

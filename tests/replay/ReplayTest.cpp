@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -241,6 +242,21 @@ TEST(Replay, AReplayFromOtherDataOrAnUnsafeStartIsRefusedNamingTheFile) {
 
 // The player gives the engine each frame as the recorder took it, so recording a replayed play writes
 // the same frames again.
+// A recording starts from the save folder as the game reads it: a link or a FIFO there the game
+// refuses, so neither is kept (nor is a link's far file read into the replay).
+TEST(Replay, TheSaveFolderIsKeptAsTheGameReadsIt) {
+  test::TempDir dir, outside;
+  std::filesystem::create_directories(dir.File("Save"));
+  std::ofstream(dir.File("Save/dockrun_game_data")) << "progress";
+  std::ofstream(outside.File("far")) << "not the game's";
+  std::filesystem::create_symlink(outside.File("far"), dir.File("Save/dockrun_update"));
+  ASSERT_EQ(::mkfifo(dir.File("device_id").c_str(), 0644), 0);
+  const std::vector<ReplaySaveFile> kept = ReplaySaveFolder::Capture(dir.path());
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].path, "Save/dockrun_game_data");
+  EXPECT_EQ(kept[0].bytes, "progress");
+}
+
 TEST(Replay, ThePlayerFeedsEachFrameAsTheRecorderTookIt) {
   // The screen size is the process's: put back whatever the replay set.
   struct ScreenKept {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
@@ -30,18 +34,20 @@ TEST(SettingsStore, ValuesSurviveARestartOnTheSameFolder) {
   EXPECT_EQ(s.GetInt("debug_version_key"), -2147483647 - 1);
   EXPECT_EQ(s.GetString("store_page"), "https://example.org/app?id=1&x=\"q\"");
   EXPECT_FALSE(s.HasKey("gone"));
-  EXPECT_FALSE(std::filesystem::exists(s.path() + ".tmp"));
+  for (const auto& entry : std::filesystem::directory_iterator(saves.path()))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path() << " left behind";
 }
 
 TEST(SettingsStore, ADamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
   const struct {
     const char* title;
-    const char* text;
+    std::string text;
   } cases[] = {
       {"broken text", "{\"FeedbackController\": 1"},
       {"not an object", "[1, 2]"},
       {"a value of another kind", "{\"a\": 1, \"b\": 2.5}"},
       {"an integer beyond 32 bits", "{\"a\": 4294967296}"},
+      {"larger than the store ever writes", "{\"a\": 1, \"b\": \"" + std::string(Files::kOwnFile.max_bytes, 'x') + "\"}"},
   };
   for (const auto& c : cases) {
     test::TempDir saves;
@@ -58,6 +64,34 @@ TEST(SettingsStore, ADamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
     store.SetInt("a", 3);
     EXPECT_EQ(SettingsStore(saves.path()).GetInt("a"), 3) << c.title;
     EXPECT_EQ(Files::ReadAll(path + ".corrupt"), c.text) << c.title;
+  }
+}
+
+// The store only ever writes a file of its own: a link or a FIFO in its place is neither read
+// (a FIFO would hold the start-up) nor written through; the first change replaces it.
+TEST(SettingsStore, ALinkOrAFifoInThePlaceOfTheFileIsNeitherReadNorWrittenThrough) {
+  test::TempDir outside;
+  const std::string planted = outside.File("planted.json");
+  const struct {
+    const char* title;
+    std::function<void(const std::string&)> make;
+  } cases[] = {
+      {"a link", [&](const std::string& p) { std::filesystem::create_symlink(planted, p); }},
+      {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    Files::WriteAtomic(planted, "{\"a\": 5}");
+    test::TempDir saves;
+    const std::string path = Files::Join(saves.path(), SettingsStore::kFileName);
+    c.make(path);
+    SettingsStore store(saves.path());
+    EXPECT_FALSE(store.HasKey("a"));
+    store.SetInt("a", 3);
+    EXPECT_EQ(Files::ReadAll(planted), "{\"a\": 5}");
+    EXPECT_EQ(std::filesystem::symlink_status(path).type(), std::filesystem::file_type::regular);
+    EXPECT_EQ(SettingsStore(saves.path()).GetInt("a"), 3);
+    EXPECT_FALSE(Files::Exists(path + ".corrupt"));
   }
 }
 
