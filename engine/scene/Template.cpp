@@ -14,6 +14,10 @@ namespace engine {
 namespace {
 using nlohmann::json;
 constexpr int kMaxNesting = 16;
+// Objects one copy may make: the largest shipped copy (the game's UI module) makes 247, a level's
+// scene under 300. Nesting alone does not bound a copy: nine files that each place the next ten
+// times make 10^8 objects.
+constexpr size_t kMaxObjects = 50000;
 
 /// Reads a component's fields; references are paths from the root of the template they appear in.
 class TemplateReader final : public JsonReader {
@@ -78,7 +82,7 @@ struct PendingFields {
 
 class Builder {
  public:
-  explicit Builder(World& world, Scene* scene = nullptr) : world_(world), scene_(scene) {}
+  Builder(World& world, std::string root_file, Scene* scene) : world_(world), scene_(scene), root_file_(std::move(root_file)) {}
 
   GameObject* Build(const json& node, Transform* parent, const std::string& file, const std::string& path,
                     GameObject* scope, int depth, bool check_keys) {
@@ -98,6 +102,9 @@ class Builder {
       }
       g = Build(nested->root(), parent, nested->key, "", nullptr, depth + 1, nested->ClaimKeyCheck());
     } else {
+      if (++object_count_ > kMaxObjects)
+        Fail(file, path, "the copy of '" + root_file_ + "' would make more than " + std::to_string(kMaxObjects) +
+                             " objects (templates placing each other over and over?)");
       g = world_.CreateGameObject(node.value("name", std::string()), parent);
       if (!parent || !scope) made_.push_back(g);
       GameObject* here_scope = scope ? scope : g;
@@ -116,7 +123,7 @@ class Builder {
             Fail(file, cpath + ".$type", e.what());
           }
           Component* raw = g->AttachComponent(std::move(made));
-          pending_.push_back({raw, &c, file, cpath, here_scope, scene_ && file == scene_file_, check_keys});
+          pending_.push_back({raw, &c, file, cpath, here_scope, scene_ && file == root_file_, check_keys});
         }
       }
       if (node.contains("children")) {
@@ -200,20 +207,16 @@ class Builder {
 
   World& world_;
   Scene* scene_;
+  std::string root_file_;  // the template or scene the copy is made of
+  size_t object_count_ = 0;
   std::vector<PendingFields> pending_;
   std::set<std::string> reported_;
-
- public:
-  std::string scene_file_;
-
- private:
   std::vector<GameObject*> made_;
 };
 
-GameObject* BuildGuarded(World& world, const std::function<GameObject*(Builder&)>& build, Scene* scene = nullptr,
-                         const std::string& scene_file = {}) {
-  Builder builder(world, scene);
-  builder.scene_file_ = scene_file;
+GameObject* BuildGuarded(World& world, const std::string& root_file, const std::function<GameObject*(Builder&)>& build,
+                         Scene* scene = nullptr) {
+  Builder builder(world, root_file, scene);
   world.BeginCreationBatch();
   GameObject* root = nullptr;
   try {
@@ -262,7 +265,7 @@ void RegisterSceneKinds(AssetStore& store) {
 
 GameObject* Instantiate(const TemplateAsset& asset, Transform* parent) {
   World& world = WorldFor(parent);
-  return BuildGuarded(world, [&](Builder& b) {
+  return BuildGuarded(world, asset.key, [&](Builder& b) {
     return b.Build(asset.root(), parent, asset.key, "", nullptr, 0, asset.ClaimKeyCheck());
   });
 }
@@ -279,13 +282,13 @@ void BuildScene(World& world, const SceneAsset& asset, Scene& scene) {
   Scene* previous = world.active_scene();
   world.SetActiveScene(&scene);  // roots go into the scene being built
   try {
-    BuildGuarded(world, [&](Builder& b) {
+    BuildGuarded(world, asset.key, [&](Builder& b) {
       const json& objects = asset.root()["objects"];
       const bool check_keys = asset.ClaimKeyCheck();
       for (size_t i = 0; i < objects.size(); ++i)
         b.Build(objects[i], nullptr, asset.key, "objects[" + std::to_string(i) + "]", nullptr, 0, check_keys);
       return nullptr;
-    }, &scene, asset.key);
+    }, &scene);
   } catch (...) {
     if (previous) world.SetActiveScene(previous);
     throw;
