@@ -32,7 +32,12 @@ class TemplateReader final : public JsonReader {
     v = nullptr;
     if (!g) return;
     const json& j = current();
-    const std::string want = j.contains("component") && j["component"].is_string() ? j["component"].get<std::string>() : "";
+    std::string want;
+    if (j.contains("component")) {
+      const json& named = j["component"];
+      if (!named.is_string()) Fail("a reference's \"component\" must be a class name");
+      want = named.get<std::string>();
+    }
     for (const auto& c : g->components())
       if ((want.empty() || c->TypeName() == want) && accepts(c.get())) {
         v = c.get();
@@ -80,6 +85,24 @@ struct PendingFields {
   bool check_keys;   // the first copy of its file in this run: unknown keys are reported
 };
 
+// Name, placement and state: of the object itself, or the overrides of a nested template.
+struct Placement {
+  std::optional<std::string> name;
+  std::optional<Vector3> position, rotation, scale;
+  std::optional<bool> active;
+  std::optional<int32_t> layer;
+  std::optional<std::string> tag;
+  void Reflect(FieldVisitor& v) {
+    DOCKRUN_FIELD(v, name);
+    DOCKRUN_FIELD(v, position);
+    DOCKRUN_FIELD(v, rotation);
+    DOCKRUN_FIELD(v, scale);
+    DOCKRUN_FIELD(v, active);
+    DOCKRUN_FIELD(v, layer);
+    DOCKRUN_FIELD(v, tag);
+  }
+};
+
 class Builder {
  public:
   Builder(World& world, std::string root_file, Scene* scene) : world_(world), scene_(scene), root_file_(std::move(root_file)) {}
@@ -87,6 +110,7 @@ class Builder {
   GameObject* Build(const json& node, Transform* parent, const std::string& file, const std::string& path,
                     GameObject* scope, int depth, bool check_keys) {
     if (!node.is_object()) Fail(file, path, "expected an object");
+    const Placement placement = ReadPlacement(node, file, path, check_keys);
     GameObject* g;
     if (node.contains("template")) {
       if (!node["template"].is_string()) Fail(file, path + ".template", "expected an asset key");
@@ -105,7 +129,7 @@ class Builder {
       if (++object_count_ > kMaxObjects)
         Fail(file, path, "the copy of '" + root_file_ + "' would make more than " + std::to_string(kMaxObjects) +
                              " objects (templates placing each other over and over?)");
-      g = world_.CreateGameObject(node.value("name", std::string()), parent);
+      g = world_.CreateGameObject(placement.name.value_or(std::string()), parent);
       if (!parent || !scope) made_.push_back(g);
       GameObject* here_scope = scope ? scope : g;
       if (node.contains("components")) {
@@ -135,7 +159,7 @@ class Builder {
                 check_keys);
       }
     }
-    ApplyPlacement(node, g, file, path, check_keys);
+    ApplyPlacement(placement, g);
     return g;
   }
 
@@ -170,38 +194,25 @@ class Builder {
     throw std::runtime_error(file + ": field '" + (path.empty() ? "(root)" : path) + "': " + problem);
   }
 
-  // Name, placement and state: of the object itself, or the overrides of a nested template.
-  void ApplyPlacement(const json& node, GameObject* g, const std::string& file, const std::string& path,
-                      bool check_keys) {
-    struct Placement {
-      std::optional<std::string> name;
-      std::optional<Vector3> position, rotation, scale;
-      std::optional<bool> active;
-      std::optional<int32_t> layer;
-      std::optional<std::string> tag;
-      void Reflect(FieldVisitor& v) {
-        DOCKRUN_FIELD(v, name);
-        DOCKRUN_FIELD(v, position);
-        DOCKRUN_FIELD(v, rotation);
-        DOCKRUN_FIELD(v, scale);
-        DOCKRUN_FIELD(v, active);
-        DOCKRUN_FIELD(v, layer);
-        DOCKRUN_FIELD(v, tag);
-      }
-    } p;
+  // Read before the object is made, so a bad name is refused by the field's rules like any other.
+  Placement ReadPlacement(const json& node, const std::string& file, const std::string& path, bool check_keys) {
+    Placement p;
     JsonReader reader(node, file, path);
     if (check_keys) reader.TrackKeys();
     VisitValue(reader, p);
     if (check_keys) ReportUnknownKeys(reader, {"template", "components", "children"});
+    if (p.layer && (*p.layer < 0 || *p.layer > 31))
+      Fail(file, path.empty() ? "layer" : path + ".layer", "layer " + std::to_string(*p.layer) + " is outside 0..31");
+    return p;
+  }
+
+  static void ApplyPlacement(const Placement& p, GameObject* g) {
     if (p.name) g->name = *p.name;
     if (p.position) g->transform()->SetLocalPosition(*p.position);
     if (p.rotation) g->transform()->SetLocalEulerAngles(*p.rotation);
     if (p.scale) g->transform()->SetLocalScale(*p.scale);
     if (p.tag) g->tag = *p.tag;
-    if (p.layer) {
-      if (*p.layer < 0 || *p.layer > 31) Fail(file, path + ".layer", "layer " + std::to_string(*p.layer) + " is outside 0..31");
-      g->SetLayer(*p.layer);
-    }
+    if (p.layer) g->SetLayer(*p.layer);
     if (p.active) g->SetActive(*p.active);
   }
 

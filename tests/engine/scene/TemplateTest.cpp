@@ -97,6 +97,9 @@ TEST(Template, MalformedTemplatesNameTheFileAndFieldAndLeaveNothingBehind) {
       {"templates/unknown_class.json", "field 'components[0].$type': unknown component class 'NoSuchThing'"},
       {"templates/loop.json", "nest deeper than 16"},
       {"templates/missing.json", "asset 'templates/missing.json' not found"},
+      {"templates/bad_name.json", "templates/bad_name.json: field 'children[0].name': expected text, found an array"},
+      {"templates/bad_component_ref.json",
+       "templates/bad_component_ref.json: field 'components[0].sibling': a reference's \"component\" must be a class name"},
   };
   const size_t before = f.engine.world().object_count();
   for (const auto& [key, message] : cases) {
