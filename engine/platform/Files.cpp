@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 
 namespace engine::Files {
 
@@ -18,17 +19,35 @@ namespace {
   throw std::runtime_error("cannot read file '" + path + "': " + why);
 }
 
-// Closes the descriptor on every way out.
+[[noreturn]] void OverLimit(const std::string& path, size_t max_bytes) {
+  throw TooLarge("cannot read file '" + path + "': it holds more than the " + std::to_string(max_bytes) +
+                 " bytes such a file may");
+}
+
+[[noreturn]] void CannotWrite(const std::string& path, const std::string& why) {
+  throw std::runtime_error("cannot write file '" + path + "': " + why);
+}
+
+// Closes the descriptor on every way out but Release.
 struct Descriptor {
   int fd;
   ~Descriptor() {
     if (fd >= 0) ::close(fd);
   }
+  int Release() { return std::exchange(fd, -1); }
 };
 
-[[noreturn]] void OverLimit(const std::string& path, size_t max_bytes) {
-  throw TooLarge("cannot read file '" + path + "': it holds more than the " + std::to_string(max_bytes) +
-                 " bytes such a file may");
+// Writes all of content; false with errno set when a write fails.
+bool WriteAll(int fd, std::string_view content) {
+  while (!content.empty()) {
+    const ssize_t n = ::write(fd, content.data(), content.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    content.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
 }
 
 // A name no other write uses (this process and a count), so two writers of one file never share a
@@ -89,22 +108,13 @@ void WriteAtomic(const std::string& path, std::string_view content) {
     temp = TemporaryName(path);
     // O_EXCL makes a new file or fails, also when a link stands at the name.
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0 && (errno != EEXIST || attempt >= 100))
-      throw std::runtime_error("cannot write file '" + temp + "': " + std::strerror(errno));
+    if (fd < 0 && (errno != EEXIST || attempt >= 100)) CannotWrite(temp, std::strerror(errno));
   }
-  const char* p = content.data();
-  size_t left = content.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const std::string why = std::strerror(errno);
-      ::close(fd);
-      ::unlink(temp.c_str());
-      throw std::runtime_error("cannot write file '" + temp + "': " + why);
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
+  if (!WriteAll(fd, content)) {
+    const std::string why = std::strerror(errno);
+    ::close(fd);
+    ::unlink(temp.c_str());
+    CannotWrite(temp, why);
   }
   // The data must be on disk before the rename makes it the file of record; the descriptor is
   // closed whether or not the sync worked.
@@ -113,7 +123,7 @@ void WriteAtomic(const std::string& path, std::string_view content) {
   if (::close(fd) != 0 && synced) why = std::strerror(errno);
   if (!why.empty()) {
     ::unlink(temp.c_str());
-    throw std::runtime_error("cannot write file '" + temp + "': " + why);
+    CannotWrite(temp, why);
   }
   // The rename puts the new file in place of whatever stands at path, a link included.
   if (::rename(temp.c_str(), path.c_str()) != 0) {
@@ -121,6 +131,28 @@ void WriteAtomic(const std::string& path, std::string_view content) {
     ::unlink(temp.c_str());
     throw std::runtime_error("cannot replace file '" + path + "': " + why);
   }
+}
+
+int OpenOwnForWriting(const std::string& path, bool append) {
+  const std::filesystem::path target(path);
+  if (target.has_parent_path()) CreateDirectories(target.parent_path().string());
+  // Without O_NONBLOCK opening a FIFO waits for a reader; the file is emptied only once the open
+  // file is known to be a regular one.
+  Descriptor file{::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | (append ? O_APPEND : 0), 0644)};
+  if (file.fd < 0) {
+    if (errno == ELOOP) CannotWrite(path, "it is a link, and this file is never one");
+    CannotWrite(path, errno == ENXIO ? "it is not a regular file" : std::strerror(errno));
+  }
+  struct stat info {};
+  if (::fstat(file.fd, &info) != 0) CannotWrite(path, std::strerror(errno));
+  if (!S_ISREG(info.st_mode)) CannotWrite(path, "it is not a regular file");
+  if (!append && ::ftruncate(file.fd, 0) != 0) CannotWrite(path, std::strerror(errno));
+  return file.Release();
+}
+
+void Append(const std::string& path, std::string_view content) {
+  const Descriptor file{OpenOwnForWriting(path, true)};
+  if (!WriteAll(file.fd, content)) CannotWrite(path, std::strerror(errno));
 }
 
 std::string AsidePath(const std::string& path) {

@@ -40,6 +40,13 @@ std::optional<std::string> TryReadAll(const std::string& path, ReadRule rule = k
 /// afresh under a name of its own, never through a link, and the rename replaces whatever is at
 /// path (a link included) rather than writing where it points. Creates missing folders.
 void WriteAtomic(const std::string& path, std::string_view content);
+/// Opens a file of the game's own (a log, a record appended to) for writing and returns its
+/// descriptor, closed on exec: made 0644 with its folders when missing, emptied first unless append.
+/// A link, a FIFO or a device in the file's place is refused, never opened through or waited on.
+/// Throws naming the path.
+int OpenOwnForWriting(const std::string& path, bool append);
+/// Appends content to the game's own file at path (OpenOwnForWriting).
+void Append(const std::string& path, std::string_view content);
 /// True if a regular file exists at path.
 bool Exists(const std::string& path);
 /// Creates a folder and its parents; throws when that fails.

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <fstream>
 
@@ -13,6 +11,7 @@
 #include "runtime/DataSystem.h"
 #include "runtime/SaveSystem.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/Planted.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
@@ -115,7 +114,7 @@ const Unreadable kUnreadable[] = {
     {"a link that points at itself",
      [](const std::string& p) { std::filesystem::create_symlink(std::filesystem::path(p).filename(), p); },
      [](const std::string& p) { return std::filesystem::is_symlink(p); }},
-    {"a FIFO in place of the file", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+    {"a FIFO in place of the file", [](const std::string& p) { test::Plant(test::Planted::kFifo, p, ""); },
      [](const std::string& p) { return std::filesystem::is_fifo(p); }},
     {"a link to a device that never ends", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
      [](const std::string& p) { return std::filesystem::is_symlink(p); }},

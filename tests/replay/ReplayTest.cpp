@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +30,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/ui/Screen.h"
 #include "tests/play/PlayHarness.h"
+#include "tests/support/Planted.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
@@ -250,7 +250,7 @@ TEST(Replay, TheSaveFolderIsKeptAsTheGameReadsIt) {
   std::ofstream(dir.File("Save/dockrun_game_data")) << "progress";
   std::ofstream(outside.File("far")) << "not the game's";
   std::filesystem::create_symlink(outside.File("far"), dir.File("Save/dockrun_update"));
-  ASSERT_EQ(::mkfifo(dir.File("device_id").c_str(), 0644), 0);
+  test::Plant(test::Planted::kFifo, dir.File("device_id"), "");
   const std::vector<ReplaySaveFile> kept = ReplaySaveFolder::Capture(dir.path());
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(kept[0].path, "Save/dockrun_game_data");

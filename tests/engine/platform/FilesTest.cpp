@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <vector>
 
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Files.h"
+#include "tests/support/Planted.h"
 #include "tests/support/TestEngine.h"
 
 using namespace engine;
@@ -69,7 +68,7 @@ TEST(Files, AtomicWriteNeverWritesThroughALink) {
 // be read until memory runs out.
 TEST(Files, ReadsTakeOnlyRegularFilesWithinTheLimit) {
   test::TempDir dir;
-  ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0644), 0);
+  test::Plant(test::Planted::kFifo, dir.File("fifo"), "");
   std::filesystem::create_symlink("/dev/zero", dir.File("zeros"));
   std::filesystem::create_directory(dir.File("folder"));
   Files::WriteAtomic(dir.File("big"), "");

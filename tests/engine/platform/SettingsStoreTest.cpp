@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <filesystem>
-#include <functional>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/Planted.h"
 #include "tests/support/TestEngine.h"
 
 using namespace engine;
@@ -72,19 +70,12 @@ TEST(SettingsStore, ADamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
 TEST(SettingsStore, ALinkOrAFifoInThePlaceOfTheFileIsNeitherReadNorWrittenThrough) {
   test::TempDir outside;
   const std::string planted = outside.File("planted.json");
-  const struct {
-    const char* title;
-    std::function<void(const std::string&)> make;
-  } cases[] = {
-      {"a link", [&](const std::string& p) { std::filesystem::create_symlink(planted, p); }},
-      {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.title);
+  for (const test::Planted kind : test::kPlantedKinds) {
+    SCOPED_TRACE(test::Title(kind));
     Files::WriteAtomic(planted, "{\"a\": 5}");
     test::TempDir saves;
     const std::string path = Files::Join(saves.path(), SettingsStore::kFileName);
-    c.make(path);
+    test::Plant(kind, path, planted);
     SettingsStore store(saves.path());
     EXPECT_FALSE(store.HasKey("a"));
     store.SetInt("a", 3);
