@@ -1,18 +1,14 @@
 #include "replay/ReplaySaveFolder.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Files.h"
 
 namespace fs = std::filesystem;
 
@@ -21,32 +17,6 @@ void LeftOut(const std::string& folder, const std::string& rel, const std::strin
   engine::Log::Warning("save folder '" + folder + "': '" + rel + "' " + why + ", left out of the replay");
 }
 
-// The bytes of a regular file, up to one more than a replay keeps, opened without following a link;
-// nothing when the entry turned out to be a link or a special file after it was listed. A FIFO would
-// block a plain open, hence O_NONBLOCK.
-std::optional<std::string> ReadRegularFile(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ELOOP) return std::nullopt;
-    throw std::runtime_error("save file '" + path.string() + "' cannot be read for the replay: " + std::strerror(errno));
-  }
-  struct stat st {};
-  std::optional<std::string> bytes;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    bytes.emplace();
-    char buffer[1 << 16];
-    ssize_t n = 0;
-    while (bytes->size() <= Replay::kMaxSaveFileBytes && ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)))
-      if (n > 0) bytes->append(buffer, static_cast<size_t>(n));
-    if (n < 0) {
-      const int error = errno;
-      ::close(fd);
-      throw std::runtime_error("save file '" + path.string() + "' cannot be read for the replay: " + std::strerror(error));
-    }
-  }
-  ::close(fd);
-  return bytes;
-}
 }  // namespace
 
 std::vector<ReplaySaveFile> ReplaySaveFolder::Capture(const std::string& folder, const std::vector<std::string>& leave_out) {
@@ -76,13 +46,16 @@ std::vector<ReplaySaveFile> ReplaySaveFolder::Capture(const std::string& folder,
     }
     if (it->path().extension() == ".log") continue;
     if (std::find(skip.begin(), skip.end(), fs::weakly_canonical(it->path(), status_ec)) != skip.end()) continue;
-    std::optional<std::string> bytes = ReadRegularFile(it->path());
-    if (!bytes) {
-      LeftOut(folder, rel, "is not a regular file");
+    // Read as the game reads its own files: never through a link swapped in since the listing.
+    std::optional<std::string> bytes;
+    try {
+      bytes = engine::Files::TryReadAll(it->path().string(), engine::Files::ReadRule{Replay::kMaxSaveFileBytes, false});
+    } catch (const engine::Files::TooLarge&) {
+      LeftOut(folder, rel, "is larger than " + std::to_string(Replay::kMaxSaveFileBytes) + " bytes");
       continue;
     }
-    if (bytes->size() > Replay::kMaxSaveFileBytes) {
-      LeftOut(folder, rel, "is larger than " + std::to_string(Replay::kMaxSaveFileBytes) + " bytes");
+    if (!bytes) {
+      LeftOut(folder, rel, "is not a regular file");
       continue;
     }
     out.push_back({rel, std::move(*bytes)});

@@ -57,8 +57,13 @@ std::string SaveSystem::ReadText(const std::string& data_file) {
   const std::string path = SavePath(data_file);
   std::string text;
   try {
-    text = engine::Files::ReadAll(path);
+    text = engine::Files::ReadAll(path, engine::Files::kOwnFile);
+  } catch (const engine::Files::TooLarge& e) {
+    // Far larger than any record: damage, kept aside like a record that does not decipher.
+    MoveAside(data_file);
+    throw std::runtime_error(std::string("save file damaged: ") + e.what());
   } catch (const std::runtime_error& e) {
+    // A link, a FIFO, a device or a folder in the record's place is refused unread and left alone.
     throw SaveFileUnreadable(std::string("save file unreadable, left as it is: ") + e.what());
   }
   if (text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0) text.erase(0, kByteOrderMark.size());

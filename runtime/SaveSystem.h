@@ -5,8 +5,9 @@
 
 #include "engine/json/Json.h"
 
-/// A save file that is there but could not be read (permissions, a read error, a folder in its
-/// place): nothing was moved or written, so the caller must not write over it either.
+/// A save file that is there but could not be read (permissions, a read error, or a folder, a link,
+/// a FIFO or a device in its place): nothing was moved or written, so the caller must not write
+/// over it either.
 class SaveFileUnreadable : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -34,7 +35,8 @@ class SaveSystem {
   }
 
   /// Reads the record; a missing file is first written from default_data. A file that was read but
-  /// does not decipher or parse is moved aside (MoveAside) and the error raised, so the caller can
+  /// does not decipher or parse, or is larger than any record, is moved aside (MoveAside) and the
+  /// error raised, so the caller can
   /// fall back without losing the evidence; one that cannot be read at all raises
   /// SaveFileUnreadable and is left where it is.
   template <class T>

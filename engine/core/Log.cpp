@@ -1,7 +1,11 @@
 #include "engine/core/Log.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <vector>
@@ -57,6 +61,16 @@ void Log::SetFile(const std::string& path) {
   if (!parent.empty()) std::filesystem::create_directories(parent, ec);
   s.file = std::fopen(path.c_str(), "w");
   if (!s.file) throw std::runtime_error("cannot open log file '" + path + "'");
+}
+
+void Log::SetOpenFile(int descriptor) {
+  SetFile("");
+  State().file = ::fdopen(descriptor, "w");
+  if (!State().file) {
+    const std::string why = std::strerror(errno);
+    ::close(descriptor);
+    throw std::runtime_error("cannot log to the open file: " + why);
+  }
 }
 
 void Log::SetStderr(bool on) { State().to_stderr = on; }

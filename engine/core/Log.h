@@ -27,6 +27,9 @@ class Log {
   /// Also writes every line to this file, emptied first (created with its folders); "" stops file logging.
   /// Throws std::runtime_error naming the path when it cannot be opened.
   static void SetFile(const std::string& path);
+  /// Also writes every line to this open file descriptor, which the log takes over (and closes when
+  /// another file is set). Throws std::runtime_error when it cannot be used.
+  static void SetOpenFile(int descriptor);
   /// Turns the stderr copy on or off (tests keep it quiet).
   static void SetStderr(bool on);
   static void AddSink(Sink* sink);

@@ -55,9 +55,13 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
   paths_.persistent_data = ResolvePersistentFolder(options_.save_dir);
   paths_.application_data = options_.data_dir;
   if (options_.log_file != "-") {
-    const std::string log = options_.log_file.empty() ? Files::Join(paths_.persistent_data, "dockrun.log") : options_.log_file;
     try {
-      Log::SetFile(log);
+      // The log in the persistent folder is a file of the game's own, never written through a link
+      // planted there; a log named on the command line goes where it is told.
+      if (options_.log_file.empty())
+        Log::SetOpenFile(Files::OpenOwnForWriting(Files::Join(paths_.persistent_data, "dockrun.log"), false));
+      else
+        Log::SetFile(options_.log_file);
     } catch (const std::exception& e) {
       Log::Warning(e.what());
     }

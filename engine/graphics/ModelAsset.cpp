@@ -24,6 +24,17 @@ float LinearToDisplay(float c) {
   return c <= 0.0031308f ? c * 12.92f : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f;
 }
 
+// Whether an accessor's count elements of element_bytes each, stride apart from offset, lie within
+// its view and the view within its buffer. Only differences of values already known to be in range
+// are taken, so no sum or product can wrap, however large the file's numbers.
+bool WithinBuffer(const tinygltf::Accessor& a, const tinygltf::BufferView& view, size_t buffer_bytes, size_t stride,
+                  size_t element_bytes) {
+  if (view.byteOffset > buffer_bytes || view.byteLength > buffer_bytes - view.byteOffset) return false;
+  if (a.count == 0) return true;
+  if (a.byteOffset > view.byteLength || element_bytes > view.byteLength - a.byteOffset) return false;
+  return a.count - 1 <= (view.byteLength - a.byteOffset - element_bytes) / stride;
+}
+
 // Reads an accessor as floats (normalised integers scaled to 0..1), `width` per element, with every
 // offset checked against its buffer, so a truncated file is an error rather than a stray read.
 std::vector<float> ReadFloats(const tinygltf::Model& m, int index, int width, const std::string& key, const char* what) {
@@ -40,10 +51,9 @@ std::vector<float> ReadFloats(const tinygltf::Model& m, int index, int width, co
   const int size = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
   const int stride = a.ByteStride(view);
   if (size <= 0 || stride <= 0) Fail(key, std::string("has a bad layout for ") + what);
-  const size_t start = view.byteOffset + a.byteOffset;
-  if (a.count > 0 && (start + (a.count - 1) * stride + static_cast<size_t>(n * size) > data.size() ||
-                      a.byteOffset + (a.count - 1) * stride + static_cast<size_t>(n * size) > view.byteLength))
+  if (!WithinBuffer(a, view, data.size(), static_cast<size_t>(stride), static_cast<size_t>(n * size)))
     Fail(key, std::string("reads past its buffer in ") + what);
+  const size_t start = view.byteOffset + a.byteOffset;
   std::vector<float> out(a.count * width, 1.0f);  // a missing alpha reads as opaque
   for (size_t i = 0; i < a.count; ++i)
     for (int c = 0; c < n; ++c) {
@@ -80,11 +90,9 @@ std::vector<uint32_t> ReadIndices(const tinygltf::Model& m, int index, size_t ve
   const std::vector<unsigned char>& data = m.buffers[view.buffer].data;
   const int size = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
   const int stride = a.ByteStride(view);
-  const size_t start = view.byteOffset + a.byteOffset;
-  if (size <= 0 || stride <= 0 ||
-      (a.count > 0 && (start + (a.count - 1) * stride + size > data.size() ||
-                       a.byteOffset + (a.count - 1) * stride + size > view.byteLength)))
+  if (size <= 0 || stride <= 0 || !WithinBuffer(a, view, data.size(), static_cast<size_t>(stride), static_cast<size_t>(size)))
     Fail(key, "reads past its buffer in its indices");
+  const size_t start = view.byteOffset + a.byteOffset;
   for (size_t i = 0; i < a.count; ++i) {
     const unsigned char* p = data.data() + start + i * stride;
     uint32_t v = 0;

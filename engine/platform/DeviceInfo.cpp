@@ -1,6 +1,7 @@
 #include "engine/platform/DeviceInfo.h"
 
 #include <cstdlib>
+#include <optional>
 #include <random>
 
 #include "engine/core/Log.h"
@@ -33,6 +34,16 @@ bool IsDeviceId(const std::string& s) {
     if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
   return true;
 }
+// The id kept in the file, or "" when there is none to trust (anything that is not an id is
+// replaced by a new one).
+std::string StoredDeviceId(const std::string& id_file) {
+  try {
+    const std::optional<std::string> stored = Files::TryReadAll(id_file, Files::kOwnFile);
+    return stored && IsDeviceId(Trim(*stored)) ? Trim(*stored) : "";
+  } catch (const Files::TooLarge&) {
+    return "";
+  }
+}
 }  // namespace
 
 std::string ResolvePersistentFolder(const std::string& save_dir) {
@@ -60,8 +71,8 @@ DeviceInfo DeviceInfo::Gather(const std::string& persistent_folder) {
     if (!model.empty()) info.device_model = model;
   }
   const std::string id_file = Files::Join(persistent_folder, "device_id");
-  if (auto stored = Files::TryReadAll(id_file); stored && IsDeviceId(Trim(*stored))) {
-    info.device_id = Trim(*stored);
+  if (const std::string stored = StoredDeviceId(id_file); !stored.empty()) {
+    info.device_id = stored;
   } else {
     info.device_id = NewDeviceId();
     try {

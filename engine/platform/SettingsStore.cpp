@@ -34,9 +34,11 @@ std::map<std::string, std::variant<int, std::string>> Parse(const std::string& t
 SettingsStore::SettingsStore(std::string folder) : path_(Files::Join(folder, kFileName)) { Load(); }
 
 void SettingsStore::Load() {
-  const std::optional<std::string> text = Files::TryReadAll(path_);
-  if (!text) return;
   try {
+    // A link, a FIFO or a folder in the file's place is none of the store's: the store starts
+    // empty, as with no file, and a larger file than the store ever writes is set aside as damaged.
+    const std::optional<std::string> text = Files::TryReadAll(path_, Files::kOwnFile);
+    if (!text) return;
     values_ = Parse(*text, path_);
   } catch (const std::exception& e) {
     values_.clear();

@@ -14,6 +14,10 @@ namespace engine {
 namespace {
 using nlohmann::json;
 constexpr int kMaxNesting = 16;
+// Objects one copy may make: the largest shipped copy (the game's UI module) makes 247, a level's
+// scene under 300. Nesting alone does not bound a copy: nine files that each place the next ten
+// times make 10^8 objects.
+constexpr size_t kMaxObjects = 50000;
 
 /// Reads a component's fields; references are paths from the root of the template they appear in.
 class TemplateReader final : public JsonReader {
@@ -28,7 +32,12 @@ class TemplateReader final : public JsonReader {
     v = nullptr;
     if (!g) return;
     const json& j = current();
-    const std::string want = j.contains("component") && j["component"].is_string() ? j["component"].get<std::string>() : "";
+    std::string want;
+    if (j.contains("component")) {
+      const json& named = j["component"];
+      if (!named.is_string()) Fail("a reference's \"component\" must be a class name");
+      want = named.get<std::string>();
+    }
     for (const auto& c : g->components())
       if ((want.empty() || c->TypeName() == want) && accepts(c.get())) {
         v = c.get();
@@ -76,13 +85,32 @@ struct PendingFields {
   bool check_keys;   // the first copy of its file in this run: unknown keys are reported
 };
 
+// Name, placement and state: of the object itself, or the overrides of a nested template.
+struct Placement {
+  std::optional<std::string> name;
+  std::optional<Vector3> position, rotation, scale;
+  std::optional<bool> active;
+  std::optional<int32_t> layer;
+  std::optional<std::string> tag;
+  void Reflect(FieldVisitor& v) {
+    DOCKRUN_FIELD(v, name);
+    DOCKRUN_FIELD(v, position);
+    DOCKRUN_FIELD(v, rotation);
+    DOCKRUN_FIELD(v, scale);
+    DOCKRUN_FIELD(v, active);
+    DOCKRUN_FIELD(v, layer);
+    DOCKRUN_FIELD(v, tag);
+  }
+};
+
 class Builder {
  public:
-  explicit Builder(World& world, Scene* scene = nullptr) : world_(world), scene_(scene) {}
+  Builder(World& world, std::string root_file, Scene* scene) : world_(world), scene_(scene), root_file_(std::move(root_file)) {}
 
   GameObject* Build(const json& node, Transform* parent, const std::string& file, const std::string& path,
                     GameObject* scope, int depth, bool check_keys) {
     if (!node.is_object()) Fail(file, path, "expected an object");
+    const Placement placement = ReadPlacement(node, file, path, check_keys);
     GameObject* g;
     if (node.contains("template")) {
       if (!node["template"].is_string()) Fail(file, path + ".template", "expected an asset key");
@@ -98,7 +126,10 @@ class Builder {
       }
       g = Build(nested->root(), parent, nested->key, "", nullptr, depth + 1, nested->ClaimKeyCheck());
     } else {
-      g = world_.CreateGameObject(node.value("name", std::string()), parent);
+      if (++object_count_ > kMaxObjects)
+        Fail(file, path, "the copy of '" + root_file_ + "' would make more than " + std::to_string(kMaxObjects) +
+                             " objects (templates placing each other over and over?)");
+      g = world_.CreateGameObject(placement.name.value_or(std::string()), parent);
       if (!parent || !scope) made_.push_back(g);
       GameObject* here_scope = scope ? scope : g;
       if (node.contains("components")) {
@@ -116,7 +147,7 @@ class Builder {
             Fail(file, cpath + ".$type", e.what());
           }
           Component* raw = g->AttachComponent(std::move(made));
-          pending_.push_back({raw, &c, file, cpath, here_scope, scene_ && file == scene_file_, check_keys});
+          pending_.push_back({raw, &c, file, cpath, here_scope, scene_ && file == root_file_, check_keys});
         }
       }
       if (node.contains("children")) {
@@ -128,7 +159,7 @@ class Builder {
                 check_keys);
       }
     }
-    ApplyPlacement(node, g, file, path, check_keys);
+    ApplyPlacement(placement, g);
     return g;
   }
 
@@ -163,57 +194,40 @@ class Builder {
     throw std::runtime_error(file + ": field '" + (path.empty() ? "(root)" : path) + "': " + problem);
   }
 
-  // Name, placement and state: of the object itself, or the overrides of a nested template.
-  void ApplyPlacement(const json& node, GameObject* g, const std::string& file, const std::string& path,
-                      bool check_keys) {
-    struct Placement {
-      std::optional<std::string> name;
-      std::optional<Vector3> position, rotation, scale;
-      std::optional<bool> active;
-      std::optional<int32_t> layer;
-      std::optional<std::string> tag;
-      void Reflect(FieldVisitor& v) {
-        DOCKRUN_FIELD(v, name);
-        DOCKRUN_FIELD(v, position);
-        DOCKRUN_FIELD(v, rotation);
-        DOCKRUN_FIELD(v, scale);
-        DOCKRUN_FIELD(v, active);
-        DOCKRUN_FIELD(v, layer);
-        DOCKRUN_FIELD(v, tag);
-      }
-    } p;
+  // Read before the object is made, so a bad name is refused by the field's rules like any other.
+  Placement ReadPlacement(const json& node, const std::string& file, const std::string& path, bool check_keys) {
+    Placement p;
     JsonReader reader(node, file, path);
     if (check_keys) reader.TrackKeys();
     VisitValue(reader, p);
     if (check_keys) ReportUnknownKeys(reader, {"template", "components", "children"});
+    if (p.layer && (*p.layer < 0 || *p.layer > 31))
+      Fail(file, path.empty() ? "layer" : path + ".layer", "layer " + std::to_string(*p.layer) + " is outside 0..31");
+    return p;
+  }
+
+  static void ApplyPlacement(const Placement& p, GameObject* g) {
     if (p.name) g->name = *p.name;
     if (p.position) g->transform()->SetLocalPosition(*p.position);
     if (p.rotation) g->transform()->SetLocalEulerAngles(*p.rotation);
     if (p.scale) g->transform()->SetLocalScale(*p.scale);
     if (p.tag) g->tag = *p.tag;
-    if (p.layer) {
-      if (*p.layer < 0 || *p.layer > 31) Fail(file, path + ".layer", "layer " + std::to_string(*p.layer) + " is outside 0..31");
-      g->SetLayer(*p.layer);
-    }
+    if (p.layer) g->SetLayer(*p.layer);
     if (p.active) g->SetActive(*p.active);
   }
 
   World& world_;
   Scene* scene_;
+  std::string root_file_;  // the template or scene the copy is made of
+  size_t object_count_ = 0;
   std::vector<PendingFields> pending_;
   std::set<std::string> reported_;
-
- public:
-  std::string scene_file_;
-
- private:
   std::vector<GameObject*> made_;
 };
 
-GameObject* BuildGuarded(World& world, const std::function<GameObject*(Builder&)>& build, Scene* scene = nullptr,
-                         const std::string& scene_file = {}) {
-  Builder builder(world, scene);
-  builder.scene_file_ = scene_file;
+GameObject* BuildGuarded(World& world, const std::string& root_file, const std::function<GameObject*(Builder&)>& build,
+                         Scene* scene = nullptr) {
+  Builder builder(world, root_file, scene);
   world.BeginCreationBatch();
   GameObject* root = nullptr;
   try {
@@ -262,7 +276,7 @@ void RegisterSceneKinds(AssetStore& store) {
 
 GameObject* Instantiate(const TemplateAsset& asset, Transform* parent) {
   World& world = WorldFor(parent);
-  return BuildGuarded(world, [&](Builder& b) {
+  return BuildGuarded(world, asset.key, [&](Builder& b) {
     return b.Build(asset.root(), parent, asset.key, "", nullptr, 0, asset.ClaimKeyCheck());
   });
 }
@@ -279,13 +293,13 @@ void BuildScene(World& world, const SceneAsset& asset, Scene& scene) {
   Scene* previous = world.active_scene();
   world.SetActiveScene(&scene);  // roots go into the scene being built
   try {
-    BuildGuarded(world, [&](Builder& b) {
+    BuildGuarded(world, asset.key, [&](Builder& b) {
       const json& objects = asset.root()["objects"];
       const bool check_keys = asset.ClaimKeyCheck();
       for (size_t i = 0; i < objects.size(); ++i)
         b.Build(objects[i], nullptr, asset.key, "objects[" + std::to_string(i) + "]", nullptr, 0, check_keys);
       return nullptr;
-    }, &scene, asset.key);
+    }, &scene);
   } catch (...) {
     if (previous) world.SetActiveScene(previous);
     throw;

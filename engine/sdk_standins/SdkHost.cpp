@@ -1,8 +1,5 @@
 #include "engine/sdk_standins/SdkHost.h"
 
-#include <filesystem>
-#include <fstream>
-
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 
@@ -18,13 +15,7 @@ std::string MaskSecret(const std::string& secret) {
 void AppendLines(const std::string& path, const std::string& lines, bool& failure_logged) {
   if (lines.empty()) return;
   try {
-    const std::filesystem::path p(path);
-    if (p.has_parent_path()) Files::CreateDirectories(p.parent_path().string());
-    std::ofstream out(path, std::ios::binary | std::ios::app);
-    if (!out) throw std::runtime_error("cannot open '" + path + "' to append");
-    out << lines;
-    out.flush();
-    if (!out) throw std::runtime_error("cannot append to '" + path + "'");
+    Files::Append(path, lines);
   } catch (const std::exception& e) {
     if (!failure_logged) Log::Error(std::string("analytics record lost: ") + e.what());
     failure_logged = true;

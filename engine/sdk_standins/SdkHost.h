@@ -18,8 +18,9 @@ T& CurrentSdk() {
 /// A secret shown in a log line: its last four characters at most, never the whole value.
 std::string MaskSecret(const std::string& secret);
 
-/// Appends lines to a file in the persistent folder, creating folders; a failure is logged once per
-/// file and play goes on (analytics files are for inspection, never a reason to stop the game).
+/// Appends lines to a file in the persistent folder, creating folders, never through a link, a FIFO
+/// or a device (Files::Append); a failure is logged once per file and play goes on (analytics files
+/// are for inspection, never a reason to stop the game).
 void AppendLines(const std::string& path, const std::string& lines, bool& failure_logged);
 
 }  // namespace engine

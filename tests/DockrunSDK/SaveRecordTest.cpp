@@ -11,6 +11,7 @@
 #include "runtime/DataSystem.h"
 #include "runtime/SaveSystem.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/Planted.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
@@ -75,9 +76,10 @@ TEST(SaveSystem, ADamagedFileIsKeptAsideAndRaises) {
       {"truncated", [](const std::string& p) { std::filesystem::resize_file(p, 10); }},
       {"random bytes", [](const std::string& p) { std::ofstream(p, std::ios::binary) << "\x01\x9f\xee garbage \x7f"; }},
       {"valid cipher, not JSON", [](const std::string& p) { std::ofstream(p) << engine::ArchiveEncrypt("not json", kKey); }},
+      {"larger than any record", [](const std::string& p) { std::filesystem::resize_file(p, engine::Files::kOwnFile.max_bytes + 1); }},
   };
-  // Each damage is kept beside the earlier ones: .corrupt, then .corrupt.1, .corrupt.2.
-  const std::string aside[] = {".corrupt", ".corrupt.1", ".corrupt.2"};
+  // Each damage is kept beside the earlier ones: .corrupt, then .corrupt.1, .corrupt.2 ...
+  const std::string aside[] = {".corrupt", ".corrupt.1", ".corrupt.2", ".corrupt.3"};
   for (size_t i = 0; i < std::size(cases); ++i) {
     const auto& c = cases[i];
     Record r;
@@ -92,9 +94,11 @@ TEST(SaveSystem, ADamagedFileIsKeptAsideAndRaises) {
       << "the second damaged file did not replace the first";
 }
 
-// Running as root, permission bits do not stop a read, so two things that fail for certain stand in
+// Running as root, permission bits do not stop a read, so things that fail for certain stand in
 // for an unreadable file: a folder at the file's path (opens, every read fails) and a link that
 // points at itself (every open fails, yet a rename would replace it: what a careless write destroys).
+// A FIFO (whose open would wait for a writer for ever) and a link to a device that never ends are
+// refused unread.
 struct Unreadable {
   const char* title;
   std::function<void(const std::string&)> make;
@@ -109,6 +113,10 @@ const Unreadable kUnreadable[] = {
      [](const std::string& p) { return std::filesystem::is_directory(p) && engine::Files::ReadAll(p + "/inside") == "kept"; }},
     {"a link that points at itself",
      [](const std::string& p) { std::filesystem::create_symlink(std::filesystem::path(p).filename(), p); },
+     [](const std::string& p) { return std::filesystem::is_symlink(p); }},
+    {"a FIFO in place of the file", [](const std::string& p) { test::Plant(test::Planted::kFifo, p, ""); },
+     [](const std::string& p) { return std::filesystem::is_fifo(p); }},
+    {"a link to a device that never ends", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
      [](const std::string& p) { return std::filesystem::is_symlink(p); }},
 };
 

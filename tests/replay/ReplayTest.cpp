@@ -34,6 +34,7 @@
 #include "tests/play/PlayHarness.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ProcessRun.h"
+#include "tests/support/Planted.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
@@ -305,8 +306,24 @@ TEST(Replay, TheSaveFolderKeptInARecordingHoldsOnlyItsOwnRegularFiles) {
         << left;
 }
 
+// A recording starts from the save folder as the game reads it: a link or a FIFO there the game
+// refuses, so neither is kept (nor is a link's far file read into the replay).
+TEST(Replay, TheSaveFolderIsKeptAsTheGameReadsIt) {
+  test::TempDir dir, outside;
+  std::filesystem::create_directories(dir.File("Save"));
+  std::ofstream(dir.File("Save/dockrun_game_data")) << "progress";
+  std::ofstream(outside.File("far")) << "not the game's";
+  std::filesystem::create_symlink(outside.File("far"), dir.File("Save/dockrun_update"));
+  test::Plant(test::Planted::kFifo, dir.File("device_id"), "");
+  const std::vector<ReplaySaveFile> kept = ReplaySaveFolder::Capture(dir.path());
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].path, "Save/dockrun_game_data");
+  EXPECT_EQ(kept[0].bytes, "progress");
+}
+
 // The player gives the engine each frame as the recorder took it, so recording a replayed play writes
 // the same frames again.
+
 TEST(Replay, ThePlayerFeedsEachFrameAsTheRecorderTookIt) {
   // The screen size is the process's: put back whatever the replay set.
   struct ScreenKept {

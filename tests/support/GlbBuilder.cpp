@@ -91,6 +91,12 @@ void GlbBuilder::Primitive(const std::vector<Vector3>& positions, const std::vec
 
 void GlbBuilder::DrawLastAsPoints() { impl_->model.meshes[0].primitives.back().mode = TINYGLTF_MODE_POINTS; }
 
+void GlbBuilder::ClaimCount(const std::string& accessor, uint64_t count) {
+  const tinygltf::Primitive& prim = impl_->model.meshes[0].primitives.back();
+  const int index = accessor == "indices" ? prim.indices : prim.attributes.at(accessor);
+  impl_->model.accessors.at(static_cast<size_t>(index)).count = count;
+}
+
 void GlbBuilder::Place(Vector3 translation, Vector3 scale) {
   impl_->model.nodes[0].translation = {translation.x, translation.y, translation.z};
   impl_->model.nodes[0].scale = {scale.x, scale.y, scale.z};

@@ -22,6 +22,9 @@ class GlbBuilder {
                  const std::vector<engine::Color>& colors = {}, const std::vector<engine::Vector3>& normals = {});
   /// Makes the last primitive a cloud of points instead of triangles.
   void DrawLastAsPoints();
+  /// Makes an accessor of the last primitive ("indices", or an attribute such as "COLOR_0") claim
+  /// count elements, more than its data holds, as a hostile file may.
+  void ClaimCount(const std::string& accessor, uint64_t count);
   /// The mesh's node: translation (metres) and scale.
   void Place(engine::Vector3 translation, engine::Vector3 scale);
   /// The .glb file's bytes.

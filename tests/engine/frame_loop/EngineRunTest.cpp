@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -11,7 +13,9 @@
 #include "app/CommandLine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
+#include "engine/frame_loop/Engine.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/Planted.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
@@ -155,6 +159,32 @@ TEST(Engine, ServiceHooksRunAtTheirPhaseOncePerFixedStep) {
   engine->StepFrame();
   EXPECT_EQ(seen, (std::vector<std::string>{"sim", "after"}));
   EXPECT_TRUE(log.Contains("service broke", engine::Log::Level::Error));
+}
+
+// The log in the persistent folder is the game's own file: a link planted in its place is not
+// written through (the file it points at keeps its content) and a FIFO does not hold the start-up
+// waiting for a reader; the game runs on without a log file and says why.
+TEST(Engine, TheLogInThePersistentFolderIsNeitherWrittenThroughALinkNorWaitedOn) {
+  test::TempDir outside;
+  const std::string planted = outside.File("planted");
+  for (const test::Planted kind : test::kPlantedKinds) {
+    SCOPED_TRACE(test::Title(kind));
+    std::ofstream(planted) << "kept";
+    test::TempDir save;
+    const std::string log_path = save.File("dockrun.log");
+    test::Plant(kind, log_path, planted);
+    test::LogCapture log;
+    engine::EngineOptions options;
+    options.data_dir = test::GameDataDir();
+    options.save_dir = save.path();
+    {
+      engine::Engine engine(options);
+      engine.StepFrame();
+    }
+    std::ifstream in(planted);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept");
+    EXPECT_TRUE(log.Contains("cannot write file '" + log_path + "'", engine::Log::Level::Warning));
+  }
 }
 
 // The tests' data folders: the environment's, else the source tree's, so that a test binary runs

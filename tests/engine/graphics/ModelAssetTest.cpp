@@ -83,6 +83,18 @@ TEST(ModelAsset, MalformedFilesAreErrorsNamingTheKey) {
   test::GlbBuilder points;
   points.Primitive(test::QuadFacingPlusZ(), test::QuadIndices(), -1);
   points.DrawLastAsPoints();
+  // Counts whose byte span wraps 64 bits: 2^63 indices 4 bytes apart, 2^62 colours 16 apart. Taken
+  // at their word the indices are read far past the buffer, and the colours' count times four
+  // wraps to a four-float array that 2^62 colours are then written into.
+  test::GlbBuilder wrapped_indices;
+  wrapped_indices.Primitive(test::QuadFacingPlusZ(), test::QuadIndices(), -1);
+  wrapped_indices.ClaimCount("indices", (uint64_t{1} << 63) + 1);
+  test::GlbBuilder wrapped_colours;
+  wrapped_colours.Primitive(test::QuadFacingPlusZ(), test::QuadIndices(), -1, std::vector<Color>(4, Color::White()));
+  wrapped_colours.ClaimCount("COLOR_0", (uint64_t{1} << 62) + 1);
+  test::GlbBuilder long_positions;
+  long_positions.Primitive(test::QuadFacingPlusZ(), test::QuadIndices(), -1);
+  long_positions.ClaimCount("POSITION", 5);
   const struct {
     const char* name;
     std::string bytes;
@@ -92,6 +104,9 @@ TEST(ModelAsset, MalformedFilesAreErrorsNamingTheKey) {
       {"cut short", bytes.substr(0, bytes.size() / 2), "is not a glTF binary"},
       {"index past the vertices", past_end.Bytes(), "has an index past its vertices"},
       {"points", points.Bytes(), "has mesh 'body' drawn as points or lines"},
+      {"index count past the buffer, wrapping", wrapped_indices.Bytes(), "reads past its buffer in its indices"},
+      {"colour count past the buffer, wrapping", wrapped_colours.Bytes(), "reads past its buffer in COLOR_0"},
+      {"one position past the buffer", long_positions.Bytes(), "reads past its buffer in POSITION"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/Planted.h"
 #include "tests/support/TestEngine.h"
 
 using namespace engine;
@@ -30,18 +32,20 @@ TEST(SettingsStore, ValuesSurviveARestartOnTheSameFolder) {
   EXPECT_EQ(s.GetInt("debug_version_key"), -2147483647 - 1);
   EXPECT_EQ(s.GetString("store_page"), "https://example.org/app?id=1&x=\"q\"");
   EXPECT_FALSE(s.HasKey("gone"));
-  EXPECT_FALSE(std::filesystem::exists(s.path() + ".tmp"));
+  for (const auto& entry : std::filesystem::directory_iterator(saves.path()))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path() << " left behind";
 }
 
 TEST(SettingsStore, ADamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
   const struct {
     const char* title;
-    const char* text;
+    std::string text;
   } cases[] = {
       {"broken text", "{\"FeedbackController\": 1"},
       {"not an object", "[1, 2]"},
       {"a value of another kind", "{\"a\": 1, \"b\": 2.5}"},
       {"an integer beyond 32 bits", "{\"a\": 4294967296}"},
+      {"larger than the store ever writes", "{\"a\": 1, \"b\": \"" + std::string(Files::kOwnFile.max_bytes, 'x') + "\"}"},
   };
   for (const auto& c : cases) {
     test::TempDir saves;
@@ -58,6 +62,27 @@ TEST(SettingsStore, ADamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
     store.SetInt("a", 3);
     EXPECT_EQ(SettingsStore(saves.path()).GetInt("a"), 3) << c.title;
     EXPECT_EQ(Files::ReadAll(path + ".corrupt"), c.text) << c.title;
+  }
+}
+
+// The store only ever writes a file of its own: a link or a FIFO in its place is neither read
+// (a FIFO would hold the start-up) nor written through; the first change replaces it.
+TEST(SettingsStore, ALinkOrAFifoInThePlaceOfTheFileIsNeitherReadNorWrittenThrough) {
+  test::TempDir outside;
+  const std::string planted = outside.File("planted.json");
+  for (const test::Planted kind : test::kPlantedKinds) {
+    SCOPED_TRACE(test::Title(kind));
+    Files::WriteAtomic(planted, "{\"a\": 5}");
+    test::TempDir saves;
+    const std::string path = Files::Join(saves.path(), SettingsStore::kFileName);
+    test::Plant(kind, path, planted);
+    SettingsStore store(saves.path());
+    EXPECT_FALSE(store.HasKey("a"));
+    store.SetInt("a", 3);
+    EXPECT_EQ(Files::ReadAll(planted), "{\"a\": 5}");
+    EXPECT_EQ(std::filesystem::symlink_status(path).type(), std::filesystem::file_type::regular);
+    EXPECT_EQ(SettingsStore(saves.path()).GetInt("a"), 3);
+    EXPECT_FALSE(Files::Exists(path + ".corrupt"));
   }
 }
 

@@ -97,6 +97,9 @@ TEST(Template, MalformedTemplatesNameTheFileAndFieldAndLeaveNothingBehind) {
       {"templates/unknown_class.json", "field 'components[0].$type': unknown component class 'NoSuchThing'"},
       {"templates/loop.json", "nest deeper than 16"},
       {"templates/missing.json", "asset 'templates/missing.json' not found"},
+      {"templates/bad_name.json", "templates/bad_name.json: field 'children[0].name': expected text, found an array"},
+      {"templates/bad_component_ref.json",
+       "templates/bad_component_ref.json: field 'components[0].sibling': a reference's \"component\" must be a class name"},
   };
   const size_t before = f.engine.world().object_count();
   for (const auto& [key, message] : cases) {
@@ -108,6 +111,33 @@ TEST(Template, MalformedTemplatesNameTheFileAndFieldAndLeaveNothingBehind) {
     }
     EXPECT_EQ(f.engine.world().object_count(), before) << key;
   }
+}
+
+// Nesting is capped in depth, and a copy in the objects it makes: six files that each place the
+// next ten times would make 111111 objects. The copy is refused naming the file and nothing is left.
+TEST(Template, ACopyThatFansOutPastTheObjectLimitIsRefusedNamingTheFile) {
+  test::TempDir data;
+  std::filesystem::create_directories(data.File("templates"));
+  for (int level = 1; level <= 6; ++level) {
+    std::string children;
+    for (int i = 0; level < 6 && i < 10; ++i)
+      children += std::string(i ? ", " : "") + "{\"template\": \"templates/fan_" + std::to_string(level + 1) + ".json\"}";
+    std::ofstream(data.File("templates/fan_" + std::to_string(level) + ".json"))
+        << "{\"name\": \"level " << level << "\", \"children\": [" << children << "]}";
+  }
+  test::TestEngine engine{0, data.path()};
+  const size_t before = engine.world().object_count();
+  EXPECT_EQ(InstantiateKey("templates/fan_2.json")->transform()->child_count(), 10) << "a fan of 11111 is within the limit";
+  const size_t within = engine.world().object_count();
+  try {
+    InstantiateKey("templates/fan_1.json");
+    ADD_FAILURE() << "made";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("the copy of 'templates/fan_1.json' would make more than 50000 objects"), std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(engine.world().object_count(), within);
+  EXPECT_EQ(within - before, 11111u);
 }
 
 TEST(Template, AKeyNoFieldReadsIsIgnoredWithOneWarningNamingTheFileAndThePath) {

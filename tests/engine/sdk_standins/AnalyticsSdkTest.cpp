@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -11,6 +12,7 @@
 #include "engine/sdk_standins/AttributionSdk.h"
 #include "engine/sdk_standins/SocialSdk.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/Planted.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
@@ -76,6 +78,27 @@ TEST(SocialSdk, InitialisesOnALaterFrameRefusesEarlierEventsAndWritesTheLastFram
   EXPECT_EQ(lines[0]["parameters"].dump(), R"({"rate_star":"5","click_button":"ok"})");
   EXPECT_EQ(lines[1]["value_to_sum"], 2.5);
   EXPECT_EQ(lines[2]["event_name"], "last");
+}
+
+// The analytics files are the game's own: a link planted in one's place is not appended through, and
+// a FIFO there does not hold the frame waiting for a reader; the record is lost, said once, and play
+// goes on.
+TEST(AttributionSdk, AnEventsFileThatIsALinkOrAFifoIsNeitherWrittenThroughNorWaitedOn) {
+  test::TempDir outside;
+  const std::string planted = outside.File("planted");
+  for (const test::Planted kind : test::kPlantedKinds) {
+    SCOPED_TRACE(test::Title(kind));
+    engine::Files::WriteAtomic(planted, "kept\n");
+    test::TestEngine engine;
+    engine::AttributionSdk& sdk = engine::AttributionSdk::Current();
+    engine::Files::CreateDirectories(std::filesystem::path(sdk.events_file()).parent_path().string());
+    test::Plant(kind, sdk.events_file(), planted);
+    test::LogCapture log;
+    sdk.TrackEvent(engine::AttributionEvent("abc123"));
+    engine->StepFrame();
+    EXPECT_EQ(engine::Files::ReadAll(planted), "kept\n");
+    EXPECT_TRUE(log.Contains("analytics record lost: cannot write file '" + sdk.events_file() + "'", engine::Log::Level::Error));
+  }
 }
 }  // namespace
 
