@@ -25,7 +25,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import prediction_lines  # noqa: E402
 
-data = Path(sys.argv[1] if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "data")
+data = Path(__file__).resolve().parent.parent / "data"
 G = 9.81
 
 LAYER_TRUCK, LAYER_TRAILER, LAYER_WHEEL = 1, 2, 3
@@ -421,8 +421,8 @@ def write_truck(desc):
         obj("cm_end", ending_offset, [{"$type": "VirtualCamera", "priority": 0, "field_of_view": 50}],
             rotation=look_rotation(ending_offset, [0, 1.0, 0]))])
     # The guide lines: ahead of the tractor, and behind the last part.
-    head_line = prediction_lines.head_line(t, t["length"] / 2, obj, "root_truck/truck")
-    tail_line = prediction_lines.tail_line(t, tr, last_rear, obj, last_part)
+    head_line = prediction_lines.head_line(name, t["length"] / 2, obj, "root_truck/truck")
+    tail_line = prediction_lines.tail_line(name, bool(tr), last_rear, obj, last_part)
     tractor_obj = obj("truck", (0, 0, 0), tractor_comps,
                       tractor_children + [corners(t), obj("effects", children=tp["effects"]),
                                           obj("car_point", (0, 1.0, 0)), obj("follow_to_follow", (0, 1.0, 0)),
@@ -584,6 +584,8 @@ def write_vehicle_pictures():
 
 
 if __name__ == "__main__":
+    if len(sys.argv) > 1:
+        data = Path(sys.argv[1])
     for truck in TRUCKS:
         write_truck(truck)
     write_mall_materials()

@@ -2,20 +2,27 @@
 tail line (behind the last part, shown in reverse), each 24 points whose shape the line's animator
 blends from the steering angle and, behind a trailer, the hitch angle.
 
-The shapes are where the line's origin actually goes: a kinematic model of the truck (the tractor
-as a bicycle about its driven axles, the trailer towed from the fifth wheel about its own axles,
-the hitch held within the reverse limit) is driven with the steering held, and the origin's path
+The shapes are where the line's origin really goes in the game: tools/record_line_paths.py drives
+every truck in the game's own physics from rest at parking speed with the wheel held, at every grid
+point of its lines, and keeps the path of the driven axle (the trailer's, for a trailer's tail
+line) in tools/line_paths/<truck>.json. Here the line's origin rides rigidly along that path and
 is sampled at equal distances. make_trucks.py places the lines; this file only computes them.
 """
+import json
 import math
+from pathlib import Path
 
 POINTS = 24
 # Steering grids follow each gear's maximum steer angle (degrees); the hitch grid spans the reverse limit.
+# The tail's steps are 5 degrees: a reversing trailer's path changes too fast with the steering and
+# the fold for 10-degree steps, between which the blended line strayed up to 0.9 m from it.
 HEAD_STEERING = [-40, -30, -20, -10, 0, 10, 20, 30, 40]
-TAIL_STEERING = [-30, -20, -10, 0, 10, 20, 30]
-HITCH = [-40, -30, -20, -10, 0, 10, 20, 30, 40]
-HITCH_LIMIT = 40.0
+TAIL_STEERING = list(range(-30, 31, 5))
+HITCH = list(range(-40, 41, 5))
 HEAD_LENGTH, TAIL_LENGTH = 8.0, 10.0
+RECORDINGS = Path(__file__).resolve().parent / "line_paths"
+# How far past the line's end (metres) a recorded drive takes the line's origin.
+RECORD_MARGIN = 0.5
 # The lines sit this far out from the bumper and this high above the ground (metres).
 GAP, HEIGHT = 0.3, 0.06
 # Lime: it stands out on concrete, sand, snow and the blue finish marker alike; it fades towards its
@@ -26,14 +33,6 @@ COLOR_NEAR, COLOR_FAR = [0.72, 1.0, 0.18, 0.95], [0.72, 1.0, 0.18, 0.55]
 
 def r(x):
     return round(x, 3)
-
-
-def fwd(yaw):
-    return (math.sin(yaw), math.cos(yaw))
-
-
-def right(yaw):
-    return (math.cos(yaw), -math.sin(yaw))
 
 
 def resample(path, length):
@@ -56,72 +55,37 @@ def resample(path, length):
     return out
 
 
-def driven_middle(axles):
-    zs = [z for _, z, role in axles if role == "drive"]
-    return sum(zs) / len(zs)
+def load_recording(name):
+    """The truck's recorded drives, by (line, steering, hitch)."""
+    path = RECORDINGS / f"{name}.json"
+    if not path.is_file():
+        raise SystemExit(f"{path} is missing: run tools/record_line_paths.py")
+    try:
+        runs = json.loads(path.read_text())["runs"]
+        return {(run["line"], run["steering"], run["hitch"]): run for run in runs}
+    except (ValueError, KeyError, TypeError) as e:
+        raise SystemExit(f"{path}: not a recording of drives ({e}): run tools/record_line_paths.py")
 
 
-def steer_z(axles):
-    return next(z for _, z, role in axles if role == "steer")
+def recorded(recording, name, line, steering, hitch):
+    run = recording.get((line, steering, hitch))
+    if run is None:
+        raise SystemExit(f"{RECORDINGS / (name + '.json')} has no {line} drive at steering {steering}, hitch {hitch}: "
+                         "run tools/record_line_paths.py")
+    return run
 
 
-def tractor_path(t, steering_deg, origin_z, direction, length):
-    """Path of the tractor point (0, origin_z) with the steering held, in the tractor's start frame."""
-    rear = driven_middle(t["axles"])
-    wheelbase = steer_z(t["axles"]) - rear
-    x, z, yaw = 0.0, rear, 0.0
-    ds = 0.02
-    path = []
-    tan = math.tan(math.radians(steering_deg))
-    for _ in range(int(length * 1.6 / ds) + 2):
-        f = fwd(yaw)
-        path.append((x + f[0] * (origin_z - rear), z + f[1] * (origin_z - rear)))
-        x += direction * f[0] * ds
-        z += direction * f[1] * ds
-        yaw += direction * tan / wheelbase * ds
-    return path
-
-
-def trailer_reverse_path(t, tr, steering_deg, hitch_deg, origin_z, length):
-    """Path of the trailer point (0, origin_z) reversing with the steering held, from a hitch angle
-    (tractor yaw minus trailer yaw, clockwise positive), in the trailer's start frame."""
-    rear = driven_middle(t["axles"])
-    wheelbase = steer_z(t["axles"]) - rear
-    fifth = t["fifth_wheel"][0]
-    c = fifth - rear
-    zk = tr["king_pin"]
-    axle_mid = sum(z for _, z, _ in tr["axles"]) / len(tr["axles"])
-    towed = zk - axle_mid
-    # Trailer frame: its axles' middle at (0, axle_mid), yaw 0; the hitch at (0, zk).
-    yaw2, yaw1 = 0.0, math.radians(hitch_deg)
-    hx, hz = 0.0, zk
-    p1 = (hx - fwd(yaw1)[0] * c, hz - fwd(yaw1)[1] * c)
-    p2 = (0.0, axle_mid)
-    tan = math.tan(math.radians(steering_deg))
-    ds = 0.01
-    limit = math.radians(HITCH_LIMIT)
-    path = []
-    for _ in range(int(length * 1.8 / ds) + 2):
-        f2 = fwd(yaw2)
-        back = origin_z - axle_mid
-        path.append((p2[0] + f2[0] * back, p2[1] + f2[1] * back))
-        f1 = fwd(yaw1)
-        # Reversing: the driven axles go back along the tractor's heading.
-        p1 = (p1[0] - f1[0] * ds, p1[1] - f1[1] * ds)
-        yaw1 -= tan / wheelbase * ds
-        f1 = fwd(yaw1)
-        h_new = (p1[0] + f1[0] * c, p1[1] + f1[1] * c)
-        vh = (h_new[0] - hx, h_new[1] - hz)
-        hx, hz = h_new
-        r2 = right(yaw2)
-        along = vh[0] * f2[0] + vh[1] * f2[1]
-        yaw2 += (vh[0] * r2[0] + vh[1] * r2[1]) / towed
-        # The joint's limit turns the trailer with the tractor once the hitch is folded that far.
-        yaw2 = min(max(yaw2, yaw1 - limit), yaw1 + limit)
-        f2 = fwd(yaw2)
-        p2 = (hx - f2[0] * towed, hz - f2[1] * towed)
-        del along
-    return path
+def origin_path(run, origin_z):
+    """Where the line's origin (0, origin_z) of its part went: the part carries it rigidly along the
+    recorded driven axle (its middle at "axle" in the part's frame, then each pose (x, z, yaw) in the
+    frame the part started in)."""
+    ax, az = run["axle"]
+    u, v = -ax, origin_z - az
+    out = []
+    for x, z, yaw in run["path"]:
+        y = math.radians(yaw)
+        out.append((x + u * math.cos(y) + v * math.sin(y), z - u * math.sin(y) + v * math.cos(y)))
+    return out
 
 
 def to_line_frame(path, head):
@@ -132,7 +96,11 @@ def to_line_frame(path, head):
     return [[r(s * (x - x0)), 0.0, r(s * (z - z0))] for x, z in path]
 
 
-def shape(path, head, length):
+def shape(path, head, length, what):
+    walked = sum(math.dist(a, b) for a, b in zip(path, path[1:]))
+    if walked < length:
+        raise SystemExit(f"{what}: the recorded drive takes the line's origin {walked:.2f} m of its {length} m: "
+                         "run tools/record_line_paths.py")
     return to_line_frame(resample(path, length), head)
 
 
@@ -163,18 +131,29 @@ def line_object(name, parent_path, position, head, steering, hitch, poses, obj):
     ])
 
 
-def head_line(t, front_z, obj, parent_path):
+def runs(has_trailer):
+    """The drives a truck's lines are made from, as (line, steering, hitch, length): every grid point of
+    each line, driven until the origin is a little past the line's end."""
+    out = [("head", st, 0, HEAD_LENGTH + RECORD_MARGIN) for st in HEAD_STEERING]
+    out += [("tail", st, h, TAIL_LENGTH + RECORD_MARGIN) for h in (HITCH if has_trailer else [0]) for st in TAIL_STEERING]
+    return out
+
+
+def head_line(name, front_z, obj, parent_path):
+    recording = load_recording(name)
     origin = front_z + GAP
-    poses = [shape(tractor_path(t, s, origin, 1, HEAD_LENGTH), True, HEAD_LENGTH) for s in HEAD_STEERING]
+    poses = [shape(origin_path(recorded(recording, name, "head", s, 0), origin), True, HEAD_LENGTH, f"{name} head {s}")
+             for s in HEAD_STEERING]
     return line_object("prediction_line_head", parent_path, (0, HEIGHT, origin), True, HEAD_STEERING, None, poses, obj)
 
 
-def tail_line(t, tr, rear_z, obj, parent_path):
+def tail_line(name, has_trailer, rear_z, obj, parent_path):
     """rear_z: the back of the last part, in that part's frame (the tractor's, or the trailer's)."""
+    recording = load_recording(name)
     origin = rear_z - GAP
-    if tr is None:
-        poses = [shape(tractor_path(t, s, origin, -1, TAIL_LENGTH), False, TAIL_LENGTH) for s in TAIL_STEERING]
-        return line_object("prediction_line_tail", parent_path, (0, HEIGHT, origin), False, TAIL_STEERING, None, poses, obj)
-    poses = [shape(trailer_reverse_path(t, tr, s, h, origin, TAIL_LENGTH), False, TAIL_LENGTH)
-             for h in HITCH for s in TAIL_STEERING]
-    return line_object("prediction_line_tail", parent_path, (0, HEIGHT, origin), False, TAIL_STEERING, HITCH, poses, obj)
+    hitch = HITCH if has_trailer else [0]
+    poses = [shape(origin_path(recorded(recording, name, "tail", s, h), origin), False, TAIL_LENGTH,
+                   f"{name} tail {s}, {h}")
+             for h in hitch for s in TAIL_STEERING]
+    return line_object("prediction_line_tail", parent_path, (0, HEIGHT, origin), False, TAIL_STEERING,
+                       HITCH if has_trailer else None, poses, obj)
