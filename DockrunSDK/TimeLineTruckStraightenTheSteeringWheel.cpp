@@ -4,7 +4,6 @@
 
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
-#include "engine/physics/WheelCollider.h"
 #include "engine/core/Clock.h"
 #include "modules/truck_control/TruckControler.h"
 #include "runtime/APISystem.h"
@@ -13,15 +12,6 @@
 float TimeLineTruckStraightenTheSteeringWheel::YawGap(float trailer_yaw, float truck_yaw) {
   return std::abs(engine::Mathf::DeltaAngle(truck_yaw, trailer_yaw));
 }
-
-namespace {
-engine::Quaternion WorldRotation(engine::WheelCollider* wheel) {
-  engine::Vector3 position;
-  engine::Quaternion rotation;
-  wheel->GetWorldPose(&position, &rotation);
-  return rotation;
-}
-}  // namespace
 
 void TimeLineTruckStraightenTheSteeringWheel::Update() {
   const Variant truck =
@@ -37,37 +27,10 @@ void TimeLineTruckStraightenTheSteeringWheel::Update() {
   is_drive = controler->is_drive;
   speed = controler->target_velocity;
   axle_infos = controler->axle_infos;
-  front_wheel = {};
-  back_wheel = {};
-  for (const AxleInfo& a : axle_infos)
-    if (a.is_front_steering) {
-      front_wheel = a;
-      break;
-    }
-  for (const AxleInfo& a : axle_infos)
-    if (a.is_back_steering) {
-      back_wheel = a;
-      break;
-    }
-  if (is_control && is_drive) return;
-  if (!is_control) {
-    if (back_wheel.left_wheel_art) back_wheel.left_wheel_art->SetLocalRotation(engine::Quaternion::Identity());
-    if (back_wheel.right_wheel_art) back_wheel.right_wheel_art->SetLocalRotation(engine::Quaternion::Identity());
-    return;
-  }
-  // Reversing under control.
-  engine::WheelCollider* left = back_wheel.left_wheel.Get();
-  engine::WheelCollider* right = back_wheel.right_wheel.Get();
-  if (left && front_wheel.left_wheel_art) front_wheel.left_wheel_art->SetRotation(WorldRotation(left));
-  if (right && front_wheel.right_wheel_art) front_wheel.right_wheel_art->SetRotation(WorldRotation(right));
-  const auto roll_only = [](engine::WheelCollider* wheel, engine::Transform* art) {
-    if (!wheel || !art) return;
-    const float roll = std::abs(WorldRotation(wheel).EulerAngles().x);
-    art->SetLocalRotation(engine::Quaternion::Euler(roll, 0, 0));
-  };
-  roll_only(left, back_wheel.left_wheel_art.Get());
-  roll_only(right, back_wheel.right_wheel_art.Get());
-
+  // Only a truck reversing under control is straightened. The wheels are left to the controllers,
+  // which draw each as its own collider steers and rolls: the shipped trucks steer one axle in both
+  // gears, and drawing it straight in reverse, or when let go, hid the steer it really has.
+  if (!is_control || is_drive) return;
   engine::Transform* trailer = info->GetPoint("trailer");
   if (!trailer) return;
   const float d = YawGap(trailer->local_euler_angles().y, tractor->local_euler_angles().y);

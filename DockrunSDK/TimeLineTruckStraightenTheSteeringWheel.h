@@ -6,8 +6,7 @@
 
 class TruckControler;
 
-/// While the player reverses a truck, shows its steering wheels straight and turns the tractor
-/// back in line with its trailer; when the player lets go, the steering wheels rest straight.
+/// While the player reverses a truck with a trailer, turns the tractor back in line with its trailer.
 class TimeLineTruckStraightenTheSteeringWheel : public engine::Component {
  public:
   std::vector<AxleInfo> axle_infos;
@@ -24,7 +23,6 @@ class TimeLineTruckStraightenTheSteeringWheel : public engine::Component {
  private:
   engine::Handle<engine::GameObject> current_truck;
   engine::Handle<TruckControler> truckControler;
-  AxleInfo front_wheel, back_wheel;
   bool is_control = false;
   bool is_drive = true;
 };

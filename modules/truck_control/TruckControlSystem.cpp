@@ -204,6 +204,12 @@ void TruckControlSystem::FixedUpdate() {
   }
 }
 
+void TruckControlSystem::LateUpdate() {
+  // The physics step's wheel visuals come before that step's driving request, and a let-go steers
+  // the wheels outside any step: drawn now, the wheels show the steer their colliders have.
+  ForEachControler([](TruckControler* c) { c->UpdateWheel(); });
+}
+
 engine::ParentFieldsReflected TruckControlSystem::ReflectFields(engine::FieldVisitor& v) {
   const auto parents = Component::ReflectFields(v);
   DOCKRUN_FIELD(v, is_pause_control);

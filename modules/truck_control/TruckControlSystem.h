@@ -13,7 +13,7 @@
 /// The drive controllers of the current truck and the named functions of "truck_control_system"
 /// that drive them (gear, motor, steering, brake, control). Each physics step it moves the wheel
 /// visuals, adapts the trailer coupling and, unless paused, feeds the "Horizontal" and "Vertical"
-/// input axes to every controller.
+/// input axes to every controller; after each frame's updates it moves the wheel visuals again.
 class TruckControlSystem : public engine::Component {
  public:
   std::vector<engine::Handle<TruckControler>> truck_controls;
@@ -39,6 +39,7 @@ class TruckControlSystem : public engine::Component {
  protected:
   engine::ParentFieldsReflected ReflectFields(engine::FieldVisitor& v) override;
   void FixedUpdate() override;
+  void LateUpdate() override;
 
  private:
   void BuildTruckInfo(TruckControler* controler, engine::GameObject* part, CommonInfo* truck_info_owner);

@@ -117,10 +117,10 @@ void TruckControler::OnBuilded() {
 }
 
 void TruckControler::UpdateWheel() {
-  for (size_t i = 0; i < axle_infos.size(); ++i) {
-    if (i == 2) continue;  // the third axle's visuals stay where the template put them
-    ApplyLocalPositionToVisuals(axle_infos[i].left_wheel.Get(), axle_infos[i].left_wheel_art.Get(), false);
-    ApplyLocalPositionToVisuals(axle_infos[i].right_wheel.Get(), axle_infos[i].right_wheel_art.Get(), false);
+  // Every axle, the third included: the trucks' third axles stand on the ground and roll.
+  for (AxleInfo& a : axle_infos) {
+    ApplyLocalPositionToVisuals(a.left_wheel.Get(), a.left_wheel_art.Get(), false);
+    ApplyLocalPositionToVisuals(a.right_wheel.Get(), a.right_wheel_art.Get(), false);
   }
 }
 

@@ -55,7 +55,7 @@ class TruckControler : public engine::Component, public TruckPartTuning, public 
   virtual void ActiveWheels();
   /// Called once by the builder after the axles are set up: token torque, then brakes on.
   void OnBuilded();
-  /// Wheel visuals follow the colliders' poses (every axle but the third); each physics step.
+  /// Wheel visuals follow the colliders' poses, every axle; each physics step and after each frame.
   void UpdateWheel();
   /// Copies the collider's wheel world pose (metres, rotation) to the visual; is_end_well is unused.
   void ApplyLocalPositionToVisuals(engine::WheelCollider* wheel_collider, engine::Transform* visual_wheel,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "DockrunSDK/DockrunTimeLineGroup.h"
 #include "DockrunSDK/TimeLineTruckStraightenTheSteeringWheel.h"
@@ -82,16 +83,23 @@ TEST(LevelShow, StraighteningMeasuresTheYawGapAcrossNorth) {
         << c.trailer << " against " << c.truck;
 }
 
-TEST(LevelShow, WithoutControlTheSteeringWheelsRestStraight) {
+TEST(LevelShow, TheStraighteningLeavesTheSteeringWheelsAsTheirCollidersSteer) {
   Show s(false);
+  s.system()->is_pause_control = true;  // no keyboard steering
   TruckControler* tractor = s.tractor();
-  tractor->is_control = false;
-  for (AxleInfo& a : tractor->axle_infos)
-    if (a.is_back_steering) a.left_wheel_art->SetLocalRotation(engine::Quaternion::Euler(0, 30, 0));
-  s.engine->StepFrame();
-  for (const AxleInfo& a : tractor->axle_infos)
-    if (a.is_back_steering) {
-      EXPECT_EQ(a.left_wheel_art->local_rotation(), engine::Quaternion::Identity());
-      EXPECT_EQ(a.right_wheel_art->local_rotation(), engine::Quaternion::Identity());
-    }
+  for (bool control : {false, true}) {
+    SCOPED_TRACE(control ? "reversing under control" : "let go");
+    tractor->is_control = control;
+    tractor->is_drive = false;
+    for (AxleInfo& a : tractor->axle_infos)
+      if (a.is_back_steering) a.left_wheel->steer_angle = a.right_wheel->steer_angle = 25;
+    s.engine->StepFrame();
+    for (const AxleInfo& a : tractor->axle_infos)
+      if (a.is_back_steering)
+        for (const engine::Transform* art : {a.left_wheel_art.Get(), a.right_wheel_art.Get()}) {
+          const engine::Vector3 axle = engine::Quaternion::Inverse(tractor->transform()->rotation()) * art->rotation() *
+                                       engine::Vector3::Right();
+          EXPECT_NEAR(std::atan2(-axle.z, axle.x) * 57.29578f, 25, 0.01f) << art->game_object()->Path();
+        }
+  }
 }

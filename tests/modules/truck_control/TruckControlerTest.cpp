@@ -1,12 +1,16 @@
 // The drive controllers over real trucks built from the game's templates on the test course.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/graphics/ParticleSystem.h"
+#include "engine/math/Mathf.h"
 #include "runtime/MsgSystem.h"
 #include "tests/modules/TruckCourse.h"
 
@@ -307,7 +311,7 @@ TEST(TruckControl, TheCouplingLimitClosesInBehindTheTrailerUntilItIsInsideTheGea
   EXPECT_EQ(rec->values, (std::vector<float>{-60, -50, -55, -45, -39, -60}));
 }
 
-TEST(TruckControl, WheelVisualsFollowTheCollidersExceptTheThirdAxles) {
+TEST(TruckControl, WheelVisualsFollowTheCollidersOnEveryAxle) {
   TruckCourse course("truck_long", false);
   TruckControler* trailer = course.trailer();  // three axles
   ASSERT_EQ(trailer->axle_infos.size(), 3u);
@@ -318,11 +322,58 @@ TEST(TruckControl, WheelVisualsFollowTheCollidersExceptTheThirdAxles) {
     engine::Vector3 pose;
     engine::Quaternion rotation;
     trailer->axle_infos[i].left_wheel->GetWorldPose(&pose, &rotation);
-    const engine::Vector3 art = trailer->axle_infos[i].left_wheel_art->position();
-    if (i == 2)
-      EXPECT_EQ(art, away);
-    else
-      EXPECT_LT((art - pose).Magnitude(), 1e-4f) << "axle " << i;
+    EXPECT_LT((trailer->axle_infos[i].left_wheel_art->position() - pose).Magnitude(), 1e-4f) << "axle " << i;
+  }
+}
+
+// A drawn wheel's roll about its axle, degrees: its rotation in its part's frame less the steer.
+float DrawnRoll(const engine::Transform* part, const engine::Transform* art) {
+  const engine::Quaternion q = engine::Quaternion::Inverse(part->rotation()) * art->rotation();
+  const engine::Vector3 axle = q * engine::Vector3::Right();
+  const float steer = std::atan2(-axle.z, axle.x) * 57.29578f;
+  const engine::Quaternion roll = engine::Quaternion::Inverse(engine::Quaternion::AngleAxis(steer, engine::Vector3::Up())) * q;
+  return 2 * std::atan2(roll.x, roll.w) * 57.29578f;
+}
+
+TEST(TruckControl, AfterAFewMetresEveryDrawnWheelHasTurnedByTheDistanceOverItsRadius) {
+  for (const char* truck : {"truck_van", "truck_semi", "truck_long"}) {
+    SCOPED_TRACE(truck);
+    TruckCourse course(truck);
+    struct Wheel {
+      engine::Transform* part;
+      engine::Transform* art;
+      float radius, roll, spun = 0, rolled = 0;
+      engine::Vector3 at;
+    };
+    std::vector<Wheel> wheels;
+    for (TruckControler* c : {course.tractor(), course.info()->GetPoint("trailer") ? course.trailer() : nullptr})
+      for (const AxleInfo& a : c ? c->axle_infos : std::vector<AxleInfo>{})
+        for (auto [collider, art] : {std::pair{a.left_wheel.Get(), a.left_wheel_art.Get()}, std::pair{a.right_wheel.Get(), a.right_wheel_art.Get()}})
+          wheels.push_back({c->transform(), art, collider->radius, DrawnRoll(c->transform(), art), 0, 0, art->position()});
+    course.Keys(1);
+    for (int f = 0; f < 180; ++f) {
+      course.engine->StepFrame();
+      for (Wheel& w : wheels) {
+        const float roll = DrawnRoll(w.part, w.art);
+        w.spun += engine::Mathf::DeltaAngle(w.roll, roll);
+        w.roll = roll;
+        const engine::Vector3 moved = w.art->position() - w.at;  // along the ground: the suspension settles too
+        w.rolled += std::hypot(moved.x, moved.z);
+        w.at = w.art->position();
+      }
+    }
+    float lo = 1e9f, hi = 0;
+    for (const Wheel& w : wheels) {
+      SCOPED_TRACE(w.art->game_object()->Path());
+      const float expected = w.rolled / w.radius * 57.29578f;
+      EXPECT_GT(w.rolled, 3.0f);
+      // The trailers' free-rolling wheels slip back a few per cent at the start: "about".
+      EXPECT_NEAR(w.spun, expected, 0.1f * expected);
+      lo = std::min(lo, w.spun / expected);
+      hi = std::max(hi, w.spun / expected);
+    }
+    std::printf("  %s: %zu wheels turned %.3f-%.3f of distance / radius over %.1f m\n", truck, wheels.size(), lo, hi,
+                wheels[0].rolled);
   }
 }
 

@@ -2,8 +2,10 @@
 // button drive the truck, through the same keys a desktop player uses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "engine/ui/Screen.h"
 #include "modules/truck_control_ui/TruckControlUI.h"
@@ -16,7 +18,7 @@ struct ControlsOverride {
 };
 
 struct CourseWithControls : ControlsOverride, test::TruckCourse {
-  CourseWithControls() : TruckCourse("truck_van") { engine::Screen::SetSize(1080, 1920); }
+  explicit CourseWithControls(const char* truck = "truck_van") : TruckCourse(truck) { engine::Screen::SetSize(1080, 1920); }
   ~CourseWithControls() {
     engine::Input& in = engine->input();
     in.SetButton("Drive", false);
@@ -67,5 +69,54 @@ TEST(ControlsOnTheCourse, HoldingTheWheelDrivesInTheGearShownAndTurningItSteersR
   EXPECT_NEAR(c.ui()->real_steer_angle, 270, 0.05f);
   std::printf("  wheel turned clockwise for 3 s: yaw %.1f degrees\n", c.Yaw());
   EXPECT_GT(c.Yaw(), 20) << "a clockwise wheel turns right";
+}
+
+// Every drawn wheel's steer (degrees, from its rotation in its part's frame) less its collider's.
+float WorstDrawnSteerGap(test::TruckCourse& c) {
+  float worst = 0;
+  for (const char* point : {"truck", "trailer"}) {
+    if (!c.info()->GetPoint(point)) continue;
+    TruckControler* part = c.part(point)->GetComponent<TruckControler>();
+    for (const AxleInfo& a : part->axle_infos)
+      for (auto [collider, art] : {std::pair{a.left_wheel.Get(), a.left_wheel_art.Get()}, std::pair{a.right_wheel.Get(), a.right_wheel_art.Get()}}) {
+        const engine::Vector3 axle = engine::Quaternion::Inverse(part->transform()->rotation()) * art->rotation() * engine::Vector3::Right();
+        worst = std::max(worst, std::fabs(std::atan2(-axle.z, axle.x) * 57.29578f - collider->steer_angle));
+      }
+  }
+  return worst;
+}
+
+TEST(ControlsOnTheCourse, TheDrawnWheelsSteerAsTheirCollidersInBothGearsAndWhileTheWheelSpringsBack) {
+  for (const char* truck : {"truck_van", "truck_semi"}) {
+    SCOPED_TRACE(truck);
+    CourseWithControls c(truck);
+    engine::Input& in = c.engine->input();
+    const auto steer = [&] { return c.tractor()->axle_infos[0].left_wheel->steer_angle; };
+    in.SetButton("Gear", true);
+    c.Run(0.1f);
+    in.SetButton("Gear", false);
+    in.SetAxis("Steering", 1);
+    c.Run(1.5f);
+    EXPECT_FLOAT_EQ(steer(), 30) << "reversing at full right lock";
+    EXPECT_LT(WorstDrawnSteerGap(c), 0.01f) << "reversing at full right lock";
+
+    in.SetButton("Gear", true);
+    c.Run(0.1f);
+    in.SetButton("Gear", false);
+    c.Run(1.5f);
+    EXPECT_FLOAT_EQ(steer(), 40) << "driving at full right lock";
+    in.SetAxis("Steering", 0);
+    c.engine->StepFrame();  // let go: the release straightens the colliders until the next physics step
+    EXPECT_LT(WorstDrawnSteerGap(c), 0.01f) << "as the finger lifts";
+    int frames = 0;
+    do {
+      c.engine->StepFrame();
+      if (frames == 0) EXPECT_GT(steer(), 35) << "the first frame after letting go, the wheel springing back";
+      EXPECT_LT(WorstDrawnSteerGap(c), 0.01f) << frames << " frames after letting go, colliders at " << steer();
+    } while (steer() > 0 && ++frames < 60);
+    EXPECT_GT(frames, 5) << "springing back takes frames";
+    EXPECT_EQ(steer(), 0);
+    EXPECT_LT(WorstDrawnSteerGap(c), 0.01f);
+  }
 }
 }  // namespace
