@@ -4,12 +4,10 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "engine/core/Clock.h"
 #include "engine/graphics/LineRenderer.h"
 #include "engine/math/Mathf.h"
-#include "modules/truck_control/TruckControlNames.h"
 #include "modules/truck_prediction_line/PredictionLineLogic.h"
-#include "runtime/WireCalls.h"
+#include "tests/modules/ParkingDriver.h"
 #include "tests/modules/TruckCourse.h"
 
 namespace test {
@@ -17,37 +15,8 @@ namespace {
 using engine::Quaternion;
 using engine::Vector3;
 
-constexpr float kParkingSpeed = 1.0f;  // metres per second
-constexpr float kSpeedGain = 0.8f;     // throttle per metre per second short of the pace
-constexpr float kSpeedGainSum = 0.5f;  // throttle per metre short of the pace, summed over the drive
 constexpr int kSettleFrames = 30;
 constexpr float kMaxSeconds = 60;
-
-// The player's thumb at parking speed: the wheel held still, the throttle eased to hold the pace,
-// one driving request every physics step, after the control system's own step as the controls are.
-class ParkingDriver : public engine::Component {
- public:
-  engine::Rigidbody* body = nullptr;
-  bool forward = true;
-  bool driving = false;
-  float steering = 0;
-
- protected:
-  void FixedUpdate() override {
-    const float speed = body ? body->velocity().Magnitude() : 0.0f;
-    float motor = 0;
-    if (driving) {
-      const float short_of = kParkingSpeed - speed;
-      // The sum stays where it can still be worked off: the throttle is 0..1.
-      sum_ = std::clamp(sum_ + short_of * engine::Time::fixed_delta_time(), 0.0f, 1.0f / kSpeedGainSum);
-      motor = std::clamp(kSpeedGain * short_of + kSpeedGainSum * sum_, 0.0f, 1.0f);
-    }
-    Call(TruckControlNames::set_motor_steering, forward ? motor : -motor, steering);
-  }
-
- private:
-  float sum_ = 0;
-};
 
 float Yaw(const engine::Transform* t) {
   const Vector3 f = t->forward();
@@ -113,14 +82,8 @@ LinePath DriveLinePath(const LinePathRun& run) {
   TruckControler* tractor = course.tractor();
   TruckControler* controler = part->GetComponent<TruckControler>();
 
-  Call(TruckControlNames::set_pause_control, true);
-  Call(TruckControlNames::set_drive, run.head);
-  Call(TruckControlNames::set_control, true);
-  Call(TruckControlNames::set_brake, true);
+  ParkingDriver* driver = ParkingDriver::Start(course, run.head);
   if (trailer && run.hitch_deg != 0) Fold(course, run.hitch_deg);
-  auto* driver = course.engine.world().CreateGameObject("parking_driver")->AddComponent<ParkingDriver>();
-  driver->body = tractor->rigid_body.Get();
-  driver->forward = run.head;
   driver->steering = run.steer_deg / (run.head ? tractor->max_front_steering_angle : tractor->max_back_steering_angle);
   course.engine->StepFrames(kSettleFrames);
 
@@ -132,8 +95,7 @@ LinePath DriveLinePath(const LinePathRun& run) {
   const engine::LineRenderer* renderer = line->lineRenderer.Get();
   for (const Vector3& p : renderer->positions) out.drawn.push_back(start.Local(renderer->transform()->TransformPoint(p)));
 
-  driver->driving = true;
-  Call(TruckControlNames::set_brake, false);
+  driver->Drive(true);
   float travelled = 0, yaw = 0, last_yaw = start.yaw, speed_sum = 0;
   auto record = [&] {
     const float now = Yaw(part->transform());

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
+#include "tests/modules/ParkingDriver.h"
 #include "tests/modules/TruckCourse.h"
 
 namespace {
@@ -93,62 +95,96 @@ TEST(Driving, PositiveSteeringTurnsRight) {
   EXPECT_GT(course.part("truck")->transform()->position().x, 1);
 }
 
-TEST(Driving, ATrailerFollowsThroughARightAngleAndTheReverseLimitRatchetsToForty) {
-  for (const char* truck : {"truck_semi", "truck_long"}) {
-    SCOPED_TRACE(truck);
-    TruckCourse course(truck);
-    engine::HingeJoint* hinge = course.tractor()->hinge_joint.Get();
-    course.Keys(0.5f);  // any key held is the full throttle ramp: the turn below runs at 4.6-5.6 m/s
-    course.Run(3);
-    float widest = 0;
-    int frames = 0;
-    course.Keys(1, 1);
-    while (Yaw(course.part("truck")) < 90 && frames < 1200) {
-      course.engine->StepFrame();
-      widest = std::max(widest, std::fabs(hinge->angle()));
-      ++frames;
-    }
-    ASSERT_LT(frames, 1200) << "the tractor never turned through 90 degrees";
-    const float speed = course.tractor()->rigid_body->velocity().Magnitude();
-    // Straight on again: the trailer comes back in line behind.
-    course.Keys(1, 0);
-    for (int f = 0; f < 240; ++f) {
-      course.engine->StepFrame();
-      widest = std::max(widest, std::fabs(hinge->angle()));
-    }
-    const float trailing = std::fabs(hinge->angle());
-    std::printf("  %s: 90 degree turn in %.2f s at %.2f m/s, widest hinge angle %.1f, %.1f after 4 s straight\n", truck,
-                frames / 60.0f, speed, widest, trailing);
-    EXPECT_LT(widest, 80) << "stays well inside the 90 degree limit: no jack-knife";
-    EXPECT_LT(trailing, 15);
-    EXPECT_LE(hinge->limits.max, 90.0f);
+// Who drives the turn below: the course's key driver, whose every held key is the full throttle
+// ramp, or a thumb holding parking speed.
+struct Pace {
+  const char* name;
+  bool parking;
+};
 
-    // Turn in again, then change to reverse with the trailer wider than 40 degrees.
-    course.Keys(1, 1);
-    while (std::fabs(hinge->angle()) < 50 && frames < 3000) {
-      course.engine->StepFrame();
-      ++frames;
-    }
-    ASSERT_GE(std::fabs(hinge->angle()), 50);
-    const float start = std::fabs(hinge->angle());
+// A right-angle turn at full right lock, straight on for a distance, a turn in again until the
+// trailer stands at 50 degrees, then reverse: the coupling limit ratchets in to 40.
+void TurnStraightenAndReverse(const char* truck, Pace pace, float straight_metres) {
+  SCOPED_TRACE(std::string(truck) + " " + pace.name);
+  TruckCourse course(truck, !pace.parking);
+  engine::HingeJoint* hinge = course.tractor()->hinge_joint.Get();
+  test::ParkingDriver* thumb = pace.parking ? test::ParkingDriver::Start(course, true) : nullptr;
+  const auto wheel = [&](float steering) {
+    if (thumb) thumb->steering = steering;
+    else course.Keys(1, steering);
+  };
+  if (thumb) thumb->Drive(true);
+  else course.Keys(0.5f);
+  course.Run(3);
+  float widest = 0, slowest = 1e9f, fastest = 0;
+  const auto step = [&] {
+    course.engine->StepFrame();
+    widest = std::max(widest, std::fabs(hinge->angle()));
+    const float v = course.tractor()->rigid_body->velocity().Magnitude();
+    slowest = std::min(slowest, v);
+    fastest = std::max(fastest, v);
+  };
+  int frames = 0;
+  wheel(1);
+  while (Yaw(course.part("truck")) < 90 && frames < 6000) {
+    step();
+    ++frames;
+  }
+  ASSERT_LT(frames, 6000) << "the tractor never turned through 90 degrees";
+  const float turn_seconds = frames / 60.0f;
+  // Straight on again: the trailer comes back in line behind.
+  wheel(0);
+  const engine::Vector3 turned_at = course.part("truck")->transform()->position();
+  for (int f = 0; f < 6000 && engine::Vector3::Distance(course.part("truck")->transform()->position(), turned_at) < straight_metres; ++f)
+    step();
+  const float trailing = std::fabs(hinge->angle());
+  std::printf("  %s, %s: 90 degree turn in %.2f s at %.2f-%.2f m/s, widest hinge angle %.1f, %.1f after %.0f m straight\n",
+              truck, pace.name, turn_seconds, slowest, fastest, widest, trailing, straight_metres);
+  EXPECT_LT(widest, 80) << "stays well inside the 90 degree limit: no jack-knife";
+  EXPECT_LT(trailing, 15);
+  EXPECT_LE(hinge->limits.max, 90.0f);
+
+  // Turn in again, then change to reverse with the trailer wider than 40 degrees.
+  wheel(1);
+  while (std::fabs(hinge->angle()) < 50 && frames < 12000) {
+    course.engine->StepFrame();
+    ++frames;
+  }
+  ASSERT_GE(std::fabs(hinge->angle()), 50);
+  const float start = std::fabs(hinge->angle());
+  if (thumb) {
+    // A thumb lets go, waits for the truck to stop, changes gear and eases back with the wheel still
+    // at the lock it turned in with. (With the wheel straight the show's straightening does nothing
+    // and at this pace the hinge motor alone holds the fold at 47-49 degrees for 15 s and more.)
+    thumb->Drive(false);
+    for (int f = 0; f < 600 && course.tractor()->rigid_body->velocity().Magnitude() > 0.05f; ++f) course.engine->StepFrame();
+    thumb->Gear(false);
+    thumb->Drive(true);
+  } else {
     course.Keys(-1, 0);
     course.engine->StepFrame();  // the driver changes gear in this frame's physics step
-    EXPECT_TRUE(course.tractor()->is_adapting);
-    int ratchet = 0;
-    float last_max = hinge->limits.max;
-    bool only_closed = true;
-    while (course.tractor()->is_adapting && ratchet < 900) {
-      course.engine->StepFrame();
-      only_closed = only_closed && hinge->limits.max <= last_max + 1e-4f;
-      last_max = hinge->limits.max;
-      ++ratchet;
-    }
-    std::printf("  %s: reverse from %.1f degrees: limit at +-40 after %.2f s\n", truck, start, ratchet / 60.0f);
-    EXPECT_FALSE(course.tractor()->is_adapting);
-    EXPECT_TRUE(only_closed) << "the limit only ever closes in";
-    EXPECT_EQ(hinge->limits.max, 40);
-    EXPECT_EQ(hinge->limits.min, -40);
-    EXPECT_LT(std::fabs(hinge->angle()), 40.5f);
   }
+  EXPECT_TRUE(course.tractor()->is_adapting);
+  int ratchet = 0;
+  float last_max = hinge->limits.max;
+  bool only_closed = true;
+  while (course.tractor()->is_adapting && ratchet < 900) {
+    course.engine->StepFrame();
+    only_closed = only_closed && hinge->limits.max <= last_max + 1e-4f;
+    last_max = hinge->limits.max;
+    ++ratchet;
+  }
+  std::printf("  %s, %s: reverse from %.1f degrees: limit at +-40 after %.2f s\n", truck, pace.name, start, ratchet / 60.0f);
+  EXPECT_FALSE(course.tractor()->is_adapting);
+  EXPECT_TRUE(only_closed) << "the limit only ever closes in";
+  EXPECT_EQ(hinge->limits.max, 40);
+  EXPECT_EQ(hinge->limits.min, -40);
+  EXPECT_LT(std::fabs(hinge->angle()), 40.5f);
+}
+
+TEST(Driving, ATrailerFollowsThroughARightAngleAndTheReverseLimitRatchetsToForty) {
+  // 4 s straight at the full ramp's 5 m/s is some 20 m; the same 20 m at parking speed.
+  for (const char* truck : {"truck_semi", "truck_long"})
+    for (Pace pace : {Pace{"full throttle ramp", false}, Pace{"parking speed", true}}) TurnStraightenAndReverse(truck, pace, 20);
 }
 }  // namespace
