@@ -29,12 +29,6 @@ namespace {
 using N = LevelFlowNames;
 using L = LevelSystemNames;
 
-Variant Call(const char* system, const char* function, const ContentArray& param = nullptr) {
-  return APISystem::instance ? APISystem::instance->CallAPI(system, function, param) : Variant();
-}
-void Send(const char* msg) {
-  if (MsgSystem::instance) MsgSystem::instance->SendMsg(msg, nullptr);
-}
 bool HasReceivers(const char* msg) {
   if (!MsgSystem::instance) return false;
   auto it = MsgSystem::instance->msg_recievers.find(msg);

@@ -27,6 +27,7 @@
 #include "runtime/APISystem.h"
 #include "runtime/CommonInfo.h"
 #include "runtime/MsgSystem.h"
+#include "runtime/WireCalls.h"
 
 namespace {
 
@@ -58,10 +59,6 @@ template <class T>
 T* Marker(const engine::Collision& c) {
   if (T* m = c.game_object ? c.game_object->GetComponent<T>() : nullptr) return m;
   return c.collider ? c.collider->game_object()->GetComponent<T>() : nullptr;
-}
-
-void Send(const char* msg, const ContentArray& content = nullptr) {
-  if (MsgSystem::instance) MsgSystem::instance->SendMsg(msg, content);
 }
 
 engine::GameObject* Entity(const engine::Collision& c) {

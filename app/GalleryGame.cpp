@@ -20,6 +20,7 @@
 #include "runtime/APISystem.h"
 #include "runtime/CommonInfo.h"
 #include "runtime/MsgSystem.h"
+#include "runtime/WireCalls.h"
 
 namespace {
 
@@ -104,8 +105,6 @@ bool GalleryGame::StepUntil(const std::function<bool()>& done, float seconds) {
 }
 
 void GalleryGame::Step(int frames) { engine_.StepFrames(frames); }
-
-void GalleryGame::Send(const char* message, const ContentArray& content) { MsgSystem::instance->SendMsg(message, content); }
 
 UIItem* GalleryGame::Panel(const char* name) const { return UISystem::instance ? UISystem::instance->GetUI(name) : nullptr; }
 

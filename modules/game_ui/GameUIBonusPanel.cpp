@@ -11,6 +11,7 @@
 #include "presentation/UIItemInfo.h"
 #include "presentation/UISystem.h"
 #include "runtime/MsgSystem.h"
+#include "runtime/WireCalls.h"
 
 namespace kit = game_ui_panel_kit;
 namespace names = game_ui_panel_names;
@@ -61,15 +62,15 @@ void GameUIBonusPanel::OnClickPlayLogic() {
   if (DockrunReportSystem::Instance) DockrunReportSystem::Instance->AD_Reward();
   kit::ShowPanel(names::kBonusPanel, false);
   for (const char* panel : {names::kHomePanel, names::kGamePanel, names::kControlsPanel}) kit::ShowPanel(panel, true);
-  kit::Send(names::kResetGame, nullptr);
+  Send(names::kResetGame, nullptr);
 }
 
 void GameUIBonusPanel::OnClickMiss() {
   if (chosen_) return;
   chosen_ = true;
-  kit::Call(names::kLevelSystem, names::kIntoNextLevel, nullptr);
+  Call(names::kLevelSystem, names::kIntoNextLevel, nullptr);
   if (engine::Transform* ash = kit::Elements(*this).GetPoint("btn_ash")) ash->game_object()->SetActive(false);
-  kit::Send(names::kResetGame, nullptr);
+  Send(names::kResetGame, nullptr);
   // The level change does not hide it on its own; the next level must not start under it.
   HideItem();
 }

@@ -13,6 +13,7 @@
 #include "modules/level_system/LevelSystemNames.h"
 #include "modules/game_ui/GameUIPanelParts.h"
 #include "presentation/UISystem.h"
+#include "runtime/WireCalls.h"
 
 using names = GameUINames;
 
@@ -93,8 +94,8 @@ void GameUIDurabilityPanel::ClickAdvFailed() { game_ui::HidePanel(names::durabil
 void GameUIDurabilityPanel::BloodVolumeUP() {
   if (have_durability) return;
   have_durability = true;
-  game_ui::Call(LevelSystemNames::level_system, LevelSystemNames::hurt_up, Content({1}));
-  game_ui::Send(names::level_system_hurt_up, Content({1}));
+  Call(LevelSystemNames::level_system, LevelSystemNames::hurt_up, Content({1}));
+  Send(names::level_system_hurt_up, Content({1}));
   if (DockrunSaveSystem* save = DockrunSaveSystem::instance) {
     save->reward_times += 1;
     save->rwtype = "durability";

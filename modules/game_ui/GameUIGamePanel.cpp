@@ -14,6 +14,7 @@
 #include "modules/game_ui/GameUIPanelParts.h"
 #include "presentation/UIItemInfo.h"
 #include "presentation/UISystem.h"
+#include "runtime/WireCalls.h"
 
 using names = GameUINames;
 
@@ -116,7 +117,7 @@ void GameUIGamePanel::ResetFinishCount(const ContentArray&) {
 }
 
 void GameUIGamePanel::UpdateFinishCount() {
-  const Variant result = game_ui::Call(names::truck_game_logic, names::get_in_finish_area_percent);
+  const Variant result = Call(names::truck_game_logic, names::get_in_finish_area_percent);
   if (result.is_null()) return;
   const float percent = result.AsFloat();
   if (percent == last_percent_) return;

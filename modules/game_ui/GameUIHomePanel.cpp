@@ -14,6 +14,7 @@
 #include "modules/game_ui/GameUINames.h"
 #include "modules/game_ui/GameUIPanelParts.h"
 #include "presentation/UISystem.h"
+#include "runtime/WireCalls.h"
 
 using names = GameUINames;
 
@@ -85,9 +86,9 @@ void GameUIHomePanel::MoveBoxTime(bool with_teaching) {
       .OnComplete([self = engine::Handle<GameUIHomePanel>(this), with_teaching] {
         GameUIHomePanel* panel = self.Get();
         if (!panel) return;
-        if (with_teaching) game_ui::Send(names::game_ui_on_show_teaching_time);
+        if (with_teaching) Send(names::game_ui_on_show_teaching_time);
         panel->ShowAllPanels(nullptr);
-        game_ui::Send(names::game_ui_after_animation_end);
+        Send(names::game_ui_after_animation_end);
       });
 }
 

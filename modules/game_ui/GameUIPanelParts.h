@@ -22,8 +22,9 @@ class DockrunSaveSystem;
 class UIItem;
 
 /// What every game panel does the same way: its elements by exact name from the CommonUIInfo on its
-/// object (a missing one is an error naming the panel and the element), messages and named
-/// functions, showing panels by name, the pop-in animation and rewarded ads.
+/// object (a missing one is an error naming the panel and the element), listening to messages,
+/// showing panels by name, the pop-in animation and rewarded ads. Sends and calls go through
+/// runtime/WireCalls.h.
 namespace game_ui {
 
 /// The panel's element table; throws naming the panel when its object has none.
@@ -37,10 +38,6 @@ engine::Text* PointText(const UIItem& panel, const std::string& name);
 /// The CanvasGroup on the point's object.
 engine::CanvasGroup* PointGroup(const UIItem& panel, const std::string& name);
 
-/// Sends a message on the bus (nothing without a bus).
-void Send(const std::string& msg, const ContentArray& content = nullptr);
-/// Calls a named function; null when the system is missing.
-Variant Call(const std::string& system, const std::string& function, const ContentArray& param = nullptr);
 /// The bus, or an error naming the message that needed it.
 MsgSystem& RequireBus(const std::string& msg);
 /// Adds a listener to the button's clicks.

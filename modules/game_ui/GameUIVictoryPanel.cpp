@@ -23,6 +23,7 @@
 #include "modules/game_ui/GameUIPanelParts.h"
 #include "presentation/UIItemInfo.h"
 #include "presentation/UISystem.h"
+#include "runtime/WireCalls.h"
 
 using names = GameUINames;
 
@@ -75,7 +76,7 @@ void GameUIVictoryPanel::OnEnable() {
 void GameUIVictoryPanel::OnDisable() { is_add_money = false; }
 
 void GameUIVictoryPanel::CalculateMoney(const ContentArray&) {
-  const Variant level = game_ui::Call(LevelSystemNames::level_system, LevelSystemNames::get_level_info);
+  const Variant level = Call(LevelSystemNames::level_system, LevelSystemNames::get_level_info);
   SetTruckImage();
   const float time_left = game_ui_links::TimeLeft();
   const float time_limit = game_ui_links::LevelTimeLimit(level);
@@ -83,9 +84,9 @@ void GameUIVictoryPanel::CalculateMoney(const ContentArray&) {
 }
 
 void GameUIVictoryPanel::SetTruckImage() {
-  const Variant pre = game_ui::Call(names::vehicle_system, names::get_truck_pre);
+  const Variant pre = Call(names::vehicle_system, names::get_truck_pre);
   unlock_vc = pre.is_null() ? engine::Vector3{0, 0, 0} : pre.AsVector3();
-  const Variant skin_value = game_ui::Call(names::vehicle_system, names::get_truck_skin);
+  const Variant skin_value = Call(names::vehicle_system, names::get_truck_skin);
   const std::string skin = skin_value.is_null() ? "" : skin_value.AsString();
   const std::string name = GetTrcukName();
   if (unlock_vc.y > 0.999f) unlock_vc.y = 0;
@@ -102,7 +103,7 @@ void GameUIVictoryPanel::SetTruckImage() {
 }
 
 std::string GameUIVictoryPanel::GetTrcukName() {
-  const Variant index = game_ui::Call(names::vehicle_system, names::get_shop_level);
+  const Variant index = Call(names::vehicle_system, names::get_shop_level);
   return game_ui_links::LevelSkinName(index.is_null() ? 0 : index.AsInt());
 }
 
@@ -225,11 +226,11 @@ void GameUIVictoryPanel::OnClickCollectLogic() {
 
 void GameUIVictoryPanel::LeaveLevel(const char* click_button) {
   DockrunSaveSystem& save = game_ui::Save("victory panel");
-  game_ui::Send(names::game_ui_on_reset_game);
+  Send(names::game_ui_on_reset_game);
   save.SaveData();
   save.click_button = click_button;
   game_ui::Report(&DockrunReportSystem::ProgressFinish);
-  game_ui::Call(LevelSystemNames::level_system, LevelSystemNames::into_next_level);
+  Call(LevelSystemNames::level_system, LevelSystemNames::into_next_level);
   save.retry_num = 0;
   save.review_num = 0;
   save.click_button = click_button;

@@ -45,12 +45,6 @@ using N = LevelFlowNames;
 constexpr int32_t kPoolSize = 5;
 constexpr int32_t kFirstPoolStart = 5;
 
-Variant Call(const char* system, const char* function, const ContentArray& param = nullptr) {
-  return APISystem::instance ? APISystem::instance->CallAPI(system, function, param) : Variant();
-}
-void Send(const char* msg, const ContentArray& content) {
-  if (MsgSystem::instance) MsgSystem::instance->SendMsg(msg, content);
-}
 engine::Transform* PointOf(engine::GameObject* owner, const std::string& name) {
   CommonInfo* info = owner ? owner->GetComponent<CommonInfo>() : nullptr;
   return info ? info->GetPoint(name) : nullptr;

@@ -17,20 +17,13 @@
 #include "presentation/UIItem.h"
 #include "presentation/UISystem.h"
 #include "runtime/MsgSystem.h"
+#include "runtime/WireCalls.h"
 
 namespace {
 
 using Names = TruckGameLogicNames;
 
-void Send(const char* msg, const ContentArray& content = nullptr) {
-  if (MsgSystem::instance) MsgSystem::instance->SendMsg(msg, content);
-}
-
 void PlayEffect(const char* sound) { Send("PlayEffect", Content({sound})); }
-
-Variant Call(const char* system, const char* function) {
-  return APISystem::instance ? APISystem::instance->CallAPI(system, function, nullptr) : Variant();
-}
 
 CommonInfo* InfoOf(const Variant& object) {
   auto* g = object.is_object() ? object.As<engine::GameObject>() : nullptr;
