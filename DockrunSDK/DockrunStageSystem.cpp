@@ -36,8 +36,7 @@ bool HasReceivers(const char* msg) {
 }
 // The level list's length, or -1 when there is no level system to ask.
 int32_t LevelCount() {
-  Variant count = Call(L::level_system, L::get_level_list_count);
-  return count.is_int() ? count.AsInt() : -1;
+  return TryCall(L::get_level_list_count).value_or(-1);
 }
 }  // namespace
 
@@ -58,7 +57,7 @@ void DockrunStageSystem::BuildLevel() {
   save.progress_levelloading_load_time_start = engine::Time::realtime_since_startup();
   const int32_t id = save.ReadData().level_id;
   AddLevel(id);
-  Call(L::level_system, L::build_level, Content({LevelName(id)}));
+  Call(L::build_level, LevelName(id));
 }
 
 void DockrunStageSystem::AddLevel(int32_t level_id) {
@@ -67,7 +66,7 @@ void DockrunStageSystem::AddLevel(int32_t level_id) {
   // Each pass must grow the list: a list the level system cannot extend (or no level system)
   // ends the loop instead of spinning for ever.
   for (int32_t count = LevelCount(); count >= 0 && level_id >= count - 5;) {
-    Call(L::level_system, L::add_random_level_config);
+    Call(L::add_random_level_config);
     const int32_t grown = LevelCount();
     if (grown <= count) {
       engine::Log::Warning("the level list cannot grow past " + std::to_string(count) + " levels (level " +
@@ -88,7 +87,7 @@ void DockrunStageSystem::LoadNextLevel() {
   save.level_id = std::min(id + 1, LevelRange::kLast);
   save.SaveData();
   levels_skipped_ = 0;
-  Call(TruckGameLogicNames::system, TruckGameLogicNames::set_is_finsh_false);
+  Call(TruckGameLogicNames::set_is_finsh_false);
   BuildLevel();
 }
 
@@ -97,7 +96,7 @@ void DockrunStageSystem::ResetCurrentLevel() {
   save.level_id = save.ReadData().level_id;
   save.SaveData();
   levels_skipped_ = 0;
-  Call(TruckGameLogicNames::system, TruckGameLogicNames::set_is_finsh_false);
+  Call(TruckGameLogicNames::set_is_finsh_false);
   BuildLevel();
 }
 
@@ -146,7 +145,7 @@ engine::Routine DockrunStageSystem::ClearLevel(engine::Scene* stage_scene) {
   Send(N::build_before);
   Call(TruckControlNames::chear_truck_control_list);
   Call(N::camera_control_system, N::set_pause, Content({true}));
-  Call(TruckSystemNames::truck_system, TruckSystemNames::delete_destory_truck);
+  Call(TruckSystemNames::delete_destory_truck);
 
   // What the scene does not take with it goes by itself: a template stage and the level's elements.
   engine::World& world = *engine::World::Current();
@@ -154,7 +153,7 @@ engine::Routine DockrunStageSystem::ClearLevel(engine::Scene* stage_scene) {
   auto outside_stage_scene = [stage_scene](engine::GameObject* g) {
     return g && !g->destroying() && (!stage_scene || g->scene() != stage_scene);
   };
-  auto* elements = Call(L::level_system, L::get_current_elements).As<engine::GameObject>();
+  engine::GameObject* elements = Call(L::get_current_elements);
   if (outside_stage_scene(elements)) world.Destroy(elements);
   if (StageItem* stage = stages ? stages->current_stage.Get() : nullptr;
       stage && stage->transform()->parent() == stages->transform() && outside_stage_scene(stage->game_object()))

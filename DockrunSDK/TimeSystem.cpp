@@ -4,8 +4,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Clock.h"
 #include "modules/level_system/LevelSystemNames.h"
-#include "runtime/APISystem.h"
 #include "runtime/MsgSystem.h"
+#include "runtime/WireCalls.h"
 
 TimeSystem* TimeSystem::instance = nullptr;
 
@@ -40,7 +40,6 @@ void TimeSystem::CountDownEnd() {
   current_timer = 0;
   is_start_countdown = false;
   engine::Log::Info("执行失败逻辑");
-  if (APISystem::instance)
-    APISystem::instance->CallAPI(LevelSystemNames::level_system, LevelSystemNames::set_defeat_type, Content({true}));
-  if (MsgSystem::instance) MsgSystem::instance->SendMsg(LevelSystemNames::game_defeat, nullptr);
+  Call(LevelSystemNames::set_defeat_type, true);
+  Send(LevelSystemNames::game_defeat);
 }

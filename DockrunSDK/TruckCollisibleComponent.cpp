@@ -20,11 +20,11 @@
 #include "engine/ui/Graphic.h"
 #include "modules/level_system/LevelSystemNames.h"
 #include "modules/truck_control/TruckControler.h"
+#include "modules/truck_game_logic/TruckGameLogicNames.h"
 #include "modules/truck_system/TruckSystemNames.h"
 #include "presentation/UIItem.h"
 #include "presentation/UIItemInfo.h"
 #include "presentation/UISystem.h"
-#include "runtime/APISystem.h"
 #include "runtime/CommonInfo.h"
 #include "runtime/MsgSystem.h"
 #include "runtime/WireCalls.h"
@@ -38,9 +38,7 @@ std::string PlainDecimal(float value) {
 }
 
 CommonInfo* CurrentTruck() {
-  if (!APISystem::instance) return nullptr;
-  const Variant truck = APISystem::instance->CallAPI(TruckSystemNames::truck_system, TruckSystemNames::get_current_truck, nullptr);
-  auto* g = truck.is_object() ? truck.As<engine::GameObject>() : nullptr;
+  engine::GameObject* g = Call(TruckSystemNames::get_current_truck);
   return g ? g->GetComponent<CommonInfo>() : nullptr;
 }
 
@@ -77,15 +75,15 @@ void ShowGoldOnVictoryPanel(int32_t gold) {
 void TruckCollisibleComponent::OnEnable() {
   is_game = false;
   if (MsgSystem::instance)
-    MsgSystem::instance->RegistMsgAction("game_state", MakeCallback(this, &TruckCollisibleComponent::OnGameState));
+    RegistReceiver(*MsgSystem::instance, TruckGameLogicNames::game_state, this, &TruckCollisibleComponent::OnGameState);
 }
 
 void TruckCollisibleComponent::OnDisable() {
   if (MsgSystem::instance)
-    MsgSystem::instance->RemoveMsgAction("game_state", MakeCallback(this, &TruckCollisibleComponent::OnGameState));
+    RemoveReceiver(*MsgSystem::instance, TruckGameLogicNames::game_state, this, &TruckCollisibleComponent::OnGameState);
 }
 
-void TruckCollisibleComponent::OnGameState(const ContentArray& content) { is_game = At(content, 0).AsBool(); }
+void TruckCollisibleComponent::OnGameState(bool over) { is_game = over; }
 
 void TruckCollisibleComponent::OnCollisionEnter(const engine::Collision& collision) {
   if (is_game) return;
@@ -106,12 +104,9 @@ void TruckCollisibleComponent::OnAiCarComponent(const engine::Collision& contact
   auto* car = Marker<AiCarComponent>(contact);
   if (!car) return;
   OnHit(contact, car->damage_num);
-  if (APISystem::instance) {
-    const Variant elements = APISystem::instance->CallAPI(LevelSystemNames::level_system, LevelSystemNames::get_current_elements, nullptr);
-    auto* g = elements.is_object() ? elements.As<engine::GameObject>() : nullptr;
-    CommonInfo* info = g ? g->GetComponent<CommonInfo>() : nullptr;
-    if (engine::Transform* light = info ? info->GetPoint("signal_light") : nullptr) LevelServiceLinks::StopSignalLight(light);
-  }
+  engine::GameObject* elements = Call(LevelSystemNames::get_current_elements);
+  CommonInfo* info = elements ? elements->GetComponent<CommonInfo>() : nullptr;
+  if (engine::Transform* light = info ? info->GetPoint("signal_light") : nullptr) LevelServiceLinks::StopSignalLight(light);
   engine::Log::Info("碰到ai_car");
   CountCrash("aicar_" + Entity(contact)->name);
   OnCollisionEffect(contact);

@@ -21,6 +21,7 @@
 #include "engine/ui/Selectable.h"
 #include "modules/game_ui/GameUIEffectPanel.h"
 #include "modules/game_ui/GameUINames.h"
+#include "modules/level_system/LevelSystemNames.h"
 #include "presentation/UISystem.h"
 #include "runtime/WireCalls.h"
 
@@ -113,7 +114,7 @@ std::vector<Shot> Shots(int levels) {
   });
   panel("panel_defeat.png", "defeat panel", 4, [](GalleryGame& g) {
     g.StepUntilPlayable();
-    Send(names::game_defeat);
+    Send(LevelSystemNames::game_defeat);
     g.Step(90);
     return g.Shown(names::defeat_panel);
   });
@@ -121,7 +122,7 @@ std::vector<Shot> Shots(int levels) {
     // The offer comes from the second start after a defeat; the player closes the ads retries show.
     g.StepUntilPlayable();
     for (int attempt = 0; attempt < 2 && !g.Shown(names::durability_panel); ++attempt) {
-      Send(names::game_defeat);
+      Send(LevelSystemNames::game_defeat);
       g.Step(60);
       g.Press(names::defeat_panel, "btn_retry");
       g.Step(10);

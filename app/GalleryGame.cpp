@@ -16,8 +16,10 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/Selectable.h"
 #include "modules/game_ui/GameUINames.h"
+#include "modules/level_system/LevelSystemNames.h"
+#include "modules/truck_report_logic/TruckReportLogicNames.h"
+#include "modules/truck_system/TruckSystemNames.h"
 #include "presentation/UISystem.h"
-#include "runtime/APISystem.h"
 #include "runtime/CommonInfo.h"
 #include "runtime/MsgSystem.h"
 #include "runtime/WireCalls.h"
@@ -79,7 +81,8 @@ GalleryGame::GalleryGame(const std::string& data_dir, int level, int width, int 
   RegisterGameClasses();
   DockrunStageSystem::start_level_override = level;
   StartScene(engine_, services_, "");
-  MsgSystem::instance->RegistMsgAction("set_truck_rig", MsgAction::Of([this](const ContentArray&) { ++settled_; }));
+  MsgSystem::instance->RegistMsgAction(TruckReportLogicNames::set_truck_rig.name,
+                                       MsgAction::Of([this](const ContentArray&) { ++settled_; }));
   MsgSystem::instance->RegistMsgAction(GameUINames::game_ui_after_animation_end,
                                        MsgAction::Of([this](const ContentArray&) { ++opened_; }));
   if (width > 0) renderer_ = std::make_unique<engine::Renderer>(engine_.assets());
@@ -130,14 +133,11 @@ bool GalleryGame::Press(const char* panel, const char* button) {
 }
 
 engine::GameObject* GalleryGame::Truck() const {
-  return APISystem::instance ? APISystem::instance->CallAPI("truck_system", "get_current_truck", nullptr).As<engine::GameObject>()
-                             : nullptr;
+  return Call(TruckSystemNames::get_current_truck);
 }
 
 engine::Transform* GalleryGame::ElementsPoint(const char* name) const {
-  auto* elements = APISystem::instance
-                       ? APISystem::instance->CallAPI("level_system", "get_current_elements", nullptr).As<engine::GameObject>()
-                       : nullptr;
+  engine::GameObject* elements = Call(LevelSystemNames::get_current_elements);
   CommonInfo* info = elements ? elements->GetComponent<CommonInfo>() : nullptr;
   return info ? info->GetPoint(name) : nullptr;
 }

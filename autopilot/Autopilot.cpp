@@ -24,8 +24,8 @@
 #include "modules/truck_game_logic/TruckGameLogic.h"
 #include "modules/truck_system/TruckSystemNames.h"
 #include "presentation/UISystem.h"
-#include "runtime/APISystem.h"
 #include "runtime/CommonInfo.h"
+#include "runtime/WireCalls.h"
 
 namespace {
 constexpr float kPi = 3.14159265f;
@@ -68,9 +68,7 @@ Autopilot::Autopilot(engine::Engine& engine, int last_level, std::function<void(
 Autopilot::~Autopilot() = default;
 
 engine::GameObject* Autopilot::Truck() const {
-  if (!APISystem::instance) return nullptr;
-  return APISystem::instance->CallAPI(TruckSystemNames::truck_system, TruckSystemNames::get_current_truck, nullptr)
-      .As<engine::GameObject>();
+  return Call(TruckSystemNames::get_current_truck);
 }
 
 int Autopilot::CurrentLevel() const {
@@ -374,8 +372,7 @@ void Autopilot::Step() {
     }
     case Phase::LeaveLevel: {
       // A lost level is left as the game leaves it for the next one.
-      if (APISystem::instance)
-        APISystem::instance->CallAPI(LevelSystemNames::level_system, LevelSystemNames::into_next_level, nullptr);
+      Call(LevelSystemNames::into_next_level);
       phase_ = Phase::WaitLevel;
       phase_frames_ = 0;
       return;

@@ -69,17 +69,22 @@ inline void Send(const std::string& message, const ContentArray& content = nullp
 }
 
 /// A receiver of a typed message that calls target->method with the content's values (the method
-/// takes each by value or by const reference); it compares equal to every receiver made for the same
-/// target and method, so it removes as MakeCallback does.
+/// takes each by value or by const reference), or with none when the method takes none and only
+/// hears that the message came; it compares equal to every receiver made for the same target and
+/// method, so it removes as MakeCallback does.
 template <class... Args, class T, class C, class... Params>
 MsgAction Receiver(const NamedMessage<Args...>& message, T* target, void (C::*method)(Params...)) {
-  static_assert(std::is_same_v<std::tuple<std::remove_cvref_t<Params>...>, std::tuple<Args...>>,
-                "the method does not take this message's content types");
-  const char* name = message.name;
-  return MsgAction::BindAs(target, method, [name, target, method](const ContentArray& content) {
-    auto call = [&](Args... args) { (target->*method)(std::move(args)...); };
-    wire::ApplyUnpacked<Args...>(name, content, call, std::index_sequence_for<Args...>{});
-  });
+  if constexpr (sizeof...(Params) == 0) {
+    return MsgAction::BindAs(target, method, [target, method](const ContentArray&) { (target->*method)(); });
+  } else {
+    static_assert(std::is_same_v<std::tuple<std::remove_cvref_t<Params>...>, std::tuple<Args...>>,
+                  "the method does not take this message's content types");
+    const char* name = message.name;
+    return MsgAction::BindAs(target, method, [name, target, method](const ContentArray& content) {
+      auto call = [&](Args... args) { (target->*method)(std::move(args)...); };
+      wire::ApplyUnpacked<Args...>(name, content, call, std::index_sequence_for<Args...>{});
+    });
+  }
 }
 
 /// Registers target->method on bus as a receiver of the typed message.

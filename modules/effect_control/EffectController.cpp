@@ -5,17 +5,16 @@
 #include "engine/core/Transform.h"
 #include "engine/scene/Clone.h"
 #include "modules/truck_system/TruckSystemNames.h"
-#include "runtime/APISystem.h"
 #include "runtime/CommonInfo.h"
 #include "runtime/MsgSystem.h"
+#include "runtime/WireCalls.h"
 
 EffectController* EffectController::instance = nullptr;
 
 namespace {
 using N = LevelFlowNames;
 engine::Transform* TruckPoint(const char* name) {
-  if (!APISystem::instance) return nullptr;
-  auto* truck = APISystem::instance->CallAPI(TruckSystemNames::truck_system, TruckSystemNames::get_current_truck, nullptr).As<engine::GameObject>();
+  engine::GameObject* truck = Call(TruckSystemNames::get_current_truck);
   CommonInfo* info = truck ? truck->GetComponent<CommonInfo>() : nullptr;
   return info ? info->GetPoint(name) : nullptr;
 }

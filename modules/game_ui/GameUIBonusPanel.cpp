@@ -8,6 +8,7 @@
 #include "engine/ui/Selectable.h"
 #include "modules/game_ui/GameUIPanelKit.h"
 #include "modules/game_ui/GameUIPanelNames.h"
+#include "modules/level_system/LevelSystemNames.h"
 #include "presentation/UIItemInfo.h"
 #include "presentation/UISystem.h"
 #include "runtime/MsgSystem.h"
@@ -68,7 +69,7 @@ void GameUIBonusPanel::OnClickPlayLogic() {
 void GameUIBonusPanel::OnClickMiss() {
   if (chosen_) return;
   chosen_ = true;
-  Call(names::kLevelSystem, names::kIntoNextLevel, nullptr);
+  Call(LevelSystemNames::into_next_level);
   if (engine::Transform* ash = kit::Elements(*this).GetPoint("btn_ash")) ash->game_object()->SetActive(false);
   Send(names::kResetGame, nullptr);
   // The level change does not hide it on its own; the next level must not start under it.

@@ -13,6 +13,7 @@
 #include "modules/game_ui/GameUILinks.h"
 #include "modules/game_ui/GameUINames.h"
 #include "modules/level_system/LevelSystemNames.h"
+#include "modules/truck_game_logic/TruckGameLogicNames.h"
 #include "modules/game_ui/GameUIPanelParts.h"
 #include "presentation/UISystem.h"
 #include "runtime/WireCalls.h"
@@ -36,8 +37,7 @@ void GameUIDefeatPanel::DefeatPanelPrinter(const ContentArray&) {
   game_ui::PopIn(game_ui::Point(*this, "image_defeat"), 0.4f, 1.2f);
   engine::Sequence& seq = engine::Tweens::MakeSequence();
   seq.SetTarget(game_object());
-  const Variant by_time = Call(LevelSystemNames::level_system, LevelSystemNames::get_defeat_type);
-  if (!by_time.is_null() && by_time.AsBool()) {
+  if (Call(LevelSystemNames::get_defeat_type)) {
     text_live->game_object()->SetActive(false);
     text_time->game_object()->SetActive(true);
     if (texts.size() > 1) seq.Append(engine::Tweens::Scale(texts[1]->transform(), 1.0f, 0.5f));
@@ -69,7 +69,7 @@ void GameUIDefeatPanel::OnClickRetry() {
   DockrunSaveSystem& save = game_ui::Save("defeat panel");
   save.game_num += 1;
   game_ui_links::ShowInterstitialAd(false);
-  Call(LevelSystemNames::level_system, LevelSystemNames::reset_level);
+  Call(LevelSystemNames::reset_level);
   BackToPlay();
   Send(names::game_ui_on_reset_game);
   save.SaveData();
@@ -106,9 +106,9 @@ void GameUIDefeatPanel::OnClickReviveLogic() {
   save.click_button = "review";
   save.next_level_status = "review";
   save.review_num += 1;
-  Call(LevelSystemNames::level_system, LevelSystemNames::continue_level);
+  Call(LevelSystemNames::continue_level);
   Send(names::game_ui_on_revive_game);
-  Send(names::game_state, Content({false}));
+  Send(TruckGameLogicNames::game_state, false);
   save.SaveData();
   save.click_button = "review";
   game_ui::Report(&DockrunReportSystem::ProgressFinish);

@@ -25,8 +25,8 @@ class GameUIDurabilityPanel : public UIItem {
 
   void OnLoaded() override;
   void ShowUI(const ContentArray& content);
-  void GameWin(const ContentArray& content);
-  void GameDefeat(const ContentArray& content);
+  void GameWin();
+  void GameDefeat();
   void OnClickAdv();
   void ClickAdvFailed();
   void BloodVolumeUP();

@@ -12,6 +12,8 @@
 #include "modules/game_ui/GameUILinks.h"
 #include "modules/game_ui/GameUINames.h"
 #include "modules/game_ui/GameUIPanelParts.h"
+#include "modules/level_system/LevelSystemNames.h"
+#include "modules/truck_game_logic/TruckGameLogicNames.h"
 #include "presentation/UIItemInfo.h"
 #include "presentation/UISystem.h"
 #include "runtime/WireCalls.h"
@@ -36,11 +38,11 @@ void GameUIGamePanel::OnLoaded() {
   game_ui::Listen(this, names::game_ui_on_reset_game, &GameUIGamePanel::HideItemsInGamePanel);
   game_ui::Listen(this, names::game_ui_on_reset_game, &GameUIGamePanel::ShowItemsInHomePanel);
   game_ui::Listen(this, names::game_ui_trigger_red_vfx, &GameUIGamePanel::TriggerRedUIVFX);
-  game_ui::Listen(this, names::hp_update, &GameUIGamePanel::SetHPBox);
+  game_ui::Listen(this, LevelSystemNames::hp_update, &GameUIGamePanel::SetHPBox);
   game_ui::Listen(this, names::level_system_hurt_up, &GameUIGamePanel::HurtUp);
-  game_ui::Listen(this, names::update_top_level_ui, &GameUIGamePanel::ResetFinishCount);
+  game_ui::Listen(this, LevelSystemNames::update_top_level_ui, &GameUIGamePanel::ResetFinishCount);
   is_truck_moving = false;
-  ResetFinishCount(nullptr);
+  ResetFinishCount();
   HideItem();
 }
 
@@ -98,7 +100,7 @@ void GameUIGamePanel::ShowHearts(int health) {
                       "The Name Format or SubObject Order of \"box_hp\" is illegal, change it and try again.");
 }
 
-void GameUIGamePanel::SetHPBox(const ContentArray& content) { ShowHearts(game_ui::FirstInt(content, names::hp_update)); }
+void GameUIGamePanel::SetHPBox(int32_t health) { ShowHearts(health); }
 
 void GameUIGamePanel::HurtUp(const ContentArray& content) {
   ShowHearts(health_ + game_ui::FirstInt(content, names::level_system_hurt_up));
@@ -108,7 +110,7 @@ void GameUIGamePanel::Update() {
   if (is_truck_moving) UpdateFinishCount();
 }
 
-void GameUIGamePanel::ResetFinishCount(const ContentArray&) {
+void GameUIGamePanel::ResetFinishCount() {
   // The share follows the wheel only; a gear pressed first would bring the bar up with the share
   // the last level (or the lost attempt) left.
   last_percent_ = 0;
@@ -117,9 +119,9 @@ void GameUIGamePanel::ResetFinishCount(const ContentArray&) {
 }
 
 void GameUIGamePanel::UpdateFinishCount() {
-  const Variant result = Call(names::truck_game_logic, names::get_in_finish_area_percent);
-  if (result.is_null()) return;
-  const float percent = result.AsFloat();
+  const std::optional<float> answer = TryCall(TruckGameLogicNames::get_in_finish_area_percent);
+  if (!answer) return;
+  const float percent = *answer;
   if (percent == last_percent_) return;
   last_percent_ = percent;
   finish_percent = static_cast<int32_t>(percent);

@@ -27,13 +27,14 @@ class GameUIGamePanel : public UIItem {
   void HideItemsInGamePanel(const ContentArray& content);
   void ShowItemsInHomePanel(const ContentArray& content);
   void TriggerRedUIVFX(const ContentArray& content);
-  void SetHPBox(const ContentArray& content);
+  /// "hp_update": the hearts show the durability points left.
+  void SetHPBox(int32_t health);
   /// "level_system_hurt_up": the hearts follow the extra points, which the level system does not announce.
   void HurtUp(const ContentArray& content);
   void ShowGamePanelWithFade();
   void UpdateFinishCount();
   /// "update_top_level_ui", sent by every level build: the share starts at 0 again.
-  void ResetFinishCount(const ContentArray& content);
+  void ResetFinishCount();
 
  protected:
   void Update() override;

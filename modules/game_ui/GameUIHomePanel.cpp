@@ -13,6 +13,8 @@
 #include "engine/ui/Graphic.h"
 #include "modules/game_ui/GameUINames.h"
 #include "modules/game_ui/GameUIPanelParts.h"
+#include "modules/level_system/LevelSystemNames.h"
+#include "modules/truck_game_logic/TruckGameLogicNames.h"
 #include "presentation/UISystem.h"
 #include "runtime/WireCalls.h"
 
@@ -54,12 +56,12 @@ void GameUIHomePanel::OnLoaded() {
   game_ui::Listen(this, names::game_ui_move_box_time_without_teaching, &GameUIHomePanel::DoMoveBoxTimeWithoutTeaching);
   game_ui::Listen(this, names::game_ui_hide_all_panels, &GameUIHomePanel::HideAllPanels);
   game_ui::Listen(this, names::game_ui_show_all_panels, &GameUIHomePanel::ShowAllPanels);
-  game_ui::Listen(this, names::update_top_level_ui, &GameUIHomePanel::UpdateTopLevelUI);
+  game_ui::Listen(this, LevelSystemNames::update_top_level_ui, &GameUIHomePanel::UpdateTopLevelUI);
   game_ui::Listen(this, names::home_panel_hide_time, &GameUIHomePanel::HideTime);
   game_ui::Listen(this, names::level_system_hurt_up, &GameUIHomePanel::LevelSystemKurtUp);
-  game_ui::Listen(this, names::game_win, &GameUIHomePanel::UpdateDurabilityNumberColor);
-  game_ui::Listen(this, names::game_defeat, &GameUIHomePanel::UpdateDurabilityNumberColor);
-  game_ui::Listen(this, names::hp_update, &GameUIHomePanel::HpUpdate);
+  game_ui::Listen(this, TruckGameLogicNames::game_win, &GameUIHomePanel::UpdateDurabilityNumberColor);
+  game_ui::Listen(this, LevelSystemNames::game_defeat, &GameUIHomePanel::UpdateDurabilityNumberColor);
+  game_ui::Listen(this, LevelSystemNames::hp_update, &GameUIHomePanel::HpUpdate);
   game_ui::Listen(this, names::game_ui_after_animation_end, &GameUIHomePanel::ShowBoxLevelWithFade);
   game_ui::Listen(this, names::truck_control_ui_on_start_control, &GameUIHomePanel::HideItemsInHomePanel);
   text_durability_number = game_ui::PointText(*this, "text_durability_number");
@@ -114,7 +116,7 @@ int GameUIHomePanel::Chapter(int level, int max_level) {
 
 int GameUIHomePanel::Slot(int level) { return (level - 1) % 5; }
 
-void GameUIHomePanel::UpdateTopLevelUI(const ContentArray&) {
+void GameUIHomePanel::UpdateTopLevelUI() {
   if (!DockrunSaveSystem::instance) throw std::logic_error("home panel: no save record to read the level from");
   const int level = DockrunSaveSystem::instance->level_id;
   const int max_level = DockrunSaveSystem::instance->max_level;
@@ -154,15 +156,15 @@ void GameUIHomePanel::LevelSystemKurtUp(const ContentArray& content) {
   text_durability_number->color = kGreen;
 }
 
-void GameUIHomePanel::UpdateDurabilityNumberColor(const ContentArray&) {
+void GameUIHomePanel::UpdateDurabilityNumberColor() {
   shown_durability_ = 1;
   text_durability_number->text = "1";
   text_durability_number->color = kWhite;
   box_durability->SetActive(false);
 }
 
-void GameUIHomePanel::HpUpdate(const ContentArray& content) {
-  shown_durability_ = game_ui::FirstInt(content, names::hp_update);
+void GameUIHomePanel::HpUpdate(int32_t health) {
+  shown_durability_ = health;
   text_durability_number->text = std::to_string(shown_durability_);
 }
 

@@ -27,11 +27,12 @@ class GameUIHomePanel : public UIItem {
   void DoMoveBoxTimeWithoutTeaching(const ContentArray& content);
   void HideAllPanels(const ContentArray& content);
   void ShowAllPanels(const ContentArray& content);
-  void UpdateTopLevelUI(const ContentArray& content);
+  void UpdateTopLevelUI();
   void HideTime(const ContentArray& content);
   void LevelSystemKurtUp(const ContentArray& content);
-  void UpdateDurabilityNumberColor(const ContentArray& content);
-  void HpUpdate(const ContentArray& content);
+  void UpdateDurabilityNumberColor();
+  /// "hp_update": the durability points left.
+  void HpUpdate(int32_t health);
   void ShowBoxLevelWithFade(const ContentArray& content);
   void HideItemsInHomePanel(const ContentArray& content);
   void HideHomePanelWithFade();

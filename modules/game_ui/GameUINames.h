@@ -29,12 +29,8 @@ struct GameUINames {
   static constexpr const char* game_ui_move_box_time_without_teaching = "game_ui_move_box_time_without_teaching";
   static constexpr const char* game_ui_hide_all_panels = "game_ui_hide_all_panels";
   static constexpr const char* game_ui_show_all_panels = "game_ui_show_all_panels";
-  static constexpr const char* update_top_level_ui = "update_top_level_ui";
   static constexpr const char* home_panel_hide_time = "home_panel_hide_time";
   static constexpr const char* level_system_hurt_up = "level_system_hurt_up";
-  static constexpr const char* game_win = "game_win";
-  static constexpr const char* game_defeat = "game_defeat";
-  static constexpr const char* hp_update = "hp_update";
   static constexpr const char* game_ui_after_animation_end = "game_ui_after_animation_end";
   static constexpr const char* truck_control_ui_on_start_control = "truck_control_ui_on_start_control";
   static constexpr const char* truck_control_ui_on_drag_begin = "truck_control_ui_on_drag_begin";
@@ -54,14 +50,11 @@ struct GameUINames {
 
   // Messages sent (besides some of the above).
   static constexpr const char* game_ui_on_revive_game = "game_ui_on_revive_game";
-  static constexpr const char* game_state = "game_state";
   static constexpr const char* OnSwitchSkin = "OnSwitchSkin";
   static constexpr const char* close_truck_unlock = "close_truck_unlock";
   static constexpr const char* update_camera_drag = "update_camera_drag";
 
-  // Named functions called (the level system's are in LevelSystemNames).
-  static constexpr const char* truck_game_logic = "truck_game_logic";
-  static constexpr const char* get_in_finish_area_percent = "get_in_finish_area_percent";
+  // Named functions called (the level system's, the rules' and the others' are in their names headers).
   static constexpr const char* vehicle_system = "vehicle_system";
   static constexpr const char* get_truck_pre = "get_truck_pre";
   static constexpr const char* get_truck_skin = "get_truck_skin";

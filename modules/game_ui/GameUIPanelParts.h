@@ -6,6 +6,7 @@
 #include "engine/core/Handle.h"
 #include "runtime/MsgSystem.h"
 #include "runtime/Variant.h"
+#include "runtime/WireCalls.h"
 
 namespace engine {
 class Button;
@@ -47,6 +48,11 @@ void AddClick(engine::Button* button, std::function<void()> on_click);
 template <class T>
 void Listen(T* panel, const std::string& msg, void (T::*method)(const ContentArray&)) {
   RequireBus(msg).RegistMsgAction(msg, MakeCallback(panel, method));
+}
+/// The same for a typed message: the method takes its content's values (or none).
+template <class T, class... Args, class M>
+void Listen(T* panel, const NamedMessage<Args...>& msg, M method) {
+  RegistReceiver(RequireBus(msg.name), msg, panel, method);
 }
 /// Adds panel->method to the button's clicks; skipped once the panel is gone.
 template <class T>

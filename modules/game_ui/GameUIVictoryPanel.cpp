@@ -21,6 +21,7 @@
 #include "modules/game_ui/GameUINames.h"
 #include "modules/level_system/LevelSystemNames.h"
 #include "modules/game_ui/GameUIPanelParts.h"
+#include "modules/level_system/LevelConfig.h"
 #include "presentation/UIItemInfo.h"
 #include "presentation/UISystem.h"
 #include "runtime/WireCalls.h"
@@ -76,7 +77,7 @@ void GameUIVictoryPanel::OnEnable() {
 void GameUIVictoryPanel::OnDisable() { is_add_money = false; }
 
 void GameUIVictoryPanel::CalculateMoney(const ContentArray&) {
-  const Variant level = Call(LevelSystemNames::level_system, LevelSystemNames::get_level_info);
+  const std::shared_ptr<LevelConfig> level = Call(LevelSystemNames::get_level_info);
   SetTruckImage();
   const float time_left = game_ui_links::TimeLeft();
   const float time_limit = game_ui_links::LevelTimeLimit(level);
@@ -230,7 +231,7 @@ void GameUIVictoryPanel::LeaveLevel(const char* click_button) {
   save.SaveData();
   save.click_button = click_button;
   game_ui::Report(&DockrunReportSystem::ProgressFinish);
-  Call(LevelSystemNames::level_system, LevelSystemNames::into_next_level);
+  Call(LevelSystemNames::into_next_level);
   save.retry_num = 0;
   save.review_num = 0;
   save.click_button = click_button;

@@ -21,9 +21,11 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Random.h"
 #include "engine/ui/Graphic.h"
+#include "modules/audio_logic/AudioLogicNames.h"
 #include "modules/level_system/LevelSystemNames.h"
 #include "modules/truck_control/TruckControlNames.h"
 #include "modules/truck_game_logic/TruckGameLogicNames.h"
+#include "modules/truck_report_logic/TruckReportLogicNames.h"
 #include "modules/truck_system/TruckSystemNames.h"
 #include "presentation/StageItemInfo.h"
 #include "presentation/StageSystem.h"
@@ -81,48 +83,29 @@ engine::Component* FindCueReceiver(engine::Transform* group, const std::string& 
 
 void LevelSystem::OnLoaded() {
   instance = this;
-  auto none = [](auto f) {
-    return [f](const ContentArray& p) {
-      f(p);
-      return Variant();
-    };
-  };
-  api_functions.Add(L::build_config, none([this](const ContentArray&) { BuildConfig(); }));
-  api_functions.Add(L::build_level, none([this](const ContentArray& p) { BuildLevel(At(p, 0).AsString()); }));
-  api_functions.Add(L::into_next_level, none([this](const ContentArray&) { IntoNextLevel(); }));
-  api_functions.Add(L::reset_level, none([this](const ContentArray&) { ResetLevel(); }));
-  api_functions.Add(L::continue_level, none([this](const ContentArray&) { ContinueLevel(); }));
-  api_functions.Add(L::set_current_stage_name, none([this](const ContentArray& p) {
-    const Variant& name = At(p, 0);
-    scene_name = name.is_null() ? std::string() : name.AsString();
-  }));
-  api_functions.Add(L::get_hurt, none([this](const ContentArray& p) { GetHurt(At(p, 0).AsInt()); }));
-  api_functions.Add(L::hurt_up, none([this](const ContentArray& p) { player_health += At(p, 0).AsInt(); }));
-  api_functions.Add(L::get_current_elements, [this](const ContentArray&) {
-    return Variant(static_cast<engine::Object*>(current_elements_prefab.Get()));
-  });
-  api_functions.Add(L::get_level_info_timer, [this](const ContentArray&) {
-    return level_config ? Variant(level_config->level_time) : Variant();
-  });
-  api_functions.Add(L::get_level_info_hp, [this](const ContentArray&) {
-    return level_config ? Variant(level_config->player_health) : Variant();
-  });
-  api_functions.Add(L::get_level_info, [this](const ContentArray&) {
-    return level_config ? Variant::Box(level_config) : Variant();
-  });
-  api_functions.Add(L::get_defeat_type, [this](const ContentArray&) { return Variant(is_die_by_time); });
-  api_functions.Add(L::set_defeat_type, none([this](const ContentArray& p) { is_die_by_time = At(p, 0).AsBool(); }));
-  api_functions.Add(L::get_player_health, [this](const ContentArray&) { return Variant(player_health); });
-  api_functions.Add(L::get_timeline, [this](const ContentArray&) {
-    return Variant(static_cast<engine::Object*>(timelineReciver.Get()));
-  });
-  api_functions.Add(L::add_random_level_config, none([this](const ContentArray&) { AddRandomLevelConfig(); }));
-  api_functions.Add(L::get_level_list_count, [this](const ContentArray&) {
-    return Variant(static_cast<int32_t>(level_list.size()));
-  });
+  api_functions.Add(L::build_config, [this] { BuildConfig(); });
+  api_functions.Add(L::build_level, [this](const std::string& level_name) { BuildLevel(level_name); });
+  api_functions.Add(L::into_next_level, [this] { IntoNextLevel(); });
+  api_functions.Add(L::reset_level, [this] { ResetLevel(); });
+  api_functions.Add(L::continue_level, [this] { ContinueLevel(); });
+  api_functions.Add(L::set_current_stage_name,
+                    [this](const Variant& name) { scene_name = name.is_null() ? std::string() : name.AsString(); });
+  api_functions.Add(L::get_hurt, [this](int32_t damage) { GetHurt(damage); });
+  api_functions.Add(L::hurt_up, [this](int32_t points) { player_health += points; });
+  api_functions.Add(L::get_current_elements, [this] { return current_elements_prefab.Get(); });
+  api_functions.Add(L::get_level_info_timer,
+                    [this] { return level_config ? Variant(level_config->level_time) : Variant(); });
+  api_functions.Add(L::get_level_info_hp, [this] { return level_config ? Variant(level_config->player_health) : Variant(); });
+  api_functions.Add(L::get_level_info, [this] { return level_config; });
+  api_functions.Add(L::get_defeat_type, [this] { return is_die_by_time; });
+  api_functions.Add(L::set_defeat_type, [this](bool by_time) { is_die_by_time = by_time; });
+  api_functions.Add(L::get_player_health, [this] { return player_health; });
+  api_functions.Add(L::get_timeline, [this] { return timelineReciver.Get(); });
+  api_functions.Add(L::add_random_level_config, [this] { AddRandomLevelConfig(); });
+  api_functions.Add(L::get_level_list_count, [this] { return static_cast<int32_t>(level_list.size()); });
 
   if (MsgSystem::instance) {
-    MsgSystem::instance->RegistMsgAction(L::stage_ready, MakeCallback(this, &LevelSystem::OnStageReady));
+    RegistReceiver(*MsgSystem::instance, L::stage_ready, this, &LevelSystem::OnStageReady);
     MsgSystem::instance->RegistMsgAction(L::game_ui_on_revive_game, MakeCallback(this, &LevelSystem::LevelTimeSet));
   }
   if (!APISystem::instance) throw std::logic_error("level_system: no APISystem to register with");
@@ -141,7 +124,7 @@ Variant LevelSystem::OnLevelSystemAPIFunction(const std::string& function, const
   return api_functions.Dispatch(function, param);
 }
 
-void LevelSystem::OnStageReady(const ContentArray&) {}
+void LevelSystem::OnStageReady() {}
 
 void LevelSystem::LevelTimeSet(const ContentArray&) {
   if (TimeSystem::instance) TimeSystem::instance->SetTimer(-1);
@@ -237,7 +220,7 @@ void LevelSystem::OnStageLoaded(std::shared_ptr<LevelConfig> config, const Level
   }
 
   // 3-7: the truck, turned as the level says, its cue receiver and its skin.
-  auto* truck = Call(TruckSystemNames::truck_system, TruckSystemNames::load_truck, Content({config->truck_name})).As<engine::GameObject>();
+  engine::GameObject* truck = Call(TruckSystemNames::load_truck, config->truck_name);
   if (engine::Transform* root = PointOf(truck, "root_truck"))
     root->SetRotation(engine::Quaternion::Euler(0, static_cast<float>(numbers.truck_rotate_y), 0));
   if (engine::Transform* follow = PointOf(truck, "follow_to"))
@@ -254,7 +237,7 @@ void LevelSystem::OnStageLoaded(std::shared_ptr<LevelConfig> config, const Level
       if (auto* info = dynamic_cast<UIItemInfo*>(victory->item_info.Get()))
         if (engine::Text* money = info->GetText("text_home_money"))
           money->text = "$" + std::to_string(DockrunSaveSystem::instance->gold);
-  Send(L::hp_update, Content({player_health}));
+  Send(L::hp_update, player_health);
 
   // 11: the truck on the start point (the stage's, else the elements' own).
   engine::Transform* start = stage_info ? stage_info->GetPoint("start_point") : nullptr;
@@ -266,7 +249,7 @@ void LevelSystem::OnStageLoaded(std::shared_ptr<LevelConfig> config, const Level
   Call(TruckControlNames::set_drive, true);
   Call(N::camera_control_system, N::build_camera_control_system, Content({true}));
   Call(N::camera_control_system, N::set_pause, Content({false}));
-  Call(TruckGameLogicNames::system, TruckGameLogicNames::start_game_logic, EmptyContent());
+  Call(TruckGameLogicNames::start_game_logic);
   if (TimeSystem::instance) {
     TimeSystem::instance->ParseTimer(false);
     TimeSystem::instance->SetStartCountDown(false);
@@ -274,11 +257,11 @@ void LevelSystem::OnStageLoaded(std::shared_ptr<LevelConfig> config, const Level
 
   // 14-18: uncover, report, settle, music.
   if (DockrunLoadCanvasSystem::instance) DockrunLoadCanvasSystem::instance->FadeIn();
-  Send(L::update_top_level_ui, nullptr);
+  Send(L::update_top_level_ui);
   DockrunSaveSystem::instance->LevelReportReset();
   if (DockrunReportSystem::Instance) DockrunReportSystem::Instance->ProgressLevelLoading();
   StartRoutine(UpdateTruckIE());
-  Send(L::play_effect, Content({"BGM"}));
+  Send(AudioLogicNames::PlayEffect, Content({AudioLogicNames::BGM}));
 
   // Without a cue receiver no opening show will say when play can begin, so it begins now.
   if (!timelineReciver.Get() && DockrunStageSystem::instance) DockrunStageSystem::instance->LevelReady();
@@ -286,11 +269,11 @@ void LevelSystem::OnStageLoaded(std::shared_ptr<LevelConfig> config, const Level
 
 engine::Routine LevelSystem::UpdateTruckIE() {
   co_await engine::WaitFrame();
-  Send(L::unpdate_truck_start, EmptyContent());
+  Send(L::unpdate_truck_start);
   co_await engine::WaitFrame();
-  Send(L::unpdate_truck_finish, EmptyContent());
+  Send(L::unpdate_truck_finish);
   co_await engine::WaitFrame();
-  Send(L::set_truck_rig, nullptr);
+  Send(TruckReportLogicNames::set_truck_rig);
 }
 
 void LevelSystem::GetHurt(int32_t damage) {
@@ -299,9 +282,9 @@ void LevelSystem::GetHurt(int32_t damage) {
   if (player_health <= 0) {
     player_health = 0;
     is_die_by_time = false;
-    Send(L::game_defeat, nullptr);
+    Send(L::game_defeat);
   }
-  Send(L::hp_update, Content({player_health}));
+  Send(L::hp_update, player_health);
 }
 
 void LevelSystem::ContinueLevel() {
@@ -314,7 +297,7 @@ void LevelSystem::ContinueLevel() {
   Send(L::game_ui_on_revive_game, nullptr);
   Call(TruckControlNames::set_drive, true);
   Call(TruckControlNames::set_brake, true);
-  Send(L::hp_update, Content({player_health}));
+  Send(L::hp_update, player_health);
   // The entity last hit goes, so the truck does not restart inside it.
   if (CollisionSystem::instance) CollisionSystem::instance->RemoveLastGameOBJ();
 }

@@ -10,10 +10,10 @@
 #include "modules/truck_control/TruckControlNames.h"
 #include "modules/truck_control_ui/TruckControlUINames.h"
 #include "modules/truck_system/TruckSystemNames.h"
-#include "runtime/APISystem.h"
 #include "runtime/BundleInfoSystem.h"
 #include "runtime/ConfigSystem.h"
 #include "runtime/MsgSystem.h"
+#include "runtime/WireCalls.h"
 
 void CorvidDemoLoadModules::OnLoaded() { StartRoutine(LoadModules()); }
 
@@ -73,7 +73,7 @@ engine::Routine CorvidDemoLoadModules::LoadModules() {
   co_await engine::WaitFrame();
 
   // 5: the level list.
-  APISystem::instance->CallAPI(LevelSystemNames::level_system, LevelSystemNames::build_config, nullptr);
+  Call(LevelSystemNames::build_config);
   co_await engine::WaitFrame();
 
   // 6: sound, vibration, unlocks, effects and road-point reports.

@@ -20,7 +20,9 @@
 #include "engine/ui/Selectable.h"
 #include "modules/truck_control_ui/LevelCountdown.h"
 #include "modules/truck_control/TruckControlNames.h"
+#include "modules/level_system/LevelSystemNames.h"
 #include "modules/truck_control_ui/TruckControlUINames.h"
+#include "modules/truck_game_logic/TruckGameLogicNames.h"
 #include "modules/truck_system/TruckSystemNames.h"
 #include "presentation/UISystem.h"
 #include "runtime/APISystem.h"
@@ -117,9 +119,9 @@ void TruckControlUI::OnLoaded(ModuleItem* module_item) {
   if (!MsgSystem::instance) throw std::logic_error(ModuleName(module_item) + ": no MsgSystem to listen to");
   MsgSystem::instance->RegistMsgAction(TruckControlUINames::game_ui_on_reset_game, MakeCallback(this, &TruckControlUI::OnResetStage));
   MsgSystem::instance->RegistMsgAction(TruckControlUINames::game_ui_on_revive_game, MakeCallback(this, &TruckControlUI::OnResetStage));
-  MsgSystem::instance->RegistMsgAction(TruckControlUINames::game_state, MakeCallback(this, &TruckControlUI::IsGameOver));
-  MsgSystem::instance->RegistMsgAction(TruckControlUINames::unpdate_truck_start, MakeCallback(this, &TruckControlUI::UpdateTruckStart));
-  MsgSystem::instance->RegistMsgAction(TruckControlUINames::unpdate_truck_finish, MakeCallback(this, &TruckControlUI::UpdateTruckFinish));
+  RegistReceiver(*MsgSystem::instance, TruckGameLogicNames::game_state, this, &TruckControlUI::IsGameOver);
+  RegistReceiver(*MsgSystem::instance, LevelSystemNames::unpdate_truck_start, this, &TruckControlUI::UpdateTruckStart);
+  RegistReceiver(*MsgSystem::instance, LevelSystemNames::unpdate_truck_finish, this, &TruckControlUI::UpdateTruckFinish);
 }
 
 void TruckControlUI::FixedUpdate() {
@@ -150,7 +152,7 @@ void TruckControlUI::OnTouchBegin() {
   if (Save()) Save()->operate_length_start = AppTime();
   Send(TruckControlUINames::PlayerLineDrive, Content({true}));
   OnStartControl();
-  Call(TruckSystemNames::truck_system, TruckSystemNames::on_play_smoke);
+  Call(TruckSystemNames::on_play_smoke);
   is_accelerated = true;
   SetTruckBodiesDynamic();
   Call(TruckControlNames::set_brake, false);
@@ -243,7 +245,7 @@ void TruckControlUI::OnChangeToBack() {
   OnStartControl();
   Send(TruckControlUINames::truck_control_ui_on_start_control);
   is_driving = false;
-  Call(TruckControlUINames::truck_game_logic, TruckControlUINames::set_is_move_truck);
+  Call(TruckGameLogicNames::set_is_move_truck);
   Call(TruckControlNames::set_drive, false);
   Send(TruckControlUINames::game_ui_on_hide_teaching_gears);
   is_accelerated = false;
@@ -278,14 +280,14 @@ void TruckControlUI::OnGear() {
   Send(TruckControlUINames::PlayEffect, Content({"GearSound"}));
 }
 
-void TruckControlUI::UpdateTruckStart(const ContentArray&) {
+void TruckControlUI::UpdateTruckStart() {
   is_accelerated = true;
   SetTruckBodiesDynamic();
   Call(TruckControlNames::set_brake, false);
   Call(TruckControlNames::set_control, true);
 }
 
-void TruckControlUI::UpdateTruckFinish(const ContentArray&) {
+void TruckControlUI::UpdateTruckFinish() {
   is_accelerated = false;
   Call(TruckControlNames::set_brake, true);
   Call(TruckControlNames::set_control, false);
@@ -301,8 +303,8 @@ void TruckControlUI::OnResetStage(const ContentArray&) {
   if (engine::RectTransform* wheel = image_steering.Get()) wheel->transform()->SetLocalRotation(engine::Quaternion());
 }
 
-void TruckControlUI::IsGameOver(const ContentArray& content) {
-  is_game_over = At(content, 0).AsBool();
+void TruckControlUI::IsGameOver(bool over) {
+  is_game_over = over;
   if (!is_game_over) return;
   is_first = false;
   if (engine::RectTransform* wheel = image_steering.Get()) wheel->transform()->SetLocalEulerAngles({0, 0, 0});
@@ -329,7 +331,7 @@ void TruckControlUI::SetWheelRotation(float degrees) {
 }
 
 engine::Transform* TruckControlUI::TruckPoint(const char* point_name) const {
-  auto* truck = Call(TruckSystemNames::truck_system, TruckSystemNames::get_current_truck).As<engine::GameObject>();
+  engine::GameObject* truck = Call(TruckSystemNames::get_current_truck);
   const CommonInfo* info = truck ? truck->GetComponent<CommonInfo>() : nullptr;
   return info ? info->GetPoint(point_name) : nullptr;
 }

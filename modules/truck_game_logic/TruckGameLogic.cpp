@@ -13,6 +13,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "modules/level_system/LevelSystemNames.h"
+#include "modules/truck_report_logic/TruckReportLogicNames.h"
 #include "modules/truck_system/TruckSystemNames.h"
 #include "presentation/UIItem.h"
 #include "presentation/UISystem.h"
@@ -25,10 +26,7 @@ using Names = TruckGameLogicNames;
 
 void PlayEffect(const char* sound) { Send("PlayEffect", Content({sound})); }
 
-CommonInfo* InfoOf(const Variant& object) {
-  auto* g = object.is_object() ? object.As<engine::GameObject>() : nullptr;
-  return g ? g->GetComponent<CommonInfo>() : nullptr;
-}
+CommonInfo* InfoOf(engine::GameObject* g) { return g ? g->GetComponent<CommonInfo>() : nullptr; }
 
 engine::GameObject* PointObject(CommonInfo* info, const char* name) {
   engine::Transform* t = info ? info->GetPoint(name) : nullptr;
@@ -56,21 +54,11 @@ constexpr const char* kReverseLights[] = {"back_left_trail_light", "back_right_t
 }  // namespace
 
 void TruckGameLogic::OnLoaded() {
-  api_functions.Add(Names::start_game_logic, [this](const ContentArray&) {
-    StartGameLogic();
-    return Variant();
-  });
-  api_functions.Add(Names::get_in_finish_area_percent,
-                    [this](const ContentArray&) { return Variant(GetInFinishAreaPercent()); });
-  api_functions.Add(Names::set_is_finsh_false, [this](const ContentArray&) {
-    SetIsFinshFalse();
-    return Variant();
-  });
+  api_functions.Add(Names::start_game_logic, [this] { StartGameLogic(); });
+  api_functions.Add(Names::get_in_finish_area_percent, [this] { return GetInFinishAreaPercent(); });
+  api_functions.Add(Names::set_is_finsh_false, [this] { SetIsFinshFalse(); });
   // Only clears, whatever the name says: the controls call it when the player picks reverse.
-  api_functions.Add(Names::set_is_move_truck, [this](const ContentArray&) {
-    is_truck_moving = false;
-    return Variant();
-  });
+  api_functions.Add(Names::set_is_move_truck, [this] { is_truck_moving = false; });
   if (!APISystem::instance) throw std::logic_error("truck_game_logic: no APISystem to register with");
   engine::Handle<TruckGameLogic> self(this);
   APISystem::instance->RegistAPI(Names::system, [self](const std::string& function, const ContentArray& param) {
@@ -83,7 +71,7 @@ void TruckGameLogic::OnLoaded() {
     msgs.RegistMsgAction(operate, MakeCallback(this, &TruckGameLogic::OnOperate));
   for (const char* release : {"truck_control_ui_on_touch_finish", "truck_control_ui_on_drag_finish"})
     msgs.RegistMsgAction(release, MakeCallback(this, &TruckGameLogic::OnRelease));
-  msgs.RegistMsgAction("game_defeat", MakeCallback(this, &TruckGameLogic::GameDefeat));
+  RegistReceiver(msgs, LevelSystemNames::game_defeat, this, &TruckGameLogic::GameDefeat);
   msgs.RegistMsgAction("game_ui_on_revive_game", MakeCallback(this, &TruckGameLogic::GameRevive));
 }
 
@@ -98,7 +86,7 @@ void TruckGameLogic::GameRevive(const ContentArray&) { is_finsh = false; }
 void TruckGameLogic::SetIsFinshFalse() {
   StopFinishSequence();
   is_finsh = false;
-  Send(Names::game_state, Content({false}));
+  Send(Names::game_state, false);
 }
 
 void TruckGameLogic::StopFinishSequence() {
@@ -109,7 +97,7 @@ void TruckGameLogic::StopFinishSequence() {
 
 void TruckGameLogic::StartGameLogic() {
   StopFinishSequence();
-  const Variant truck = Call(TruckSystemNames::truck_system, TruckSystemNames::get_current_truck);
+  engine::GameObject* truck = Call(TruckSystemNames::get_current_truck);
   if (EndPointProgressController::Instance) {
     const int32_t level = DockrunSaveSystem::instance ? DockrunSaveSystem::instance->level_id : 1;
     currentProgress = EndPointProgressController::Instance->GetProgress(level);
@@ -184,19 +172,19 @@ float TruckGameLogic::GetInFinishAreaPercent() const {
 }
 
 void TruckGameLogic::CheckIsGameFinish() {
-  const Variant timeline = Call(LevelSystemNames::level_system, LevelSystemNames::get_timeline);
-  current_elements_commoninfo = InfoOf(Call(LevelSystemNames::level_system, LevelSystemNames::get_current_elements));
+  engine::Component* timeline = Call(LevelSystemNames::get_timeline);
+  current_elements_commoninfo = InfoOf(Call(LevelSystemNames::get_current_elements));
   if (is_finsh) return;
   const float percent = GetInFinishAreaPercent();
   if (EndPointProgressUIController::Instance) EndPointProgressUIController::Instance->GetProgress(percent);
   if (percent < currentProgress * 100.0f) return;
   HideProgressBar();
-  Send("stop_truck_rig");
+  Send(TruckReportLogicNames::stop_truck_rig);
   Send("add_camera_fx");
   is_finsh = true;
   engine::Log::Info("完成关卡！");
   GameFinish();
-  finish_sequence_ = StartRoutine(FinishSequence(engine::Handle<engine::Object>(timeline.AsObject()),
+  finish_sequence_ = StartRoutine(FinishSequence(engine::Handle<engine::Object>(timeline),
                                                  current_elements_commoninfo));
   Send("OpenDestinationShake");
   PlayEffect("DestinationSound");
@@ -234,20 +222,20 @@ void TruckGameLogic::FireWorks() {
 
 void TruckGameLogic::GameFinish() {
   LevelServiceLinks::PauseLevelTimer();
-  CommonInfo* truck = InfoOf(Call(TruckSystemNames::truck_system, TruckSystemNames::get_current_truck));
+  CommonInfo* truck = InfoOf(Call(TruckSystemNames::get_current_truck));
   for (const char* part : {"truck", "trailer"})
     if (engine::GameObject* g = PointObject(truck, part))
       if (auto* body = g->GetComponent<engine::Rigidbody>()) body->SetKinematic(true);
   StopParticles(truck, {"left_chimney", "right_chimney", "left_white_chimney", "right_white_chimney"});
   for (const char* light : kReverseLights) StopParticles(truck, {light});
   for (const char* panel : {"game_panel", "teaching_panel", "truck_control_ui"}) UISystem::ShowUI(panel, false);
-  Send(Names::game_finish, EmptyContent());
+  Send(Names::game_finish);
 }
 
 void TruckGameLogic::GameWin() {
   Send(Names::game_win);
   is_finsh = true;
-  Send(Names::game_state, Content({true}));
+  Send(Names::game_state, true);
   UISystem::ShowUI("victory_panel", true);
   Send("home_panel_hide_time");
   for (const char* panel : {"game_panel", "teaching_panel", "truck_control_ui"}) UISystem::ShowUI(panel, false);
@@ -256,13 +244,13 @@ void TruckGameLogic::GameWin() {
   ReportResult("victory");
 }
 
-void TruckGameLogic::GameDefeat(const ContentArray&) {
+void TruckGameLogic::GameDefeat() {
   HideProgressBar();
-  Send("stop_truck_rig");
+  Send(TruckReportLogicNames::stop_truck_rig);
   is_finsh = true;
-  Send(Names::game_state, Content({true}));
-  Send(Names::game_finish, EmptyContent());
-  CommonInfo* truck = InfoOf(Call(TruckSystemNames::truck_system, TruckSystemNames::get_current_truck));
+  Send(Names::game_state, true);
+  Send(Names::game_finish);
+  CommonInfo* truck = InfoOf(Call(TruckSystemNames::get_current_truck));
   StopParticles(truck, {"left_chimney", "right_chimney"});
   for (const char* light : kReverseLights) StopParticles(truck, {light});
   UISystem::ShowUI("defeat_panel", true);

@@ -53,7 +53,7 @@ class TruckGameLogic : public engine::Component {
   /// The end of the finishing show: "game_win", "game_state" [true], the victory panel and the report.
   void GameWin();
   /// The defeat ("game_defeat"): freezes the truck and shows the defeat panel.
-  void GameDefeat(const ContentArray& content);
+  void GameDefeat();
   /// A revive: the level is playable again.
   void GameRevive(const ContentArray& content);
   /// Sparks on the level's "fire_works" point.

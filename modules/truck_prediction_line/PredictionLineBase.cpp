@@ -7,17 +7,13 @@
 #include "modules/level_system/LevelSystemNames.h"
 #include "modules/truck_control/TruckControlNames.h"
 #include "modules/truck_control_ui/TruckControlUINames.h"
-#include "runtime/APISystem.h"
 #include "runtime/CommonInfo.h"
 #include "runtime/MsgSystem.h"
 #include "runtime/WireCalls.h"
 
 namespace {
 engine::Transform* FinishPointOfLevel() {
-  if (!APISystem::instance) return nullptr;
-  const Variant elements =
-      APISystem::instance->CallAPI(LevelSystemNames::level_system, LevelSystemNames::get_current_elements, nullptr);
-  auto* object = elements.is_object() ? elements.As<engine::GameObject>() : nullptr;
+  engine::GameObject* object = Call(LevelSystemNames::get_current_elements);
   CommonInfo* info = object ? object->GetComponent<CommonInfo>() : nullptr;
   return info ? info->GetPoint("finish_point") : nullptr;
 }

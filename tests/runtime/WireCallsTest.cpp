@@ -49,6 +49,7 @@ struct Listener : engine::Component {
   std::vector<std::string> heard;
   void OnTurned(float degrees, bool right) { heard.push_back(std::to_string(int(degrees)) + (right ? "R" : "L")); }
   void OnNamed(const std::string& name) { heard.push_back(name); }
+  void OnAny() { heard.push_back("came"); }
 };
 
 TEST(WireCalls, TypedCallsTravelAsContentArraysInOrderAndMissingSystemsGiveEmptyValues) {
@@ -106,10 +107,13 @@ TEST(WireCalls, TypedReceiversUnpackAndRemoveLikeTheirMethod) {
   RemoveReceiver(*w.bus, Names::turned, listener, &Listener::OnTurned);
   Send(Names::turned, 5.0f, true);
   EXPECT_EQ(listener->heard.size(), 2u);
-  // By const reference too; a bulletin reaches a receiver that registers after it.
+  // By const reference too; a bulletin reaches a receiver that registers after it. A method that takes
+  // nothing hears only that the message came, whatever it carries.
   SendBulletin(Names::named, "pit");
   RegistReceiver(*w.bus, Names::named, listener, &Listener::OnNamed);
   Send(Names::named, std::string("lane"));
-  EXPECT_EQ(listener->heard, (std::vector<std::string>{"30R", "-12L", "pit", "lane"}));
+  RegistReceiver(*w.bus, Names::turned, listener, &Listener::OnAny);
+  w.bus->SendMsg("turned", nullptr);
+  EXPECT_EQ(listener->heard, (std::vector<std::string>{"30R", "-12L", "pit", "lane", "came"}));
 }
 }  // namespace
