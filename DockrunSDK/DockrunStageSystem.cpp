@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/core/Clock.h"
+#include "modules/camera_control_system/CameraControlSystemNames.h"
 #include "modules/level_system/LevelSystemNames.h"
 #include "modules/truck_control/TruckControlNames.h"
 #include "modules/truck_game_logic/TruckGameLogicNames.h"
@@ -144,7 +145,7 @@ engine::Routine DockrunStageSystem::UnLoadStageRoutine(std::string scene_name, b
 engine::Routine DockrunStageSystem::ClearLevel(engine::Scene* stage_scene) {
   Send(N::build_before);
   Call(TruckControlNames::chear_truck_control_list);
-  Call(N::camera_control_system, N::set_pause, Content({true}));
+  Call(CameraControlSystemNames::set_pause, true);
   Call(TruckSystemNames::delete_destory_truck);
 
   // What the scene does not take with it goes by itself: a template stage and the level's elements.

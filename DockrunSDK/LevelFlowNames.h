@@ -5,11 +5,6 @@
 /// and panels, the vehicle mall's message and the truck's camera points. (The truck, control and
 /// gameplay rules modules' names are in their own names headers.)
 struct LevelFlowNames {
-  // The gameplay camera's system and functions.
-  static constexpr const char* camera_control_system = "camera_control_system";
-  static constexpr const char* build_camera_control_system = "build_camera_control_system";
-  static constexpr const char* set_pause = "set_pause";
-
   // Messages.
   static constexpr const char* build_before = "build_before";
   static constexpr const char* open_truck_unlock = "open_truck_unlock";

@@ -22,6 +22,7 @@
 #include "engine/core/Random.h"
 #include "engine/ui/Graphic.h"
 #include "modules/audio_logic/AudioLogicNames.h"
+#include "modules/camera_control_system/CameraControlSystemNames.h"
 #include "modules/level_system/LevelSystemNames.h"
 #include "modules/truck_control/TruckControlNames.h"
 #include "modules/truck_game_logic/TruckGameLogicNames.h"
@@ -247,8 +248,8 @@ void LevelSystem::OnStageLoaded(std::shared_ptr<LevelConfig> config, const Level
   // 12-13: controls, camera and rules; the clock waits for the first touch.
   Call(TruckControlNames::set_pause_control, true);
   Call(TruckControlNames::set_drive, true);
-  Call(N::camera_control_system, N::build_camera_control_system, Content({true}));
-  Call(N::camera_control_system, N::set_pause, Content({false}));
+  Call(CameraControlSystemNames::build_camera_control_system);
+  Call(CameraControlSystemNames::set_pause, false);
   Call(TruckGameLogicNames::start_game_logic);
   if (TimeSystem::instance) {
     TimeSystem::instance->ParseTimer(false);
