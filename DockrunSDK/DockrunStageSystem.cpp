@@ -16,6 +16,7 @@
 #include "modules/truck_control/TruckControlNames.h"
 #include "modules/truck_game_logic/TruckGameLogicNames.h"
 #include "modules/truck_system/TruckSystemNames.h"
+#include "modules/unlock_vehicle/UnlockVehicleNames.h"
 #include "presentation/StageSystem.h"
 #include "presentation/UIItem.h"
 #include "presentation/UISystem.h"
@@ -136,8 +137,8 @@ engine::Routine DockrunStageSystem::UnLoadStageRoutine(std::string scene_name, b
 
   // The vehicle mall answers "open_truck_unlock" with ShopLoadNextLevel; without a mall the loop
   // goes on directly.
-  if (HasReceivers(N::open_truck_unlock))
-    MsgSystem::instance->SendMsg(N::open_truck_unlock, Content({is_next}));
+  if (HasReceivers(UnlockVehicleNames::open_truck_unlock.name))
+    Send(UnlockVehicleNames::open_truck_unlock, is_next);
   else
     ShopLoadNextLevel(is_next);
 }

@@ -7,7 +7,6 @@
 struct LevelFlowNames {
   // Messages.
   static constexpr const char* build_before = "build_before";
-  static constexpr const char* open_truck_unlock = "open_truck_unlock";
   static constexpr const char* game_ui_update_time_text = "game_ui_update_time_text";
   static constexpr const char* game_ui_hide_all_panels = "game_ui_hide_all_panels";
   static constexpr const char* game_ui_show_all_panels = "game_ui_show_all_panels";

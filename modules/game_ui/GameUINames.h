@@ -50,15 +50,7 @@ struct GameUINames {
 
   // Messages sent (besides some of the above).
   static constexpr const char* game_ui_on_revive_game = "game_ui_on_revive_game";
-  static constexpr const char* OnSwitchSkin = "OnSwitchSkin";
-  static constexpr const char* close_truck_unlock = "close_truck_unlock";
-  static constexpr const char* update_camera_drag = "update_camera_drag";
 
-  // Named functions called (the level system's, the rules' and the others' are in their names headers).
-  static constexpr const char* vehicle_system = "vehicle_system";
-  static constexpr const char* get_truck_pre = "get_truck_pre";
-  static constexpr const char* get_truck_skin = "get_truck_skin";
-  static constexpr const char* get_shop_level = "get_shop_level";
 
   // The platform settings key of the one-time rating request.
   static constexpr const char* FeedbackController = "FeedbackController";

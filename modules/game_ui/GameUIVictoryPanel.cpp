@@ -20,6 +20,7 @@
 #include "modules/game_ui/GameUILinks.h"
 #include "modules/game_ui/GameUINames.h"
 #include "modules/level_system/LevelSystemNames.h"
+#include "modules/unlock_vehicle/UnlockVehicleNames.h"
 #include "modules/game_ui/GameUIPanelParts.h"
 #include "modules/level_system/LevelConfig.h"
 #include "presentation/UIItemInfo.h"
@@ -85,10 +86,8 @@ void GameUIVictoryPanel::CalculateMoney(const ContentArray&) {
 }
 
 void GameUIVictoryPanel::SetTruckImage() {
-  const Variant pre = Call(names::vehicle_system, names::get_truck_pre);
-  unlock_vc = pre.is_null() ? engine::Vector3{0, 0, 0} : pre.AsVector3();
-  const Variant skin_value = Call(names::vehicle_system, names::get_truck_skin);
-  const std::string skin = skin_value.is_null() ? "" : skin_value.AsString();
+  unlock_vc = Call(UnlockVehicleNames::get_truck_pre);
+  const std::string skin = Call(UnlockVehicleNames::get_truck_skin);
   const std::string name = GetTrcukName();
   if (unlock_vc.y > 0.999f) unlock_vc.y = 0;
   // A picture the list does not have leaves the one shown.
@@ -104,8 +103,7 @@ void GameUIVictoryPanel::SetTruckImage() {
 }
 
 std::string GameUIVictoryPanel::GetTrcukName() {
-  const Variant index = Call(names::vehicle_system, names::get_shop_level);
-  return game_ui_links::LevelSkinName(index.is_null() ? 0 : index.AsInt());
+  return game_ui_links::LevelSkinName(Call(UnlockVehicleNames::get_shop_level));
 }
 
 void GameUIVictoryPanel::SetStarBox(const ContentArray&) {

@@ -28,6 +28,7 @@
 #include "modules/truck_game_logic/TruckGameLogicNames.h"
 #include "modules/truck_report_logic/TruckReportLogicNames.h"
 #include "modules/truck_system/TruckSystemNames.h"
+#include "modules/unlock_vehicle/UnlockVehicleNames.h"
 #include "presentation/StageItemInfo.h"
 #include "presentation/StageSystem.h"
 #include "presentation/UIItemInfo.h"
@@ -52,7 +53,7 @@ engine::Transform* PointOf(engine::GameObject* owner, const std::string& name) {
   CommonInfo* info = owner ? owner->GetComponent<CommonInfo>() : nullptr;
   return info ? info->GetPoint(name) : nullptr;
 }
-engine::Object* MeshOf(engine::GameObject* truck, const char* point) {
+engine::MeshRenderer* MeshOf(engine::GameObject* truck, const char* point) {
   engine::Transform* t = PointOf(truck, point);
   return t ? t->game_object()->GetComponent<engine::MeshRenderer>() : nullptr;
 }
@@ -228,7 +229,7 @@ void LevelSystem::OnStageLoaded(std::shared_ptr<LevelConfig> config, const Level
     follow->SetLocalEulerAngles({0, numbers.follow_rotate_y, 0});
   timelineReciver = FindCueReceiver(PointOf(truck, "timeline_group"), config->timeline_name);
   if (engine::Component* cue = timelineReciver.Get()) cue->game_object()->SetActive(true);
-  Send(L::on_set_skin, Content({MeshOf(truck, "van_skin"), MeshOf(truck, "van_skin_box")}));
+  Send(UnlockVehicleNames::on_set_skin, MeshOf(truck, "van_skin"), MeshOf(truck, "van_skin_box"));
 
   // 8-10: durability, time, money.
   player_health = numbers.player_health;
