@@ -12,6 +12,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/core/Clock.h"
 #include "modules/camera_control_system/CameraControlSystemNames.h"
+#include "modules/game_ui/GameUINames.h"
 #include "modules/level_system/LevelSystemNames.h"
 #include "modules/truck_control/TruckControlNames.h"
 #include "modules/truck_game_logic/TruckGameLogicNames.h"
@@ -20,7 +21,6 @@
 #include "presentation/StageSystem.h"
 #include "presentation/UIItem.h"
 #include "presentation/UISystem.h"
-#include "runtime/APISystem.h"
 #include "runtime/MsgSystem.h"
 #include "runtime/WireCalls.h"
 
@@ -30,6 +30,7 @@ int32_t DockrunStageSystem::start_level_override = 0;
 namespace {
 using N = LevelFlowNames;
 using L = LevelSystemNames;
+using U = GameUINames;
 
 bool HasReceivers(const char* msg) {
   if (!MsgSystem::instance) return false;
@@ -130,10 +131,10 @@ engine::Routine DockrunStageSystem::UnLoadStageRoutine(std::string scene_name, b
   const engine::RoutineHandle clearing = StartRoutine(ClearLevel(stage_scene));
   co_await clearing;
 
-  UISystem::ShowUI(N::victory_panel, false);
-  UISystem::ShowUI(N::home_panel, true);
-  UISystem::ShowUI(N::game_panel, true);
-  UISystem::ShowUI(N::truck_control_ui, false);
+  UISystem::ShowUI(U::victory_panel, false);
+  UISystem::ShowUI(U::home_panel, true);
+  UISystem::ShowUI(U::game_panel, true);
+  UISystem::ShowUI(U::truck_control_ui, false);
 
   // The vehicle mall answers "open_truck_unlock" with ShopLoadNextLevel; without a mall the loop
   // goes on directly.
@@ -209,9 +210,9 @@ void DockrunStageSystem::CheckLevelType(const std::string& level_type) {
   const bool middle_time = level_type == "teach_03" || level_type == "normal" || level_type == "reward";
   if (teach_12 || middle_time) {
     engine::Log::Info("当前关卡类型为" + level_type);
-    UISystem::ShowUI(N::teaching_panel, false);
-    Send(N::game_ui_hide_all_panels);
-    if (middle_time) Send(N::game_ui_set_time_to_middle);
+    UISystem::ShowUI(U::teaching_panel, false);
+    Send(U::game_ui_hide_all_panels);
+    if (middle_time) Send(U::game_ui_set_time_to_middle);
     save.level_status = level_type == "reward" ? "reward" : "normal";
   }
   if (!save.next_level_status.empty()) {
@@ -225,20 +226,20 @@ void DockrunStageSystem::LevelReady() {
   if (type != "teach_01" && type != "teach_02" && type != "teach_03" && type != "normal" && type != "reward") return;
   engine::Log::Info("当前关卡类型为" + type);
   if (type == "teach_01" || type == "teach_02") {
-    Send(N::game_ui_show_all_panels);
-    Send(N::game_ui_after_animation_end);
-    UISystem::ShowUI(N::teaching_panel, true);
-    Send(type == "teach_01" ? N::game_ui_on_show_teaching_steering : N::game_ui_on_show_teaching_gears);
+    Send(U::game_ui_show_all_panels);
+    Send(U::game_ui_after_animation_end);
+    UISystem::ShowUI(U::teaching_panel, true);
+    Send(type == "teach_01" ? U::game_ui_on_show_teaching_steering : U::game_ui_on_show_teaching_gears);
   } else if (type == "teach_03") {
-    UISystem::ShowUI(N::teaching_panel, true);
-    Send(N::game_ui_move_box_time);
+    UISystem::ShowUI(U::teaching_panel, true);
+    Send(U::game_ui_move_box_time);
   } else if (type == "normal") {
-    UISystem::ShowUI(N::teaching_panel, true);
-    Send(N::game_ui_move_box_time_without_teaching);
+    UISystem::ShowUI(U::teaching_panel, true);
+    Send(U::game_ui_move_box_time_without_teaching);
   } else {
-    UISystem::ShowUI(N::bonus_panel, true);
-    Send(N::game_ui_on_show_bonus_panel);
-    Send(N::game_ui_move_box_time_without_teaching);
+    UISystem::ShowUI(U::bonus_panel, true);
+    Send(U::game_ui_on_show_bonus_panel);
+    Send(U::game_ui_move_box_time_without_teaching);
   }
 }
 

@@ -1,10 +1,9 @@
 #include "DockrunSDK/TimeSystem.h"
 
-#include "DockrunSDK/LevelFlowNames.h"
 #include "engine/core/Log.h"
 #include "engine/core/Clock.h"
+#include "modules/game_ui/GameUINames.h"
 #include "modules/level_system/LevelSystemNames.h"
-#include "runtime/MsgSystem.h"
 #include "runtime/WireCalls.h"
 
 TimeSystem* TimeSystem::instance = nullptr;
@@ -25,7 +24,7 @@ std::string TimeSystem::TimerText(float timer) {
 }
 
 void TimeSystem::SyncToUI() {
-  if (MsgSystem::instance) MsgSystem::instance->SendMsg(LevelFlowNames::game_ui_update_time_text, Content({TimerText(current_timer)}));
+  Send(GameUINames::game_ui_update_time_text, TimerText(current_timer));
 }
 
 void TimeSystem::Update() {

@@ -18,10 +18,13 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Graphic.h"
+#include "modules/audio_logic/AudioLogicNames.h"
+#include "modules/game_ui/GameUINames.h"
 #include "modules/level_system/LevelSystemNames.h"
 #include "modules/truck_control/TruckControler.h"
 #include "modules/truck_game_logic/TruckGameLogicNames.h"
 #include "modules/truck_system/TruckSystemNames.h"
+#include "modules/vibrate_logic/VibrateLogicNames.h"
 #include "presentation/UIItem.h"
 #include "presentation/UIItemInfo.h"
 #include "presentation/UISystem.h"
@@ -110,7 +113,7 @@ void TruckCollisibleComponent::OnAiCarComponent(const engine::Collision& contact
   engine::Log::Info("碰到ai_car");
   CountCrash("aicar_" + Entity(contact)->name);
   OnCollisionEffect(contact);
-  Send("OpenCrashShake");
+  Send(VibrateLogicNames::OpenCrashShake);
 }
 
 void TruckCollisibleComponent::OnObstacleComponent(const engine::Collision& contact) {
@@ -120,7 +123,7 @@ void TruckCollisibleComponent::OnObstacleComponent(const engine::Collision& cont
   OnHit(contact, obstacle->damage_num);
   CountCrash("obstacle_" + Entity(contact)->name);
   OnCollisionEffect(contact);
-  Send("OpenCrashShake");
+  Send(VibrateLogicNames::OpenCrashShake);
 }
 
 void TruckCollisibleComponent::OnAirWallComponent(const engine::Collision& contact) {
@@ -129,7 +132,7 @@ void TruckCollisibleComponent::OnAirWallComponent(const engine::Collision& conta
   OnHit(contact, wall->damage_num);
   CountCrash("airwall_" + Entity(contact)->name);
   OnCollisionEffect(contact);
-  Send("OpenCrashShake");
+  Send(VibrateLogicNames::OpenCrashShake);
 }
 
 void TruckCollisibleComponent::OnHit(const engine::Collision& contact, int32_t damage_num) {
@@ -146,7 +149,7 @@ void TruckCollisibleComponent::CountCrash(const std::string& crash_type) {
 void TruckCollisibleComponent::OnCollisionEffect(const engine::Collision& contact) {
   if (DockrunSaveSystem::instance) DockrunSaveSystem::instance->crash_num += 1;
   CommonInfo* truck = CurrentTruck();
-  Send("game_ui_trigger_red_vfx");
+  Send(GameUINames::game_ui_trigger_red_vfx);
   if (contact.contacts.empty()) return;
   const engine::Vector3 point = contact.contacts.front().point;
   if (engine::Transform* vfx = truck ? truck->GetPoint("hit_vfx") : nullptr) {
@@ -154,7 +157,7 @@ void TruckCollisibleComponent::OnCollisionEffect(const engine::Collision& contac
     vfx->SetPositionAndRotation(point, engine::Quaternion::LookRotation(point.Normalized()));
     if (auto* p = vfx->game_object()->GetComponent<engine::ParticleSystem>()) p->Play();
   }
-  Send("PlayEffect", Content({"CrashSound", point}));
+  Send(AudioLogicNames::PlayEffect, Content({"CrashSound", point}));
 }
 
 void TruckCollisibleComponent::OnTriggerEnter(engine::Collider* other) {
@@ -171,10 +174,10 @@ void TruckCollisibleComponent::OnTriggerEnter(engine::Collider* other) {
     entity->SetActive(false);
     engine::Log::Info("碰到道具");
     CountCrash("item_" + entity->name);
-    Send("OpenCashShake");
+    Send(VibrateLogicNames::OpenCashShake);
     engine::Rigidbody* body = TruckBody(CurrentTruck());
     const engine::Vector3 from = body ? body->transform()->position() : transform()->position();
-    Send("PlayEffect", Content({"CashSound", other->ClosestPoint(from)}));
+    Send(AudioLogicNames::PlayEffect, Content({"CashSound", other->ClosestPoint(from)}));
   }
   if (entity->GetComponent<AiCarComponent>()) {
     CommonInfo* truck = CurrentTruck();

@@ -22,6 +22,7 @@
 #include "modules/game_ui/GameUIEffectPanel.h"
 #include "modules/game_ui/GameUINames.h"
 #include "modules/level_system/LevelSystemNames.h"
+#include "modules/truck_control_ui/TruckControlUINames.h"
 #include "presentation/UISystem.h"
 #include "runtime/WireCalls.h"
 
@@ -71,7 +72,7 @@ std::vector<Shot> Shots(int levels) {
     // Shown as a level after the first is entered, then filled by the first touch.
     g.StepUntilPlayable();
     if (UIItem* p = g.Panel(names::game_panel)) p->ShowItem();
-    Send(names::truck_control_ui_on_start_control, EmptyContent());
+    Send(TruckControlUINames::truck_control_ui_on_start_control);
     g.Step(60);
     return g.Shown(names::game_panel);
   });

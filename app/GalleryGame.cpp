@@ -17,6 +17,7 @@
 #include "engine/ui/Selectable.h"
 #include "modules/game_ui/GameUINames.h"
 #include "modules/level_system/LevelSystemNames.h"
+#include "modules/truck_control_ui/TruckControlUINames.h"
 #include "modules/truck_report_logic/TruckReportLogicNames.h"
 #include "modules/truck_system/TruckSystemNames.h"
 #include "presentation/UISystem.h"
@@ -83,7 +84,7 @@ GalleryGame::GalleryGame(const std::string& data_dir, int level, int width, int 
   StartScene(engine_, services_, "");
   MsgSystem::instance->RegistMsgAction(TruckReportLogicNames::set_truck_rig.name,
                                        MsgAction::Of([this](const ContentArray&) { ++settled_; }));
-  MsgSystem::instance->RegistMsgAction(GameUINames::game_ui_after_animation_end,
+  MsgSystem::instance->RegistMsgAction(GameUINames::game_ui_after_animation_end.name,
                                        MsgAction::Of([this](const ContentArray&) { ++opened_; }));
   if (width > 0) renderer_ = std::make_unique<engine::Renderer>(engine_.assets());
 }
@@ -148,7 +149,7 @@ bool GalleryGame::ParkInFinish() {
   if (!truck || !finish) return false;
   // A bonus level's offer is answered first (as a tap on "play" would close it).
   if (Shown(GameUINames::bonus_panel)) Panel(GameUINames::bonus_panel)->HideItem();
-  Send(GameUINames::truck_control_ui_on_start_control, EmptyContent());
+  Send(TruckControlUINames::truck_control_ui_on_start_control);
   // Turned the least way that lines the tractor up with the bay, so a level parked nose-in or
   // backed in keeps its way round.
   CommonInfo* parts = truck->GetComponent<CommonInfo>();
@@ -167,7 +168,7 @@ bool GalleryGame::ParkInFinish() {
     truck->transform()->SetPosition(truck->transform()->position() + shift);
   }
   engine_.StepFrames(90);
-  Send(GameUINames::truck_control_ui_on_touch_begin, EmptyContent());
+  Send(TruckControlUINames::truck_control_ui_on_touch_begin);
   return true;
 }
 

@@ -66,10 +66,10 @@ void CameraControlSystem::OnLoaded() {
     return s ? s->OnCameraControlSystemAPI(f, p) : Variant();
   });
   if (MsgSystem::instance) {
-    MsgSystem::instance->RegistMsgAction(TruckControlUINames::truck_control_ui_on_drag_begin,
-                                         MakeCallback(this, &CameraControlSystem::OnStartMotoring));
-    MsgSystem::instance->RegistMsgAction(TruckControlUINames::truck_control_ui_on_drag_finish,
-                                         MakeCallback(this, &CameraControlSystem::OnStopMotoring));
+    RegistReceiver(*MsgSystem::instance, TruckControlUINames::truck_control_ui_on_drag_begin, this,
+                   &CameraControlSystem::OnStartMotoring);
+    RegistReceiver(*MsgSystem::instance, TruckControlUINames::truck_control_ui_on_drag_finish, this,
+                   &CameraControlSystem::OnStopMotoring);
   }
 }
 
@@ -116,12 +116,12 @@ void CameraControlSystem::UpdateCamera() {
   if (engine::CameraAim* aim = camera_truck_composer.Get()) aim->screen_y = screen_y;
 }
 
-void CameraControlSystem::OnStartMotoring(const ContentArray&) {
+void CameraControlSystem::OnStartMotoring() {
   const engine::Vector4& d = camera_truck_default_transposer;
   if (engine::CameraFollow* f = camera_truck_transposer.Get()) f->SetDamping(d.x, d.y, d.z, d.w);
 }
 
-void CameraControlSystem::OnStopMotoring(const ContentArray&) {
+void CameraControlSystem::OnStopMotoring() {
   if (engine::CameraFollow* f = camera_truck_transposer.Get()) f->SetDamping(damping_x, damping_y, damping_z, damping_yaw);
 }
 

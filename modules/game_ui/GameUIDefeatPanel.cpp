@@ -31,7 +31,7 @@ void GameUIDefeatPanel::OnLoaded() {
   game_ui::Listen(this, names::game_ui_on_show_def_panel, &GameUIDefeatPanel::DefeatPanelPrinter);
 }
 
-void GameUIDefeatPanel::DefeatPanelPrinter(const ContentArray&) {
+void GameUIDefeatPanel::DefeatPanelPrinter() {
   const std::vector<engine::Text*> texts = game_ui::TextsUnder(game_ui::Point(*this, "box_tips"));
   game_ui::StopAnimations(*this);
   game_ui::PopIn(game_ui::Point(*this, "image_defeat"), 0.4f, 1.2f);

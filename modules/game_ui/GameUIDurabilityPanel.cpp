@@ -35,7 +35,7 @@ void GameUIDurabilityPanel::OnLoaded() {
   is_first = false;
 }
 
-void GameUIDurabilityPanel::ShowUI(const ContentArray&) {
+void GameUIDurabilityPanel::ShowUI() {
   have_durability = false;
   if (is_fail) {
     if (!is_first) {
@@ -96,7 +96,7 @@ void GameUIDurabilityPanel::BloodVolumeUP() {
   if (have_durability) return;
   have_durability = true;
   Call(LevelSystemNames::hurt_up, 1);
-  Send(names::level_system_hurt_up, Content({1}));
+  Send(names::level_system_hurt_up, 1);
   if (DockrunSaveSystem* save = DockrunSaveSystem::instance) {
     save->reward_times += 1;
     save->rwtype = "durability";

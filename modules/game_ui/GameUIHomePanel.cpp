@@ -14,6 +14,7 @@
 #include "modules/game_ui/GameUINames.h"
 #include "modules/game_ui/GameUIPanelParts.h"
 #include "modules/level_system/LevelSystemNames.h"
+#include "modules/truck_control_ui/TruckControlUINames.h"
 #include "modules/truck_game_logic/TruckGameLogicNames.h"
 #include "presentation/UISystem.h"
 #include "runtime/WireCalls.h"
@@ -63,7 +64,7 @@ void GameUIHomePanel::OnLoaded() {
   game_ui::Listen(this, LevelSystemNames::game_defeat, &GameUIHomePanel::UpdateDurabilityNumberColor);
   game_ui::Listen(this, LevelSystemNames::hp_update, &GameUIHomePanel::HpUpdate);
   game_ui::Listen(this, names::game_ui_after_animation_end, &GameUIHomePanel::ShowBoxLevelWithFade);
-  game_ui::Listen(this, names::truck_control_ui_on_start_control, &GameUIHomePanel::HideItemsInHomePanel);
+  game_ui::Listen(this, TruckControlUINames::truck_control_ui_on_start_control, &GameUIHomePanel::HideItemsInHomePanel);
   text_durability_number = game_ui::PointText(*this, "text_durability_number");
   box_level = game_ui::Point(*this, "box_level")->game_object();
   box_durability = game_ui::Point(*this, "box_durability")->game_object();
@@ -75,13 +76,13 @@ void GameUIHomePanel::OnClickSettings() {
   engine::Time::SetTimeScale(0);
 }
 
-void GameUIHomePanel::SetTimeToMiddle(const ContentArray&) {
+void GameUIHomePanel::SetTimeToMiddle() {
   game_ui::Point(*this, "box_time")->SetPosition(game_ui::Point(*this, "center")->position());
 }
 
-void GameUIHomePanel::DoMoveBoxTime(const ContentArray&) { MoveBoxTime(true); }
+void GameUIHomePanel::DoMoveBoxTime() { MoveBoxTime(true); }
 
-void GameUIHomePanel::DoMoveBoxTimeWithoutTeaching(const ContentArray&) { MoveBoxTime(false); }
+void GameUIHomePanel::DoMoveBoxTimeWithoutTeaching() { MoveBoxTime(false); }
 
 void GameUIHomePanel::MoveBoxTime(bool with_teaching) {
   engine::Tweens::LocalMove(game_ui::Point(*this, "box_time"), engine::Vector3{-409, 80, 0}, 1.0f)
@@ -89,7 +90,7 @@ void GameUIHomePanel::MoveBoxTime(bool with_teaching) {
         GameUIHomePanel* panel = self.Get();
         if (!panel) return;
         if (with_teaching) Send(names::game_ui_on_show_teaching_time);
-        panel->ShowAllPanels(nullptr);
+        panel->ShowAllPanels();
         Send(names::game_ui_after_animation_end);
       });
 }
@@ -99,12 +100,12 @@ void GameUIHomePanel::SetPanelsAlpha(float alpha) {
   PanelGroup(names::game_panel)->alpha = alpha;
 }
 
-void GameUIHomePanel::HideAllPanels(const ContentArray&) {
+void GameUIHomePanel::HideAllPanels() {
   SetPanelsAlpha(0);
   game_ui::HidePanel(names::truck_control_ui);
 }
 
-void GameUIHomePanel::ShowAllPanels(const ContentArray&) {
+void GameUIHomePanel::ShowAllPanels() {
   SetPanelsAlpha(1);
   game_ui::ShowPanel(names::truck_control_ui);
 }
@@ -145,13 +146,13 @@ void GameUIHomePanel::UpdateTopLevelUI() {
   for (int j = 0; markers && j < markers->child_count(); ++j) markers->GetChild(j)->game_object()->SetActive(j == chapter);
 }
 
-void GameUIHomePanel::HideTime(const ContentArray&) {
+void GameUIHomePanel::HideTime() {
   game_ui::Point(*this, "box_time")->game_object()->SetActive(false);
 }
 
-void GameUIHomePanel::LevelSystemKurtUp(const ContentArray& content) {
+void GameUIHomePanel::LevelSystemKurtUp(int32_t points) {
   // The number shows the health the extra point gives: what the bar showed plus the points added.
-  shown_durability_ += game_ui::FirstInt(content, names::level_system_hurt_up);
+  shown_durability_ += points;
   text_durability_number->text = std::to_string(shown_durability_);
   text_durability_number->color = kGreen;
 }
@@ -168,7 +169,7 @@ void GameUIHomePanel::HpUpdate(int32_t health) {
   text_durability_number->text = std::to_string(shown_durability_);
 }
 
-void GameUIHomePanel::ShowBoxLevelWithFade(const ContentArray&) {
+void GameUIHomePanel::ShowBoxLevelWithFade() {
   engine::CanvasGroup* level_group = GroupOf(box_level.Get());
   level_group->alpha = 0;
   engine::Tweens::Fade(level_group, 1, 0.5f);
@@ -178,7 +179,7 @@ void GameUIHomePanel::ShowBoxLevelWithFade(const ContentArray&) {
   engine::Tweens::Fade(durability_group, 1, 0.5f);
 }
 
-void GameUIHomePanel::HideItemsInHomePanel(const ContentArray&) {
+void GameUIHomePanel::HideItemsInHomePanel() {
   box_level->SetActive(false);
   HideHomePanelWithFade();
 }

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "modules/game_ui/GameUIPanelParts.h"
-#include "runtime/Variant.h"
 
 class CommonUIInfo;
 class UIItem;

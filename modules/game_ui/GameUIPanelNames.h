@@ -12,8 +12,6 @@ inline constexpr const char* kHomePanel = GameUINames::home_panel;
 inline constexpr const char* kGamePanel = GameUINames::game_panel;
 inline constexpr const char* kControlsPanel = GameUINames::truck_control_ui;
 
-inline constexpr const char* kOnShowBonusPanel = GameUINames::game_ui_on_show_bonus_panel;
-inline constexpr const char* kResetGame = GameUINames::game_ui_on_reset_game;
 
 // Only these panels use them.
 inline constexpr const char* kRwTypeVehicle = "vehicle";

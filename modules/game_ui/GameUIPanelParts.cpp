@@ -133,12 +133,6 @@ void LightBoxes(const std::vector<engine::Transform*>& boxes, const std::string&
   }
 }
 
-int FirstInt(const ContentArray& content, const std::string& msg) {
-  if (!content || content->empty() || !(*content)[0].is_int())
-    throw std::invalid_argument("\"" + msg + "\": the first content element must be an int");
-  return (*content)[0].AsInt();
-}
-
 DockrunSaveSystem& Save(const char* caller) {
   if (!DockrunSaveSystem::instance) throw std::logic_error(std::string(caller) + ": no save record");
   return *DockrunSaveSystem::instance;

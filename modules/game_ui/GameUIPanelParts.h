@@ -5,7 +5,6 @@
 
 #include "engine/core/Handle.h"
 #include "runtime/MsgSystem.h"
-#include "runtime/Variant.h"
 #include "runtime/WireCalls.h"
 
 namespace engine {
@@ -43,13 +42,8 @@ engine::CanvasGroup* PointGroup(const UIItem& panel, const std::string& name);
 MsgSystem& RequireBus(const std::string& msg);
 /// Adds a listener to the button's clicks.
 void AddClick(engine::Button* button, std::function<void()> on_click);
-/// Registers panel->method as the receiver of msg, with the name "" and priority 0; it is skipped
-/// once the panel is gone.
-template <class T>
-void Listen(T* panel, const std::string& msg, void (T::*method)(const ContentArray&)) {
-  RequireBus(msg).RegistMsgAction(msg, MakeCallback(panel, method));
-}
-/// The same for a typed message: the method takes its content's values (or none).
+/// Registers panel->method as a receiver of the message, with the name "" and priority 0: the method
+/// takes the content's values (or none); it is skipped once the panel is gone.
 template <class T, class... Args, class M>
 void Listen(T* panel, const NamedMessage<Args...>& msg, M method) {
   RegistReceiver(RequireBus(msg.name), msg, panel, method);
@@ -78,9 +72,6 @@ int NumberAfter(const std::string& name, const std::string& marker);
 /// boxes numbered up to count, off above. A box whose child is misnamed logs error_line and stays off.
 void LightBoxes(const std::vector<engine::Transform*>& boxes, const std::string& marker, const std::string& lit_name,
                 int count, const std::string& error_line);
-
-/// The first content element as an int; throws naming the message when it is missing or another kind.
-int FirstInt(const ContentArray& content, const std::string& msg);
 
 /// The save record; throws naming the caller when the scene has none.
 DockrunSaveSystem& Save(const char* caller);

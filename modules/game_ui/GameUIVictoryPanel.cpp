@@ -77,7 +77,7 @@ void GameUIVictoryPanel::OnEnable() {
 
 void GameUIVictoryPanel::OnDisable() { is_add_money = false; }
 
-void GameUIVictoryPanel::CalculateMoney(const ContentArray&) {
+void GameUIVictoryPanel::CalculateMoney() {
   const std::shared_ptr<LevelConfig> level = Call(LevelSystemNames::get_level_info);
   SetTruckImage();
   const float time_left = game_ui_links::TimeLeft();
@@ -106,7 +106,7 @@ std::string GameUIVictoryPanel::GetTrcukName() {
   return game_ui_links::LevelSkinName(Call(UnlockVehicleNames::get_shop_level));
 }
 
-void GameUIVictoryPanel::SetStarBox(const ContentArray&) {
+void GameUIVictoryPanel::SetStarBox() {
   stars_number = StarsFor(ParseCoins(*text_got_money));
   std::vector<engine::Transform*> boxes;
   for (const char* box : {"box_star_1", "box_star_2", "box_star_3"}) boxes.push_back(game_ui::Point(*this, box));
@@ -114,7 +114,7 @@ void GameUIVictoryPanel::SetStarBox(const ContentArray&) {
                       "The Name Format or SubObject Order of \"box_star\" is illegal, change it and try again.");
 }
 
-void GameUIVictoryPanel::VictoryPanelPrinter(const ContentArray&) {
+void GameUIVictoryPanel::VictoryPanelPrinter() {
   const std::vector<engine::Text*> texts = game_ui::TextsUnder(game_ui::Point(*this, "box_reward"));
   if (texts.size() < 3)
     throw std::runtime_error("victory panel: 'box_reward' holds " + std::to_string(texts.size()) +

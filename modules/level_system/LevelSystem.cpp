@@ -9,7 +9,6 @@
 #include "DockrunSDK/DockrunSaveSystem.h"
 #include "DockrunSDK/DockrunStageSystem.h"
 #include "DockrunSDK/DockrunTimeLineGroup.h"
-#include "DockrunSDK/LevelFlowNames.h"
 #include "DockrunSDK/TimeSystem.h"
 #include "ads_behavior/AdsSystem.h"
 #include "engine/core/Log.h"
@@ -23,6 +22,7 @@
 #include "engine/ui/Graphic.h"
 #include "modules/audio_logic/AudioLogicNames.h"
 #include "modules/camera_control_system/CameraControlSystemNames.h"
+#include "modules/game_ui/GameUINames.h"
 #include "modules/level_system/LevelSystemNames.h"
 #include "modules/truck_control/TruckControlNames.h"
 #include "modules/truck_game_logic/TruckGameLogicNames.h"
@@ -43,7 +43,6 @@ LevelSystem* LevelSystem::instance = nullptr;
 
 namespace {
 using L = LevelSystemNames;
-using N = LevelFlowNames;
 
 // Levels come in pools of five after the first five levels.
 constexpr int32_t kPoolSize = 5;
@@ -108,7 +107,7 @@ void LevelSystem::OnLoaded() {
 
   if (MsgSystem::instance) {
     RegistReceiver(*MsgSystem::instance, L::stage_ready, this, &LevelSystem::OnStageReady);
-    MsgSystem::instance->RegistMsgAction(L::game_ui_on_revive_game, MakeCallback(this, &LevelSystem::LevelTimeSet));
+    RegistReceiver(*MsgSystem::instance, GameUINames::game_ui_on_revive_game, this, &LevelSystem::LevelTimeSet);
   }
   if (!APISystem::instance) throw std::logic_error("level_system: no APISystem to register with");
   engine::Handle<LevelSystem> self(this);
@@ -128,7 +127,7 @@ Variant LevelSystem::OnLevelSystemAPIFunction(const std::string& function, const
 
 void LevelSystem::OnStageReady() {}
 
-void LevelSystem::LevelTimeSet(const ContentArray&) {
+void LevelSystem::LevelTimeSet() {
   if (TimeSystem::instance) TimeSystem::instance->SetTimer(-1);
 }
 
@@ -235,7 +234,7 @@ void LevelSystem::OnStageLoaded(std::shared_ptr<LevelConfig> config, const Level
   player_health = numbers.player_health;
   if (TimeSystem::instance) TimeSystem::instance->SetTimer(static_cast<float>(numbers.level_time));
   if (UISystem::instance)
-    if (UIItem* victory = UISystem::instance->GetUI(N::victory_panel))
+    if (UIItem* victory = UISystem::instance->GetUI(GameUINames::victory_panel))
       if (auto* info = dynamic_cast<UIItemInfo*>(victory->item_info.Get()))
         if (engine::Text* money = info->GetText("text_home_money"))
           money->text = "$" + std::to_string(DockrunSaveSystem::instance->gold);
@@ -296,7 +295,7 @@ void LevelSystem::ContinueLevel() {
     player_health = numbers.player_health;
     if (TimeSystem::instance) TimeSystem::instance->SetTimer(static_cast<float>(numbers.level_time));
   }
-  Send(L::game_ui_on_revive_game, nullptr);
+  Send(GameUINames::game_ui_on_revive_game);
   Call(TruckControlNames::set_drive, true);
   Call(TruckControlNames::set_brake, true);
   Send(L::hp_update, player_health);

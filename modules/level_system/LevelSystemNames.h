@@ -64,7 +64,6 @@ struct LevelSystemNames {
   static constexpr NamedMessage<> unpdate_truck_finish{"unpdate_truck_finish"};
   /// The level is lost (by durability or by the clock).
   static constexpr NamedMessage<> game_defeat{"game_defeat"};
-  static constexpr const char* game_ui_on_revive_game = "game_ui_on_revive_game";
   // Messages received.
   static constexpr NamedMessage<> stage_ready{"stage_ready"};
 

@@ -86,7 +86,7 @@ class TruckControlUI : public UIItem {
   /// ... and releases it.
   void UpdateTruckFinish();
   /// A retry, a next level or a revive: not started, wheel centred, drive.
-  void OnResetStage(const ContentArray& content);
+  void OnResetStage();
   /// "game_state": whether the level is over.
   void IsGameOver(bool over);
 

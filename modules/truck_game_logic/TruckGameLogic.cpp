@@ -4,6 +4,7 @@
 
 #include "DockrunSDK/DockrunReportSystem.h"
 #include "DockrunSDK/DockrunSaveSystem.h"
+#include "DockrunSDK/LevelFlowNames.h"
 #include "DockrunSDK/LevelServiceLinks.h"
 #include "EndPointProgress/EndPointProgressController.h"
 #include "EndPointProgress/EndPointProgressUIController.h"
@@ -12,9 +13,13 @@
 #include "engine/graphics/ParticleSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "modules/audio_logic/AudioLogicNames.h"
+#include "modules/game_ui/GameUINames.h"
 #include "modules/level_system/LevelSystemNames.h"
+#include "modules/truck_control_ui/TruckControlUINames.h"
 #include "modules/truck_report_logic/TruckReportLogicNames.h"
 #include "modules/truck_system/TruckSystemNames.h"
+#include "modules/vibrate_logic/VibrateLogicNames.h"
 #include "presentation/UIItem.h"
 #include "presentation/UISystem.h"
 #include "runtime/MsgSystem.h"
@@ -24,7 +29,7 @@ namespace {
 
 using Names = TruckGameLogicNames;
 
-void PlayEffect(const char* sound) { Send("PlayEffect", Content({sound})); }
+void PlayEffect(const char* sound) { Send(AudioLogicNames::PlayEffect, Content({sound})); }
 
 CommonInfo* InfoOf(engine::GameObject* g) { return g ? g->GetComponent<CommonInfo>() : nullptr; }
 
@@ -67,21 +72,23 @@ void TruckGameLogic::OnLoaded() {
   });
   if (!MsgSystem::instance) throw std::logic_error("truck_game_logic: no MsgSystem to register with");
   MsgSystem& msgs = *MsgSystem::instance;
-  for (const char* operate : {"truck_control_ui_on_touch_begin", "truck_control_ui_on_drag_begin", "truck_control_ui_on_drag"})
-    msgs.RegistMsgAction(operate, MakeCallback(this, &TruckGameLogic::OnOperate));
-  for (const char* release : {"truck_control_ui_on_touch_finish", "truck_control_ui_on_drag_finish"})
-    msgs.RegistMsgAction(release, MakeCallback(this, &TruckGameLogic::OnRelease));
+  using Controls = TruckControlUINames;
+  RegistReceiver(msgs, Controls::truck_control_ui_on_touch_begin, this, &TruckGameLogic::OnOperate);
+  RegistReceiver(msgs, Controls::truck_control_ui_on_drag_begin, this, &TruckGameLogic::OnOperate);
+  RegistReceiver(msgs, Controls::truck_control_ui_on_drag, this, &TruckGameLogic::OnOperate);
+  RegistReceiver(msgs, Controls::truck_control_ui_on_touch_finish, this, &TruckGameLogic::OnRelease);
+  RegistReceiver(msgs, Controls::truck_control_ui_on_drag_finish, this, &TruckGameLogic::OnRelease);
   RegistReceiver(msgs, LevelSystemNames::game_defeat, this, &TruckGameLogic::GameDefeat);
-  msgs.RegistMsgAction("game_ui_on_revive_game", MakeCallback(this, &TruckGameLogic::GameRevive));
+  RegistReceiver(msgs, GameUINames::game_ui_on_revive_game, this, &TruckGameLogic::GameRevive);
 }
 
 Variant TruckGameLogic::OnCameraControlSystemAPI(const std::string& function, const ContentArray& param) {
   return api_functions.Dispatch(function, param);
 }
 
-void TruckGameLogic::OnOperate(const ContentArray&) { is_truck_moving = true; }
-void TruckGameLogic::OnRelease(const ContentArray&) { is_truck_moving = false; }
-void TruckGameLogic::GameRevive(const ContentArray&) { is_finsh = false; }
+void TruckGameLogic::OnOperate() { is_truck_moving = true; }
+void TruckGameLogic::OnRelease() { is_truck_moving = false; }
+void TruckGameLogic::GameRevive() { is_finsh = false; }
 
 void TruckGameLogic::SetIsFinshFalse() {
   StopFinishSequence();
@@ -180,13 +187,13 @@ void TruckGameLogic::CheckIsGameFinish() {
   if (percent < currentProgress * 100.0f) return;
   HideProgressBar();
   Send(TruckReportLogicNames::stop_truck_rig);
-  Send("add_camera_fx");
+  Send(LevelFlowNames::add_camera_fx);
   is_finsh = true;
   engine::Log::Info("完成关卡！");
   GameFinish();
   finish_sequence_ = StartRoutine(FinishSequence(engine::Handle<engine::Object>(timeline),
                                                  current_elements_commoninfo));
-  Send("OpenDestinationShake");
+  Send(VibrateLogicNames::OpenDestinationShake);
   PlayEffect("DestinationSound");
   LevelServiceLinks::StopAllBGM();
   PlayEffect("StopBackupSound");
@@ -208,7 +215,7 @@ engine::Routine TruckGameLogic::FinishSequence(engine::Handle<engine::Object> ti
   FireWorks();
   co_await engine::WaitSeconds(waits.wait_time_play_endTimeline);
   LevelServiceLinks::PlayEndTimeline(timeline.Get());
-  Send("add_camera_fx_switch");
+  Send(LevelFlowNames::add_camera_fx_switch);
   PlayEffect("FireworksSound");
   co_await engine::WaitSeconds(waits.wait_time_play_panel);
   GameWin();
@@ -237,9 +244,9 @@ void TruckGameLogic::GameWin() {
   is_finsh = true;
   Send(Names::game_state, true);
   UISystem::ShowUI("victory_panel", true);
-  Send("home_panel_hide_time");
+  Send(GameUINames::home_panel_hide_time);
   for (const char* panel : {"game_panel", "teaching_panel", "truck_control_ui"}) UISystem::ShowUI(panel, false);
-  Send("game_ui_on_show_vic_panel");
+  Send(GameUINames::game_ui_on_show_vic_panel);
   engine::Log::Info("游戏胜利!!!");
   ReportResult("victory");
 }
@@ -257,7 +264,7 @@ void TruckGameLogic::GameDefeat() {
   for (const char* panel : {"home_panel", "game_panel", "teaching_panel", "truck_control_ui"}) UISystem::ShowUI(panel, false);
   LevelServiceLinks::PauseLevelTimer();
   PlayEffect("StopDrivingSound");
-  Send("game_ui_on_show_def_panel");
+  Send(GameUINames::game_ui_on_show_def_panel);
   ReportResult("fail");
 }
 

@@ -55,7 +55,7 @@ class TruckGameLogic : public engine::Component {
   /// The defeat ("game_defeat"): freezes the truck and shows the defeat panel.
   void GameDefeat();
   /// A revive: the level is playable again.
-  void GameRevive(const ContentArray& content);
+  void GameRevive();
   /// Sparks on the level's "fire_works" point.
   void FireWorks();
 
@@ -64,8 +64,8 @@ class TruckGameLogic : public engine::Component {
   void Update() override;
 
  private:
-  void OnOperate(const ContentArray& content);
-  void OnRelease(const ContentArray& content);
+  void OnOperate();
+  void OnRelease();
   void SetIsFinshFalse();
   void StopFinishSequence();
   engine::Routine FinishSequence(engine::Handle<engine::Object> timeline, engine::Handle<CommonInfo> elements);

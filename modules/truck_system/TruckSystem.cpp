@@ -32,8 +32,8 @@ void TruckSystem::OnLoaded() {
     return s ? s->OnTruckSystemAPIFunction(function, param) : Variant();
   });
   if (MsgSystem::instance) {
-    MsgSystem::instance->RegistMsgAction(TruckControlUINames::truck_control_ui_on_drag_begin, MakeCallback(this, &TruckSystem::OnDragBegin));
-    MsgSystem::instance->RegistMsgAction(TruckControlUINames::truck_control_ui_on_drag_finish, MakeCallback(this, &TruckSystem::OnDragFinish));
+    RegistReceiver(*MsgSystem::instance, TruckControlUINames::truck_control_ui_on_drag_begin, this, &TruckSystem::OnDragBegin);
+    RegistReceiver(*MsgSystem::instance, TruckControlUINames::truck_control_ui_on_drag_finish, this, &TruckSystem::OnDragFinish);
   }
 }
 
@@ -67,14 +67,14 @@ void TruckSystem::OnPlaySmoke() {
       if (auto* p = t->game_object()->GetComponent<engine::ParticleSystem>()) p->Play();
 }
 
-void TruckSystem::OnDragFinish(const ContentArray&) {
+void TruckSystem::OnDragFinish() {
   CommonInfo* info = TruckInfoOf(current_truck.Get());
   if (!info) return;
   for (const char* chimney : kChimneys)
     if (engine::Transform* t = info->GetPoint(chimney)) t->game_object()->SetActive(false);
 }
 
-void TruckSystem::OnDragBegin(const ContentArray&) {}
+void TruckSystem::OnDragBegin() {}
 
 engine::ParentFieldsReflected TruckSystem::ReflectFields(engine::FieldVisitor& v) {
   const auto parents = Component::ReflectFields(v);

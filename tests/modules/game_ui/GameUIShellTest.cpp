@@ -40,5 +40,5 @@ TEST(GameUI, TheTimerTextIsWrittenAsSentAndAnythingButTextIsRefused) {
     EXPECT_EQ(f.ui.Text("home_panel", "text_time"), text);
   }
   EXPECT_THROW(Send("game_ui_update_time_text", Content({37})), std::invalid_argument);
-  EXPECT_THROW(Send("game_ui_update_time_text"), std::invalid_argument);
+  EXPECT_THROW(Send("game_ui_update_time_text"), std::out_of_range) << "no text at all";
 }
