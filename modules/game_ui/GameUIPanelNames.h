@@ -12,7 +12,6 @@ inline constexpr const char* kHomePanel = GameUINames::home_panel;
 inline constexpr const char* kGamePanel = GameUINames::game_panel;
 inline constexpr const char* kControlsPanel = GameUINames::truck_control_ui;
 
-
 // Only these panels use them.
 inline constexpr const char* kRwTypeVehicle = "vehicle";
 inline constexpr const char* kRwTypeLevelReward = "level_reward";
