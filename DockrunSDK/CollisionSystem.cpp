@@ -5,7 +5,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/Clock.h"
 #include "modules/level_system/LevelSystemNames.h"
-#include "runtime/APISystem.h"
+#include "runtime/WireCalls.h"
 
 CollisionSystem* CollisionSystem::instance = nullptr;
 
@@ -29,7 +29,7 @@ void CollisionSystem::Update() {
 
 void CollisionSystem::Hurt(int32_t damage_num) {
   if (!is_behurt) return;
-  if (APISystem::instance) APISystem::instance->CallAPI(LevelSystemNames::level_system, LevelSystemNames::get_hurt, Content({damage_num}));
+  Call(LevelSystemNames::get_hurt, damage_num);
   is_behurt = false;
 }
 
@@ -38,10 +38,7 @@ void CollisionSystem::RemoveLastGameOBJ() {
   if (!last) return;
   // After a defeat by time the truck stands wherever it was; the last thing it touched may be a
   // car that merely brushed it long ago and is part of the level's show. Only a wreck clears it.
-  if (APISystem::instance) {
-    const Variant by_time = APISystem::instance->CallAPI(LevelSystemNames::level_system, LevelSystemNames::get_defeat_type, nullptr);
-    if (by_time.is_bool() && by_time.AsBool()) return;
-  }
+  if (Call(LevelSystemNames::get_defeat_type)) return;
   // The level's boundary stays: hiding an air wall would let the revived truck drive off the level,
   // and a thin wall is nothing a truck could restart inside.
   if (last->GetComponent<AirWallComponent>()) return;

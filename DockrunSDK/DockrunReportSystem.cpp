@@ -7,7 +7,7 @@
 #include "engine/platform/DeviceInfo.h"
 #include "engine/core/Clock.h"
 #include "modules/level_system/LevelSystemNames.h"
-#include "runtime/APISystem.h"
+#include "runtime/WireCalls.h"
 
 DockrunReportSystem* DockrunReportSystem::Instance = nullptr;
 
@@ -110,15 +110,14 @@ void DockrunReportSystem::GameCrash() {
 void DockrunReportSystem::ProgressResult() {
   const DockrunSaveSystem& s = Save();
   const float level_time = Now() - s.game_length;
-  const Variant health = APISystem::instance ? APISystem::instance->CallAPI(LevelSystemNames::level_system, LevelSystemNames::get_player_health, nullptr)
-                                             : Variant();
+  const int32_t health = Call(LevelSystemNames::get_player_health);
   EventValue v = CreateDefaultEventValue();
   v.emplace_back("result", s.result);
   v.emplace_back("game_length", F2(level_time));
   v.emplace_back("crash_num", I(s.crash_num));
   v.emplace_back("operate_num", I(s.operate_num));
   v.emplace_back("gear_num", I(s.gear_num));
-  v.emplace_back("health", I(health.is_int() ? health.AsInt() : 0));
+  v.emplace_back("health", I(health));
   // A level that ends in its first instant has no time to divide by.
   v.emplace_back("level_fps", F2(level_time > 0 ? static_cast<float>(s.fps_count) / level_time : 0.0f));
   v.emplace_back("star", I(s.star));

@@ -5,23 +5,21 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/Clock.h"
+#include "modules/truck_control_ui/TruckControlUINames.h"
 #include "runtime/MsgSystem.h"
-
-namespace {
-constexpr const char* kOnFirstClick = "OnFirstClick";
-}
+#include "runtime/WireCalls.h"
 
 void DockrunSignalLight::OnEnable() {
   if (MsgSystem::instance)
-    MsgSystem::instance->RegistMsgAction(kOnFirstClick, MakeCallback(this, &DockrunSignalLight::OnFirstClick), "", 0);
+    RegistReceiver(*MsgSystem::instance, TruckControlUINames::OnFirstClick, this, &DockrunSignalLight::OnFirstClick);
 }
 
 void DockrunSignalLight::OnDisable() {
   if (MsgSystem::instance)
-    MsgSystem::instance->RemoveMsgAction(kOnFirstClick, MakeCallback(this, &DockrunSignalLight::OnFirstClick));
+    RemoveReceiver(*MsgSystem::instance, TruckControlUINames::OnFirstClick, this, &DockrunSignalLight::OnFirstClick);
 }
 
-void DockrunSignalLight::OnFirstClick(const ContentArray&) { is_game_start = true; }
+void DockrunSignalLight::OnFirstClick() { is_game_start = true; }
 
 void DockrunSignalLight::Start() {
   time_rote = timer;

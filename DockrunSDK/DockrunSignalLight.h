@@ -2,7 +2,6 @@
 #include "engine/core/Component.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Graphic.h"
-#include "runtime/Variant.h"
 
 /// A level's traffic light: red and green phases of `timer` seconds with a countdown, started by the
 /// player's first control; every switch to red sends the crossing car from start_pos towards end_pos
@@ -25,7 +24,7 @@ class DockrunSignalLight : public engine::Component {
   bool is_game_start = false;
 
   /// The player's first control: the phases start.
-  void OnFirstClick(const ContentArray& content);
+  void OnFirstClick();
 
  protected:
   engine::ParentFieldsReflected ReflectFields(engine::FieldVisitor& v) override;

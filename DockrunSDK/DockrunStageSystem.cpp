@@ -11,14 +11,16 @@
 #include "engine/core/World.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/core/Clock.h"
+#include "modules/camera_control_system/CameraControlSystemNames.h"
+#include "modules/game_ui/GameUINames.h"
 #include "modules/level_system/LevelSystemNames.h"
 #include "modules/truck_control/TruckControlNames.h"
 #include "modules/truck_game_logic/TruckGameLogicNames.h"
 #include "modules/truck_system/TruckSystemNames.h"
+#include "modules/unlock_vehicle/UnlockVehicleNames.h"
 #include "presentation/StageSystem.h"
 #include "presentation/UIItem.h"
 #include "presentation/UISystem.h"
-#include "runtime/APISystem.h"
 #include "runtime/MsgSystem.h"
 #include "runtime/WireCalls.h"
 
@@ -28,13 +30,8 @@ int32_t DockrunStageSystem::start_level_override = 0;
 namespace {
 using N = LevelFlowNames;
 using L = LevelSystemNames;
+using U = GameUINames;
 
-Variant Call(const char* system, const char* function, const ContentArray& param = nullptr) {
-  return APISystem::instance ? APISystem::instance->CallAPI(system, function, param) : Variant();
-}
-void Send(const char* msg) {
-  if (MsgSystem::instance) MsgSystem::instance->SendMsg(msg, nullptr);
-}
 bool HasReceivers(const char* msg) {
   if (!MsgSystem::instance) return false;
   auto it = MsgSystem::instance->msg_recievers.find(msg);
@@ -42,8 +39,7 @@ bool HasReceivers(const char* msg) {
 }
 // The level list's length, or -1 when there is no level system to ask.
 int32_t LevelCount() {
-  Variant count = Call(L::level_system, L::get_level_list_count);
-  return count.is_int() ? count.AsInt() : -1;
+  return TryCall(L::get_level_list_count).value_or(-1);
 }
 }  // namespace
 
@@ -64,7 +60,7 @@ void DockrunStageSystem::BuildLevel() {
   save.progress_levelloading_load_time_start = engine::Time::realtime_since_startup();
   const int32_t id = save.ReadData().level_id;
   AddLevel(id);
-  Call(L::level_system, L::build_level, Content({LevelName(id)}));
+  Call(L::build_level, LevelName(id));
 }
 
 void DockrunStageSystem::AddLevel(int32_t level_id) {
@@ -73,7 +69,7 @@ void DockrunStageSystem::AddLevel(int32_t level_id) {
   // Each pass must grow the list: a list the level system cannot extend (or no level system)
   // ends the loop instead of spinning for ever.
   for (int32_t count = LevelCount(); count >= 0 && level_id >= count - 5;) {
-    Call(L::level_system, L::add_random_level_config);
+    Call(L::add_random_level_config);
     const int32_t grown = LevelCount();
     if (grown <= count) {
       engine::Log::Warning("the level list cannot grow past " + std::to_string(count) + " levels (level " +
@@ -94,7 +90,7 @@ void DockrunStageSystem::LoadNextLevel() {
   save.level_id = std::min(id + 1, LevelRange::kLast);
   save.SaveData();
   levels_skipped_ = 0;
-  Call(TruckGameLogicNames::system, TruckGameLogicNames::set_is_finsh_false);
+  Call(TruckGameLogicNames::set_is_finsh_false);
   BuildLevel();
 }
 
@@ -103,7 +99,7 @@ void DockrunStageSystem::ResetCurrentLevel() {
   save.level_id = save.ReadData().level_id;
   save.SaveData();
   levels_skipped_ = 0;
-  Call(TruckGameLogicNames::system, TruckGameLogicNames::set_is_finsh_false);
+  Call(TruckGameLogicNames::set_is_finsh_false);
   BuildLevel();
 }
 
@@ -135,15 +131,15 @@ engine::Routine DockrunStageSystem::UnLoadStageRoutine(std::string scene_name, b
   const engine::RoutineHandle clearing = StartRoutine(ClearLevel(stage_scene));
   co_await clearing;
 
-  UISystem::ShowUI(N::victory_panel, false);
-  UISystem::ShowUI(N::home_panel, true);
-  UISystem::ShowUI(N::game_panel, true);
-  UISystem::ShowUI(N::truck_control_ui, false);
+  UISystem::ShowUI(U::victory_panel, false);
+  UISystem::ShowUI(U::home_panel, true);
+  UISystem::ShowUI(U::game_panel, true);
+  UISystem::ShowUI(U::truck_control_ui, false);
 
   // The vehicle mall answers "open_truck_unlock" with ShopLoadNextLevel; without a mall the loop
   // goes on directly.
-  if (HasReceivers(N::open_truck_unlock))
-    MsgSystem::instance->SendMsg(N::open_truck_unlock, Content({is_next}));
+  if (HasReceivers(UnlockVehicleNames::open_truck_unlock.name))
+    Send(UnlockVehicleNames::open_truck_unlock, is_next);
   else
     ShopLoadNextLevel(is_next);
 }
@@ -151,8 +147,8 @@ engine::Routine DockrunStageSystem::UnLoadStageRoutine(std::string scene_name, b
 engine::Routine DockrunStageSystem::ClearLevel(engine::Scene* stage_scene) {
   Send(N::build_before);
   Call(TruckControlNames::chear_truck_control_list);
-  Call(N::camera_control_system, N::set_pause, Content({true}));
-  Call(TruckSystemNames::truck_system, TruckSystemNames::delete_destory_truck);
+  Call(CameraControlSystemNames::set_pause, true);
+  Call(TruckSystemNames::delete_destory_truck);
 
   // What the scene does not take with it goes by itself: a template stage and the level's elements.
   engine::World& world = *engine::World::Current();
@@ -160,7 +156,7 @@ engine::Routine DockrunStageSystem::ClearLevel(engine::Scene* stage_scene) {
   auto outside_stage_scene = [stage_scene](engine::GameObject* g) {
     return g && !g->destroying() && (!stage_scene || g->scene() != stage_scene);
   };
-  auto* elements = Call(L::level_system, L::get_current_elements).As<engine::GameObject>();
+  engine::GameObject* elements = Call(L::get_current_elements);
   if (outside_stage_scene(elements)) world.Destroy(elements);
   if (StageItem* stage = stages ? stages->current_stage.Get() : nullptr;
       stage && stage->transform()->parent() == stages->transform() && outside_stage_scene(stage->game_object()))
@@ -214,9 +210,9 @@ void DockrunStageSystem::CheckLevelType(const std::string& level_type) {
   const bool middle_time = level_type == "teach_03" || level_type == "normal" || level_type == "reward";
   if (teach_12 || middle_time) {
     engine::Log::Info("当前关卡类型为" + level_type);
-    UISystem::ShowUI(N::teaching_panel, false);
-    Send(N::game_ui_hide_all_panels);
-    if (middle_time) Send(N::game_ui_set_time_to_middle);
+    UISystem::ShowUI(U::teaching_panel, false);
+    Send(U::game_ui_hide_all_panels);
+    if (middle_time) Send(U::game_ui_set_time_to_middle);
     save.level_status = level_type == "reward" ? "reward" : "normal";
   }
   if (!save.next_level_status.empty()) {
@@ -230,20 +226,20 @@ void DockrunStageSystem::LevelReady() {
   if (type != "teach_01" && type != "teach_02" && type != "teach_03" && type != "normal" && type != "reward") return;
   engine::Log::Info("当前关卡类型为" + type);
   if (type == "teach_01" || type == "teach_02") {
-    Send(N::game_ui_show_all_panels);
-    Send(N::game_ui_after_animation_end);
-    UISystem::ShowUI(N::teaching_panel, true);
-    Send(type == "teach_01" ? N::game_ui_on_show_teaching_steering : N::game_ui_on_show_teaching_gears);
+    Send(U::game_ui_show_all_panels);
+    Send(U::game_ui_after_animation_end);
+    UISystem::ShowUI(U::teaching_panel, true);
+    Send(type == "teach_01" ? U::game_ui_on_show_teaching_steering : U::game_ui_on_show_teaching_gears);
   } else if (type == "teach_03") {
-    UISystem::ShowUI(N::teaching_panel, true);
-    Send(N::game_ui_move_box_time);
+    UISystem::ShowUI(U::teaching_panel, true);
+    Send(U::game_ui_move_box_time);
   } else if (type == "normal") {
-    UISystem::ShowUI(N::teaching_panel, true);
-    Send(N::game_ui_move_box_time_without_teaching);
+    UISystem::ShowUI(U::teaching_panel, true);
+    Send(U::game_ui_move_box_time_without_teaching);
   } else {
-    UISystem::ShowUI(N::bonus_panel, true);
-    Send(N::game_ui_on_show_bonus_panel);
-    Send(N::game_ui_move_box_time_without_teaching);
+    UISystem::ShowUI(U::bonus_panel, true);
+    Send(U::game_ui_on_show_bonus_panel);
+    Send(U::game_ui_move_box_time_without_teaching);
   }
 }
 

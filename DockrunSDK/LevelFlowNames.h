@@ -1,40 +1,17 @@
 #pragma once
+#include "runtime/WireDescriptors.h"
 
-/// Names that the level flow (the stage controller, the level system, the timer and the effects)
-/// reaches and that no module of the build defines yet: the gameplay camera, the game UI's messages
-/// and panels, the vehicle mall's message and the truck's camera points. (The truck, control and
-/// gameplay rules modules' names are in their own names headers.)
+/// Names of the level flow that are no module's own: the stage controller's word that a level is
+/// being cleared, the finishing show's camera effects and the truck's camera points. (The modules'
+/// names, the game UI's panels and messages among them, are in their own names headers.)
 struct LevelFlowNames {
-  // The gameplay camera's system and functions.
-  static constexpr const char* camera_control_system = "camera_control_system";
-  static constexpr const char* build_camera_control_system = "build_camera_control_system";
-  static constexpr const char* set_pause = "set_pause";
+  /// A level is being cleared: the panels go back to the home screen.
+  static constexpr NamedMessage<> build_before{"build_before"};
+  /// The finishing show's camera effect starts on the truck's camera, then moves to its end point.
+  static constexpr NamedMessage<> add_camera_fx{"add_camera_fx"};
+  static constexpr NamedMessage<> add_camera_fx_switch{"add_camera_fx_switch"};
 
-  // Messages.
-  static constexpr const char* build_before = "build_before";
-  static constexpr const char* open_truck_unlock = "open_truck_unlock";
-  static constexpr const char* game_ui_update_time_text = "game_ui_update_time_text";
-  static constexpr const char* game_ui_hide_all_panels = "game_ui_hide_all_panels";
-  static constexpr const char* game_ui_show_all_panels = "game_ui_show_all_panels";
-  static constexpr const char* game_ui_set_time_to_middle = "game_ui_set_time_to_middle";
-  static constexpr const char* game_ui_after_animation_end = "game_ui_after_animation_end";
-  static constexpr const char* game_ui_on_show_teaching_steering = "game_ui_on_show_teaching_steering";
-  static constexpr const char* game_ui_on_show_teaching_gears = "game_ui_on_show_teaching_gears";
-  static constexpr const char* game_ui_move_box_time = "game_ui_move_box_time";
-  static constexpr const char* game_ui_move_box_time_without_teaching = "game_ui_move_box_time_without_teaching";
-  static constexpr const char* game_ui_on_show_bonus_panel = "game_ui_on_show_bonus_panel";
-  static constexpr const char* add_camera_fx = "add_camera_fx";
-  static constexpr const char* add_camera_fx_switch = "add_camera_fx_switch";
-
-  // Panels.
-  static constexpr const char* victory_panel = "victory_panel";
-  static constexpr const char* home_panel = "home_panel";
-  static constexpr const char* game_panel = "game_panel";
-  static constexpr const char* truck_control_ui = "truck_control_ui";
-  static constexpr const char* teaching_panel = "teaching_panel";
-  static constexpr const char* bonus_panel = "bonus_panel";
-
-  // Named points.
+  // Named points of the truck.
   static constexpr const char* camera_01 = "camera_01";
   static constexpr const char* cm_end = "cm_end";
 };

@@ -6,17 +6,16 @@
 #include "engine/math/Mathf.h"
 #include "engine/core/Clock.h"
 #include "modules/truck_control/TruckControler.h"
-#include "runtime/APISystem.h"
+#include "modules/truck_system/TruckSystemNames.h"
 #include "runtime/CommonInfo.h"
+#include "runtime/WireCalls.h"
 
 float TimeLineTruckStraightenTheSteeringWheel::YawGap(float trailer_yaw, float truck_yaw) {
   return std::abs(engine::Mathf::DeltaAngle(truck_yaw, trailer_yaw));
 }
 
 void TimeLineTruckStraightenTheSteeringWheel::Update() {
-  const Variant truck =
-      APISystem::instance ? APISystem::instance->CallAPI("truck_system", "get_current_truck", nullptr) : Variant();
-  auto* truck_object = truck.is_object() ? truck.As<engine::GameObject>() : nullptr;
+  engine::GameObject* truck_object = Call(TruckSystemNames::get_current_truck);
   current_truck = truck_object;
   CommonInfo* info = truck_object ? truck_object->GetComponent<CommonInfo>() : nullptr;
   engine::Transform* tractor = info ? info->GetPoint("truck") : nullptr;

@@ -1,11 +1,10 @@
 #include "DockrunSDK/TimeSystem.h"
 
-#include "DockrunSDK/LevelFlowNames.h"
 #include "engine/core/Log.h"
 #include "engine/core/Clock.h"
+#include "modules/game_ui/GameUINames.h"
 #include "modules/level_system/LevelSystemNames.h"
-#include "runtime/APISystem.h"
-#include "runtime/MsgSystem.h"
+#include "runtime/WireCalls.h"
 
 TimeSystem* TimeSystem::instance = nullptr;
 
@@ -25,7 +24,7 @@ std::string TimeSystem::TimerText(float timer) {
 }
 
 void TimeSystem::SyncToUI() {
-  if (MsgSystem::instance) MsgSystem::instance->SendMsg(LevelFlowNames::game_ui_update_time_text, Content({TimerText(current_timer)}));
+  Send(GameUINames::game_ui_update_time_text, TimerText(current_timer));
 }
 
 void TimeSystem::Update() {
@@ -40,7 +39,6 @@ void TimeSystem::CountDownEnd() {
   current_timer = 0;
   is_start_countdown = false;
   engine::Log::Info("执行失败逻辑");
-  if (APISystem::instance)
-    APISystem::instance->CallAPI(LevelSystemNames::level_system, LevelSystemNames::set_defeat_type, Content({true}));
-  if (MsgSystem::instance) MsgSystem::instance->SendMsg(LevelSystemNames::game_defeat, nullptr);
+  Call(LevelSystemNames::set_defeat_type, true);
+  Send(LevelSystemNames::game_defeat);
 }

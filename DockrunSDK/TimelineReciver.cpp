@@ -5,8 +5,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "presentation/CameraSystem.h"
-#include "runtime/APISystem.h"
+#include "modules/truck_system/TruckSystemNames.h"
 #include "runtime/CommonInfo.h"
+#include "runtime/WireCalls.h"
 
 namespace {
 // The stage controller's entry for "play can begin".
@@ -15,9 +16,7 @@ void StageLevelReady() {
 }
 
 CommonInfo* CurrentTruck() {
-  if (!APISystem::instance) return nullptr;
-  const Variant truck = APISystem::instance->CallAPI("truck_system", "get_current_truck", nullptr);
-  auto* g = truck.is_object() ? truck.As<engine::GameObject>() : nullptr;
+  engine::GameObject* g = Call(TruckSystemNames::get_current_truck);
   return g ? g->GetComponent<CommonInfo>() : nullptr;
 }
 

@@ -18,15 +18,19 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Graphic.h"
+#include "modules/audio_logic/AudioLogicNames.h"
+#include "modules/game_ui/GameUINames.h"
 #include "modules/level_system/LevelSystemNames.h"
 #include "modules/truck_control/TruckControler.h"
+#include "modules/truck_game_logic/TruckGameLogicNames.h"
 #include "modules/truck_system/TruckSystemNames.h"
+#include "modules/vibrate_logic/VibrateLogicNames.h"
 #include "presentation/UIItem.h"
 #include "presentation/UIItemInfo.h"
 #include "presentation/UISystem.h"
-#include "runtime/APISystem.h"
 #include "runtime/CommonInfo.h"
 #include "runtime/MsgSystem.h"
+#include "runtime/WireCalls.h"
 
 namespace {
 
@@ -37,9 +41,7 @@ std::string PlainDecimal(float value) {
 }
 
 CommonInfo* CurrentTruck() {
-  if (!APISystem::instance) return nullptr;
-  const Variant truck = APISystem::instance->CallAPI(TruckSystemNames::truck_system, TruckSystemNames::get_current_truck, nullptr);
-  auto* g = truck.is_object() ? truck.As<engine::GameObject>() : nullptr;
+  engine::GameObject* g = Call(TruckSystemNames::get_current_truck);
   return g ? g->GetComponent<CommonInfo>() : nullptr;
 }
 
@@ -60,10 +62,6 @@ T* Marker(const engine::Collision& c) {
   return c.collider ? c.collider->game_object()->GetComponent<T>() : nullptr;
 }
 
-void Send(const char* msg, const ContentArray& content = nullptr) {
-  if (MsgSystem::instance) MsgSystem::instance->SendMsg(msg, content);
-}
-
 engine::GameObject* Entity(const engine::Collision& c) {
   return c.game_object ? c.game_object : (c.collider ? c.collider->game_object() : nullptr);
 }
@@ -80,15 +78,15 @@ void ShowGoldOnVictoryPanel(int32_t gold) {
 void TruckCollisibleComponent::OnEnable() {
   is_game = false;
   if (MsgSystem::instance)
-    MsgSystem::instance->RegistMsgAction("game_state", MakeCallback(this, &TruckCollisibleComponent::OnGameState));
+    RegistReceiver(*MsgSystem::instance, TruckGameLogicNames::game_state, this, &TruckCollisibleComponent::OnGameState);
 }
 
 void TruckCollisibleComponent::OnDisable() {
   if (MsgSystem::instance)
-    MsgSystem::instance->RemoveMsgAction("game_state", MakeCallback(this, &TruckCollisibleComponent::OnGameState));
+    RemoveReceiver(*MsgSystem::instance, TruckGameLogicNames::game_state, this, &TruckCollisibleComponent::OnGameState);
 }
 
-void TruckCollisibleComponent::OnGameState(const ContentArray& content) { is_game = At(content, 0).AsBool(); }
+void TruckCollisibleComponent::OnGameState(bool over) { is_game = over; }
 
 void TruckCollisibleComponent::OnCollisionEnter(const engine::Collision& collision) {
   if (is_game) return;
@@ -109,16 +107,13 @@ void TruckCollisibleComponent::OnAiCarComponent(const engine::Collision& contact
   auto* car = Marker<AiCarComponent>(contact);
   if (!car) return;
   OnHit(contact, car->damage_num);
-  if (APISystem::instance) {
-    const Variant elements = APISystem::instance->CallAPI(LevelSystemNames::level_system, LevelSystemNames::get_current_elements, nullptr);
-    auto* g = elements.is_object() ? elements.As<engine::GameObject>() : nullptr;
-    CommonInfo* info = g ? g->GetComponent<CommonInfo>() : nullptr;
-    if (engine::Transform* light = info ? info->GetPoint("signal_light") : nullptr) LevelServiceLinks::StopSignalLight(light);
-  }
+  engine::GameObject* elements = Call(LevelSystemNames::get_current_elements);
+  CommonInfo* info = elements ? elements->GetComponent<CommonInfo>() : nullptr;
+  if (engine::Transform* light = info ? info->GetPoint("signal_light") : nullptr) LevelServiceLinks::StopSignalLight(light);
   engine::Log::Info("碰到ai_car");
   CountCrash("aicar_" + Entity(contact)->name);
   OnCollisionEffect(contact);
-  Send("OpenCrashShake");
+  Send(VibrateLogicNames::OpenCrashShake);
 }
 
 void TruckCollisibleComponent::OnObstacleComponent(const engine::Collision& contact) {
@@ -128,7 +123,7 @@ void TruckCollisibleComponent::OnObstacleComponent(const engine::Collision& cont
   OnHit(contact, obstacle->damage_num);
   CountCrash("obstacle_" + Entity(contact)->name);
   OnCollisionEffect(contact);
-  Send("OpenCrashShake");
+  Send(VibrateLogicNames::OpenCrashShake);
 }
 
 void TruckCollisibleComponent::OnAirWallComponent(const engine::Collision& contact) {
@@ -137,7 +132,7 @@ void TruckCollisibleComponent::OnAirWallComponent(const engine::Collision& conta
   OnHit(contact, wall->damage_num);
   CountCrash("airwall_" + Entity(contact)->name);
   OnCollisionEffect(contact);
-  Send("OpenCrashShake");
+  Send(VibrateLogicNames::OpenCrashShake);
 }
 
 void TruckCollisibleComponent::OnHit(const engine::Collision& contact, int32_t damage_num) {
@@ -154,7 +149,7 @@ void TruckCollisibleComponent::CountCrash(const std::string& crash_type) {
 void TruckCollisibleComponent::OnCollisionEffect(const engine::Collision& contact) {
   if (DockrunSaveSystem::instance) DockrunSaveSystem::instance->crash_num += 1;
   CommonInfo* truck = CurrentTruck();
-  Send("game_ui_trigger_red_vfx");
+  Send(GameUINames::game_ui_trigger_red_vfx);
   if (contact.contacts.empty()) return;
   const engine::Vector3 point = contact.contacts.front().point;
   if (engine::Transform* vfx = truck ? truck->GetPoint("hit_vfx") : nullptr) {
@@ -162,7 +157,7 @@ void TruckCollisibleComponent::OnCollisionEffect(const engine::Collision& contac
     vfx->SetPositionAndRotation(point, engine::Quaternion::LookRotation(point.Normalized()));
     if (auto* p = vfx->game_object()->GetComponent<engine::ParticleSystem>()) p->Play();
   }
-  Send("PlayEffect", Content({"CrashSound", point}));
+  Send(AudioLogicNames::PlayEffect, Content({"CrashSound", point}));
 }
 
 void TruckCollisibleComponent::OnTriggerEnter(engine::Collider* other) {
@@ -179,10 +174,10 @@ void TruckCollisibleComponent::OnTriggerEnter(engine::Collider* other) {
     entity->SetActive(false);
     engine::Log::Info("碰到道具");
     CountCrash("item_" + entity->name);
-    Send("OpenCashShake");
+    Send(VibrateLogicNames::OpenCashShake);
     engine::Rigidbody* body = TruckBody(CurrentTruck());
     const engine::Vector3 from = body ? body->transform()->position() : transform()->position();
-    Send("PlayEffect", Content({"CashSound", other->ClosestPoint(from)}));
+    Send(AudioLogicNames::PlayEffect, Content({"CashSound", other->ClosestPoint(from)}));
   }
   if (entity->GetComponent<AiCarComponent>()) {
     CommonInfo* truck = CurrentTruck();

@@ -35,7 +35,8 @@ class TruckCollisibleComponent : public engine::Component, public engine::Collis
   void OnDisable() override;
 
  private:
-  void OnGameState(const ContentArray& content);
+  /// "game_state": whether the level is over (touches then count for nothing).
+  void OnGameState(bool over);
   void CountCrash(const std::string& crash_type);
   void OnHit(const engine::Collision& contact, int32_t damage_num);
 };

@@ -3,7 +3,7 @@
 #include "ads_behavior/AdsBehaviorNames.h"
 #include "engine/core/Log.h"
 #include "engine/sdk_standins/AdMediationSdk.h"
-#include "runtime/MsgSystem.h"
+#include "runtime/WireCalls.h"
 
 engine::ParentFieldsReflected AdsMediationInitor::ReflectFields(engine::FieldVisitor& v) {
   const auto parents = Component::ReflectFields(v);
@@ -14,7 +14,7 @@ engine::ParentFieldsReflected AdsMediationInitor::ReflectFields(engine::FieldVis
 void AdsMediationInitor::Start() {
   engine::AdMediationSdk& sdk = engine::AdMediationSdk::Current();
   subscription_ = sdk.SubscribeInitialized([] {
-    if (MsgSystem::instance) MsgSystem::instance->SendBulletinMsg(AdsBehaviorNames::ads_system_max_init_success, EmptyContent());
+    SendBulletin(AdsBehaviorNames::ads_system_max_init_success);
   });
   sdk.SetSdkKey(sdk_key);
   engine::Log::Info("正在初始化");

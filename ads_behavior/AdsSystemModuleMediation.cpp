@@ -10,6 +10,7 @@
 #include "engine/sdk_standins/AdMediationSdk.h"
 #include "engine/core/Clock.h"
 #include "runtime/MsgSystem.h"
+#include "runtime/WireCalls.h"
 
 using engine::AdError;
 using engine::AdKind;
@@ -48,21 +49,22 @@ std::string AdsSystemModuleMediation::GetItemName() { return mediation_item_name
 void AdsSystemModuleMediation::OnLoaded() {
   if (!AdsSystem::instance) throw std::logic_error("ads_behavior: the AdsSystem singleton is missing from the scene");
   AdsSystem::instance->RegistItem(this);
-  MsgSystem::instance->RegistMsgAction(AdsBehaviorNames::ads_system_max_init_success,
-                                       MakeCallback(this, &AdsSystemModuleMediation::OnAdsSystemInitSuccess));
-  MsgSystem::instance->RegistMsgAction(AdsBehaviorNames::ads_system_max_init, MakeCallback(this, &AdsSystemModuleMediation::OnAdsSystemInit));
+  RegistReceiver(*MsgSystem::instance, AdsBehaviorNames::ads_system_max_init_success, this,
+                 &AdsSystemModuleMediation::OnAdsSystemInitSuccess);
+  RegistReceiver(*MsgSystem::instance, AdsBehaviorNames::ads_system_max_init, this, &AdsSystemModuleMediation::OnAdsSystemInit);
 }
 
-void AdsSystemModuleMediation::OnAdsSystemInitSuccess(const ContentArray&) {
+void AdsSystemModuleMediation::OnAdsSystemInitSuccess() {
   is_sdk_init_success = true;
   if (is_sdk_init_msg) InitMediation();
 }
 
-void AdsSystemModuleMediation::OnAdsSystemInit(const ContentArray& content) {
+void AdsSystemModuleMediation::OnAdsSystemInit(const std::string&, const std::string& unit_in, const std::string& unit_rw,
+                                               const std::string& unit_open) {
   is_sdk_init_msg = true;
-  ad_unit_in = At(content, 1).AsString();
-  ad_unit_rw = At(content, 2).AsString();
-  ad_unit_open = At(content, 3).AsString();
+  ad_unit_in = unit_in;
+  ad_unit_rw = unit_rw;
+  ad_unit_open = unit_open;
   if (is_sdk_init_success) InitMediation();
 }
 

@@ -32,9 +32,11 @@ class AdsSystemModuleMediation : public AdsItem {
   /// Registers with the ads facade and for the two start messages.
   void OnLoaded();
   /// "ads_system_max_init_success": the SDK is initialised.
-  void OnAdsSystemInitSuccess(const ContentArray& content);
-  /// "ads_system_max_init": [SDK key (unused), interstitial, rewarded, app-open unit ids].
-  void OnAdsSystemInit(const ContentArray& content);
+  void OnAdsSystemInitSuccess();
+  /// "ads_system_max_init": the SDK key (the initialiser's own, unused here) and the interstitial,
+  /// rewarded and app-open unit ids.
+  void OnAdsSystemInit(const std::string& sdk_key, const std::string& unit_in, const std::string& unit_rw,
+                       const std::string& unit_open);
   /// Subscribes to each kind's events and loads the first ad of each: interstitial, rewarded, app-open.
   void InitMediation();
   /// Requests an interstitial for ad_unit_in.

@@ -8,6 +8,7 @@
 #include "engine/json/Json.h"
 #include "engine/sdk_standins/AttributionSdk.h"
 #include "runtime/MsgSystem.h"
+#include "runtime/WireCalls.h"
 
 void AttributionNameItem::Reflect(engine::FieldVisitor& v) {
   DOCKRUN_FIELD(v, name);
@@ -29,13 +30,13 @@ void BehaviorSystemModuleAttribution::OnLoaded() {
   if (!BehaviorSystem::instance)
     throw std::logic_error("ads_behavior: the BehaviorSystem singleton is missing from the scene");
   BehaviorSystem::instance->RegistItem(this);
-  MsgSystem::instance->RegistMsgAction(AdsBehaviorNames::behavior_system_adjust_init,
-                                       MakeCallback(this, &BehaviorSystemModuleAttribution::OnBehaviorSystemAttributionInit));
+  RegistReceiver(*MsgSystem::instance, AdsBehaviorNames::behavior_system_adjust_init, this,
+                 &BehaviorSystemModuleAttribution::OnBehaviorSystemAttributionInit);
 }
 
-void BehaviorSystemModuleAttribution::OnBehaviorSystemAttributionInit(const ContentArray& content) {
-  app_token = At(content, 0).AsString();
-  const std::string& table_text = At(content, 1).AsString();
+void BehaviorSystemModuleAttribution::OnBehaviorSystemAttributionInit(const std::string& token,
+                                                                      const std::string& table_text) {
+  app_token = token;
   // A broken table costs the event tokens, not the start: raising here would end the start-up
   // sequence's step and with it the ads and every module after it.
   try {

@@ -30,9 +30,9 @@ class BehaviorSystemModuleAttribution : public BehaviorItem {
 
   /// Registers with the analytics facade and for "behavior_system_adjust_init".
   void OnLoaded();
-  /// "behavior_system_adjust_init": [app token, text of the token table]. A table that cannot be read
-  /// is logged as an error and leaves the table empty; the SDK starts either way.
-  void OnBehaviorSystemAttributionInit(const ContentArray& content);
+  /// "behavior_system_adjust_init": the app token and the text of the token table. A table that
+  /// cannot be read is logged as an error and leaves the table empty; the SDK starts either way.
+  void OnBehaviorSystemAttributionInit(const std::string& token, const std::string& table_text);
   /// The mapped token of the event, else the event name itself.
   std::string GetEventToken(const std::string& behavior_name) const;
   std::string GetItemName() override;

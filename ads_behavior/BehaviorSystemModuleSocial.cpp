@@ -6,6 +6,7 @@
 #include "ads_behavior/BehaviorSystem.h"
 #include "engine/sdk_standins/SocialSdk.h"
 #include "runtime/MsgSystem.h"
+#include "runtime/WireCalls.h"
 
 std::string BehaviorSystemModuleSocial::GetItemName() { return "social"; }
 
@@ -13,11 +14,11 @@ void BehaviorSystemModuleSocial::OnLoaded() {
   if (!BehaviorSystem::instance)
     throw std::logic_error("ads_behavior: the BehaviorSystem singleton is missing from the scene");
   BehaviorSystem::instance->RegistItem(this);
-  MsgSystem::instance->RegistMsgAction(AdsBehaviorNames::behavior_system_facebook_init,
-                                       MakeCallback(this, &BehaviorSystemModuleSocial::OnBehaviorSystemSocialInit));
+  RegistReceiver(*MsgSystem::instance, AdsBehaviorNames::behavior_system_facebook_init, this,
+                 &BehaviorSystemModuleSocial::OnBehaviorSystemSocialInit);
 }
 
-void BehaviorSystemModuleSocial::OnBehaviorSystemSocialInit(const ContentArray&) { engine::SocialSdk::Current().Init(); }
+void BehaviorSystemModuleSocial::OnBehaviorSystemSocialInit() { engine::SocialSdk::Current().Init(); }
 
 void BehaviorSystemModuleSocial::BehaviorReport(const std::string& behavior_name, const BehaviorParam& behavior_param) {
   engine::SocialSdk& sdk = engine::SocialSdk::Current();

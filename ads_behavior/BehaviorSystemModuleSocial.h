@@ -10,8 +10,8 @@ class BehaviorSystemModuleSocial : public BehaviorItem {
  public:
   /// Registers with the analytics facade and for "behavior_system_facebook_init".
   void OnLoaded();
-  /// "behavior_system_facebook_init" (empty): initialises the social SDK.
-  void OnBehaviorSystemSocialInit(const ContentArray& content);
+  /// "behavior_system_facebook_init": initialises the social SDK.
+  void OnBehaviorSystemSocialInit();
   std::string GetItemName() override;
   /// Logs the event by name with its parameters when the social SDK is initialised; drops it otherwise.
   void BehaviorReport(const std::string& behavior_name, const BehaviorParam& behavior_param) override;

@@ -21,7 +21,10 @@
 #include "engine/ui/Selectable.h"
 #include "modules/game_ui/GameUIEffectPanel.h"
 #include "modules/game_ui/GameUINames.h"
+#include "modules/level_system/LevelSystemNames.h"
+#include "modules/truck_control_ui/TruckControlUINames.h"
 #include "presentation/UISystem.h"
+#include "runtime/WireCalls.h"
 
 namespace fs = std::filesystem;
 using names = GameUINames;
@@ -69,7 +72,7 @@ std::vector<Shot> Shots(int levels) {
     // Shown as a level after the first is entered, then filled by the first touch.
     g.StepUntilPlayable();
     if (UIItem* p = g.Panel(names::game_panel)) p->ShowItem();
-    g.Send(names::truck_control_ui_on_start_control, EmptyContent());
+    Send(TruckControlUINames::truck_control_ui_on_start_control);
     g.Step(60);
     return g.Shown(names::game_panel);
   });
@@ -112,7 +115,7 @@ std::vector<Shot> Shots(int levels) {
   });
   panel("panel_defeat.png", "defeat panel", 4, [](GalleryGame& g) {
     g.StepUntilPlayable();
-    g.Send(names::game_defeat);
+    Send(LevelSystemNames::game_defeat);
     g.Step(90);
     return g.Shown(names::defeat_panel);
   });
@@ -120,7 +123,7 @@ std::vector<Shot> Shots(int levels) {
     // The offer comes from the second start after a defeat; the player closes the ads retries show.
     g.StepUntilPlayable();
     for (int attempt = 0; attempt < 2 && !g.Shown(names::durability_panel); ++attempt) {
-      g.Send(names::game_defeat);
+      Send(LevelSystemNames::game_defeat);
       g.Step(60);
       g.Press(names::defeat_panel, "btn_retry");
       g.Step(10);

@@ -16,10 +16,14 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/Selectable.h"
 #include "modules/game_ui/GameUINames.h"
+#include "modules/level_system/LevelSystemNames.h"
+#include "modules/truck_control_ui/TruckControlUINames.h"
+#include "modules/truck_report_logic/TruckReportLogicNames.h"
+#include "modules/truck_system/TruckSystemNames.h"
 #include "presentation/UISystem.h"
-#include "runtime/APISystem.h"
 #include "runtime/CommonInfo.h"
 #include "runtime/MsgSystem.h"
+#include "runtime/WireCalls.h"
 
 namespace {
 
@@ -78,8 +82,9 @@ GalleryGame::GalleryGame(const std::string& data_dir, int level, int width, int 
   RegisterGameClasses();
   DockrunStageSystem::start_level_override = level;
   StartScene(engine_, services_, "");
-  MsgSystem::instance->RegistMsgAction("set_truck_rig", MsgAction::Of([this](const ContentArray&) { ++settled_; }));
-  MsgSystem::instance->RegistMsgAction(GameUINames::game_ui_after_animation_end,
+  MsgSystem::instance->RegistMsgAction(TruckReportLogicNames::set_truck_rig.name,
+                                       MsgAction::Of([this](const ContentArray&) { ++settled_; }));
+  MsgSystem::instance->RegistMsgAction(GameUINames::game_ui_after_animation_end.name,
                                        MsgAction::Of([this](const ContentArray&) { ++opened_; }));
   if (width > 0) renderer_ = std::make_unique<engine::Renderer>(engine_.assets());
 }
@@ -105,8 +110,6 @@ bool GalleryGame::StepUntil(const std::function<bool()>& done, float seconds) {
 
 void GalleryGame::Step(int frames) { engine_.StepFrames(frames); }
 
-void GalleryGame::Send(const char* message, const ContentArray& content) { MsgSystem::instance->SendMsg(message, content); }
-
 UIItem* GalleryGame::Panel(const char* name) const { return UISystem::instance ? UISystem::instance->GetUI(name) : nullptr; }
 
 bool GalleryGame::Shown(const char* name) const {
@@ -131,14 +134,11 @@ bool GalleryGame::Press(const char* panel, const char* button) {
 }
 
 engine::GameObject* GalleryGame::Truck() const {
-  return APISystem::instance ? APISystem::instance->CallAPI("truck_system", "get_current_truck", nullptr).As<engine::GameObject>()
-                             : nullptr;
+  return Call(TruckSystemNames::get_current_truck);
 }
 
 engine::Transform* GalleryGame::ElementsPoint(const char* name) const {
-  auto* elements = APISystem::instance
-                       ? APISystem::instance->CallAPI("level_system", "get_current_elements", nullptr).As<engine::GameObject>()
-                       : nullptr;
+  engine::GameObject* elements = Call(LevelSystemNames::get_current_elements);
   CommonInfo* info = elements ? elements->GetComponent<CommonInfo>() : nullptr;
   return info ? info->GetPoint(name) : nullptr;
 }
@@ -149,7 +149,7 @@ bool GalleryGame::ParkInFinish() {
   if (!truck || !finish) return false;
   // A bonus level's offer is answered first (as a tap on "play" would close it).
   if (Shown(GameUINames::bonus_panel)) Panel(GameUINames::bonus_panel)->HideItem();
-  Send(GameUINames::truck_control_ui_on_start_control, EmptyContent());
+  Send(TruckControlUINames::truck_control_ui_on_start_control);
   // Turned the least way that lines the tractor up with the bay, so a level parked nose-in or
   // backed in keeps its way round.
   CommonInfo* parts = truck->GetComponent<CommonInfo>();
@@ -168,7 +168,7 @@ bool GalleryGame::ParkInFinish() {
     truck->transform()->SetPosition(truck->transform()->position() + shift);
   }
   engine_.StepFrames(90);
-  Send(GameUINames::truck_control_ui_on_touch_begin, EmptyContent());
+  Send(TruckControlUINames::truck_control_ui_on_touch_begin);
   return true;
 }
 

@@ -8,7 +8,6 @@
 #include "app/GameStart.h"
 #include "app/TemporaryFolder.h"
 #include "engine/frame_loop/Engine.h"
-#include "runtime/Variant.h"
 
 namespace engine {
 class GameObject;
@@ -36,8 +35,6 @@ class GalleryGame {
   /// Steps until done() holds or seconds of frames have passed; whether it held.
   bool StepUntil(const std::function<bool()>& done, float seconds);
   void Step(int frames);
-  /// Sends a message on the game's message system.
-  void Send(const char* message, const ContentArray& content = nullptr);
   /// The panel of that name, or null; whether it is shown.
   UIItem* Panel(const char* name) const;
   bool Shown(const char* name) const;

@@ -16,16 +16,16 @@
 #include "engine/ui/Selectable.h"
 #include "DockrunSDK/CollisionSystem.h"
 #include "DockrunSDK/DockrunSaveSystem.h"
-#include "DockrunSDK/LevelFlowNames.h"
 #include "DockrunSDK/TimeSystem.h"
+#include "modules/game_ui/GameUINames.h"
 #include "modules/level_system/LevelSystem.h"
 #include "modules/level_system/LevelSystemNames.h"
 #include "modules/truck_control_ui/TruckControlUI.h"
 #include "modules/truck_game_logic/TruckGameLogic.h"
 #include "modules/truck_system/TruckSystemNames.h"
 #include "presentation/UISystem.h"
-#include "runtime/APISystem.h"
 #include "runtime/CommonInfo.h"
+#include "runtime/WireCalls.h"
 
 namespace {
 constexpr float kPi = 3.14159265f;
@@ -68,9 +68,7 @@ Autopilot::Autopilot(engine::Engine& engine, int last_level, std::function<void(
 Autopilot::~Autopilot() = default;
 
 engine::GameObject* Autopilot::Truck() const {
-  if (!APISystem::instance) return nullptr;
-  return APISystem::instance->CallAPI(TruckSystemNames::truck_system, TruckSystemNames::get_current_truck, nullptr)
-      .As<engine::GameObject>();
+  return Call(TruckSystemNames::get_current_truck);
 }
 
 int Autopilot::CurrentLevel() const {
@@ -251,7 +249,7 @@ void Autopilot::Step() {
   switch (phase_) {
     case Phase::WaitLevel: {
       // Whatever stands between this level and the next drive is pressed away, Next included.
-      const bool won = PanelShown(LevelFlowNames::victory_panel);
+      const bool won = PanelShown(GameUINames::victory_panel);
       if (finger_.tapping()) {
         finger_.Tap(nullptr);
         return;
@@ -270,7 +268,7 @@ void Autopilot::Step() {
       }
       const int level = CurrentLevel();
       const bool ready = truck && ui && logic && !logic->is_finsh && level > 0 && (level != level_ || again_) &&
-                         finger_.CanTouchWheel() && !PanelShown(LevelFlowNames::victory_panel) &&
+                         finger_.CanTouchWheel() && !PanelShown(GameUINames::victory_panel) &&
                          !PanelShown("defeat_panel");
       ready_frames_ = ready ? ready_frames_ + 1 : 0;
       if (ready_frames_ >= kReadyFrames) {
@@ -347,7 +345,7 @@ void Autopilot::Step() {
     case Phase::Finished: {
       if (PanelShown("defeat_panel")) {
         EndLevel(false, TimeSystem::instance && TimeSystem::instance->GetTimer() == 0 ? "out of time" : "wrecked");
-      } else if (PanelShown(LevelFlowNames::victory_panel)) {
+      } else if (PanelShown(GameUINames::victory_panel)) {
         EndLevel(true, "");
       }
       return;
@@ -374,8 +372,7 @@ void Autopilot::Step() {
     }
     case Phase::LeaveLevel: {
       // A lost level is left as the game leaves it for the next one.
-      if (APISystem::instance)
-        APISystem::instance->CallAPI(LevelSystemNames::level_system, LevelSystemNames::into_next_level, nullptr);
+      Call(LevelSystemNames::into_next_level);
       phase_ = Phase::WaitLevel;
       phase_frames_ = 0;
       return;

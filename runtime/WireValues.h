@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -10,18 +11,26 @@
 #include "runtime/Variant.h"
 
 // Between the typed arguments of a named function or message and the untyped values of its content
-// array: the types a descriptor may carry are the ones Variant boxes, and engine objects by pointer.
+// array: the types a descriptor may carry are the ones Variant boxes, engine objects by pointer and
+// records by shared pointer (Variant::Box; an empty pointer travels as null).
 namespace wire {
 
 template <class T>
 inline constexpr bool kIsObjectPointer =
     std::is_pointer_v<T> && std::is_base_of_v<engine::Object, std::remove_cv_t<std::remove_pointer_t<T>>>;
 
+template <class T>
+inline constexpr bool kIsRecord = false;
+template <class T>
+inline constexpr bool kIsRecord<std::shared_ptr<T>> = true;
+
 /// The untyped value of one typed argument.
 template <class T>
 Variant Pack(const T& value) {
   if constexpr (kIsObjectPointer<T>) {
     return Variant(static_cast<engine::Object*>(const_cast<std::remove_cv_t<std::remove_pointer_t<T>>*>(value)));
+  } else if constexpr (kIsRecord<T>) {
+    return value ? Variant::Box(value) : Variant();
   } else {
     static_assert(std::is_constructible_v<Variant, T>, "this type cannot travel in a content array");
     return Variant(value);
@@ -49,6 +58,8 @@ T Unpack(const Variant& value) {
     return value.AsColor();
   } else if constexpr (kIsObjectPointer<T>) {
     return value.As<std::remove_cv_t<std::remove_pointer_t<T>>>();
+  } else if constexpr (kIsRecord<T>) {
+    return value.AsRecord<typename T::element_type>();
   } else {
     static_assert(sizeof(T) == 0, "this type cannot travel in a content array");
   }

@@ -10,6 +10,7 @@
 #include "modules/audio_logic/AudioLogicNames.h"
 #include "presentation/AudioSystem.h"
 #include "runtime/MsgSystem.h"
+#include "runtime/WireCalls.h"
 
 AudioLogic* AudioLogic::instance = nullptr;
 
@@ -175,18 +176,18 @@ void AudioLogic::OnPlayEffect(const ContentArray& content) {
   }
 }
 
-void AudioLogic::OnPlayBGM(const ContentArray& content) { PlayBGM(At(content, 0).AsString()); }
+void AudioLogic::OnPlayBGM(const std::string& name) { PlayBGM(name); }
 
 void AudioLogic::OnEnable() {
   if (!MsgSystem::instance) return;
   MsgSystem::instance->RegistMsgAction(AudioLogicNames::PlayEffect, MakeCallback(this, &AudioLogic::OnPlayEffect));
-  MsgSystem::instance->RegistMsgAction(AudioLogicNames::PlayBGM, MakeCallback(this, &AudioLogic::OnPlayBGM));
+  RegistReceiver(*MsgSystem::instance, AudioLogicNames::PlayBGM, this, &AudioLogic::OnPlayBGM);
 }
 
 void AudioLogic::OnDisable() {
   if (!MsgSystem::instance) return;
   MsgSystem::instance->RemoveMsgAction(AudioLogicNames::PlayEffect, MakeCallback(this, &AudioLogic::OnPlayEffect));
-  MsgSystem::instance->RemoveMsgAction(AudioLogicNames::PlayBGM, MakeCallback(this, &AudioLogic::OnPlayBGM));
+  RemoveReceiver(*MsgSystem::instance, AudioLogicNames::PlayBGM, this, &AudioLogic::OnPlayBGM);
 }
 
 void AudioLogic::OnDestroy() {

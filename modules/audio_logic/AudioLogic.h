@@ -73,8 +73,8 @@ class AudioLogic : public ModuleItem {
 
   /// "PlayEffect" [name, optional point or object].
   void OnPlayEffect(const ContentArray& content);
-  /// "PlayBGM" [name].
-  void OnPlayBGM(const ContentArray& content);
+  /// "PlayBGM": the track of that sound name.
+  void OnPlayBGM(const std::string& name);
 
  protected:
   engine::ParentFieldsReflected ReflectFields(engine::FieldVisitor& v) override;

@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+
+#include "runtime/WireDescriptors.h"
 
 /// The audio logic's names on the wire, written once for the module and its senders: the module,
 /// the messages it hears and the sound names "PlayEffect" carries.
@@ -8,9 +11,11 @@ struct AudioLogicNames {
   /// Its configuration: the sound names and their clips' keys.
   static constexpr const char* audio_config = "audio_config";
 
-  // Heard.
+  // Heard. "PlayEffect" carries a sound name and, for some names, the object or the point (metres)
+  // it sounds from, so its content has no fixed types.
   static constexpr const char* PlayEffect = "PlayEffect";
-  static constexpr const char* PlayBGM = "PlayBGM";
+  /// A music track by its sound name.
+  static constexpr NamedMessage<std::string> PlayBGM{"PlayBGM"};
 
   // Sound names sent with "PlayEffect".
   static constexpr const char* GearSound = "GearSound";

@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Selectable.h"
 #include "modules/audio_logic/AudioLogicNames.h"
-#include "runtime/MsgSystem.h"
+#include "runtime/WireCalls.h"
 
 void ButtonClickSound::Awake() {
   auto* button = GetComponent<engine::Button>();
@@ -11,8 +11,7 @@ void ButtonClickSound::Awake() {
   engine::Handle<ButtonClickSound> self(this);
   button->on_click.AddListener([self] {
     ButtonClickSound* s = self.Get();
-    if (s && s->is_active_and_enabled() && MsgSystem::instance)
-      MsgSystem::instance->SendMsg(AudioLogicNames::PlayEffect, Content({s->sound_name}));
+    if (s && s->is_active_and_enabled()) Send(AudioLogicNames::PlayEffect, Content({s->sound_name}));
   });
 }
 

@@ -10,23 +10,23 @@
 #include "engine/json/NumberText.h"
 #include "engine/math/Mathf.h"
 #include "modules/camera_control_system/CameraControlSystemNames.h"
+#include "modules/level_system/LevelSystemNames.h"
+#include "modules/truck_control_ui/TruckControlUINames.h"
+#include "modules/truck_system/TruckSystemNames.h"
 #include "runtime/CommonInfo.h"
 #include "runtime/MsgSystem.h"
+#include "runtime/WireCalls.h"
 
-namespace names = camera_control_system_names;
+using Names = CameraControlSystemNames;
 
 namespace {
-CommonInfo* InfoOf(const Variant& v) {
-  auto* g = v.is_object() ? v.As<engine::GameObject>() : nullptr;
-  return g ? g->GetComponent<CommonInfo>() : nullptr;
-}
+CommonInfo* InfoOf(engine::GameObject* g) { return g ? g->GetComponent<CommonInfo>() : nullptr; }
 
 // The level's goal. The level build copies the elements' "finish_point" onto the current stage's
 // point of that name, so both name one transform; the camera takes it from the level's elements,
 // which are there whether or not the stage has a point of that name.
 engine::Transform* StageFinishPoint() {
-  if (!APISystem::instance) return nullptr;
-  CommonInfo* elements = InfoOf(APISystem::instance->CallAPI(names::kLevelSystem, names::kGetCurrentElements, nullptr));
+  CommonInfo* elements = InfoOf(Call(LevelSystemNames::get_current_elements));
   return elements ? elements->GetPoint("finish_point") : nullptr;
 }
 }  // namespace
@@ -57,25 +57,19 @@ void CameraControlSystem::ReadSettings() {
 void CameraControlSystem::OnLoaded() {
   is_pause = true;
   ReadSettings();
-  api_functions.Add(names::kBuildCameraControlSystem, [this](const ContentArray&) {
-    BuildCameraControlSystem();
-    return Variant();
-  });
-  api_functions.Add(names::kSetPause, [this](const ContentArray& p) {
-    is_pause = At(p, 0).AsBool();
-    return Variant(is_pause);
-  });
+  api_functions.Add(Names::build_camera_control_system, [this] { BuildCameraControlSystem(); });
+  api_functions.Add(Names::set_pause, [this](bool pause) { return is_pause = pause; });
   if (!APISystem::instance) throw std::logic_error("camera_control_system: no APISystem to register with");
   engine::Handle<CameraControlSystem> self(this);
-  APISystem::instance->RegistAPI(names::kSystemName, [self](const std::string& f, const ContentArray& p) {
+  APISystem::instance->RegistAPI(Names::camera_control_system, [self](const std::string& f, const ContentArray& p) {
     CameraControlSystem* s = self.Get();
     return s ? s->OnCameraControlSystemAPI(f, p) : Variant();
   });
   if (MsgSystem::instance) {
-    MsgSystem::instance->RegistMsgAction(names::kOnDragBegin,
-                                         MakeCallback(this, &CameraControlSystem::OnStartMotoring));
-    MsgSystem::instance->RegistMsgAction(names::kOnDragFinish,
-                                         MakeCallback(this, &CameraControlSystem::OnStopMotoring));
+    RegistReceiver(*MsgSystem::instance, TruckControlUINames::truck_control_ui_on_drag_begin, this,
+                   &CameraControlSystem::OnStartMotoring);
+    RegistReceiver(*MsgSystem::instance, TruckControlUINames::truck_control_ui_on_drag_finish, this,
+                   &CameraControlSystem::OnStopMotoring);
   }
 }
 
@@ -84,8 +78,7 @@ Variant CameraControlSystem::OnCameraControlSystemAPI(const std::string& functio
 }
 
 void CameraControlSystem::BuildCameraControlSystem() {
-  CommonInfo* truck =
-      APISystem::instance ? InfoOf(APISystem::instance->CallAPI(names::kTruckSystem, names::kGetCurrentTruck, nullptr)) : nullptr;
+  CommonInfo* truck = InfoOf(Call(TruckSystemNames::get_current_truck));
   engine::Transform* rig = truck ? truck->GetPoint("camera_01") : nullptr;
   camera_truck = rig ? rig->game_object()->GetComponent<engine::VirtualCamera>() : nullptr;
   camera_truck_composer = rig ? rig->game_object()->GetComponent<engine::CameraAim>() : nullptr;
@@ -123,12 +116,12 @@ void CameraControlSystem::UpdateCamera() {
   if (engine::CameraAim* aim = camera_truck_composer.Get()) aim->screen_y = screen_y;
 }
 
-void CameraControlSystem::OnStartMotoring(const ContentArray&) {
+void CameraControlSystem::OnStartMotoring() {
   const engine::Vector4& d = camera_truck_default_transposer;
   if (engine::CameraFollow* f = camera_truck_transposer.Get()) f->SetDamping(d.x, d.y, d.z, d.w);
 }
 
-void CameraControlSystem::OnStopMotoring(const ContentArray&) {
+void CameraControlSystem::OnStopMotoring() {
   if (engine::CameraFollow* f = camera_truck_transposer.Get()) f->SetDamping(damping_x, damping_y, damping_z, damping_yaw);
 }
 

@@ -49,9 +49,9 @@ class CameraControlSystem : public engine::Component {
   /// Moves the anchor and the look-at target and sets the goal's screen height for this frame.
   void UpdateCamera();
   /// The truck's own damping applies (a steering drag began).
-  void OnStartMotoring(const ContentArray& content);
+  void OnStartMotoring();
   /// The configured damping applies (the drag ended).
-  void OnStopMotoring(const ContentArray& content);
+  void OnStopMotoring();
 
  protected:
   engine::ParentFieldsReflected ReflectFields(engine::FieldVisitor& v) override;

@@ -1,22 +1,15 @@
 #pragma once
+#include "runtime/WireDescriptors.h"
 
-/// The names the gameplay camera is known by: its system and named functions, and the messages it hears.
-namespace camera_control_system_names {
+/// The gameplay camera's names on the wire: its module and system and its named functions. (The
+/// drag messages it hears are the driving controls', in TruckControlUINames.)
+struct CameraControlSystemNames {
+  /// The module (catalogue item and object name) and the system its named functions are registered under.
+  static constexpr const char* camera_control_system = "camera_control_system";
 
-inline constexpr const char* kSystemName = "camera_control_system";
-
-// Named functions.
-inline constexpr const char* kBuildCameraControlSystem = "build_camera_control_system";
-inline constexpr const char* kSetPause = "set_pause";
-
-// Heard: the driving controls' steering drag.
-inline constexpr const char* kOnDragBegin = "truck_control_ui_on_drag_begin";
-inline constexpr const char* kOnDragFinish = "truck_control_ui_on_drag_finish";
-
-// Named functions called.
-inline constexpr const char* kTruckSystem = "truck_system";
-inline constexpr const char* kGetCurrentTruck = "get_current_truck";
-inline constexpr const char* kLevelSystem = "level_system";
-inline constexpr const char* kGetCurrentElements = "get_current_elements";
-
-}  // namespace camera_control_system_names
+  // Named functions.
+  /// Binds the camera to the current truck's rig and points and to the level's goal.
+  static constexpr NamedFunction<void> build_camera_control_system{camera_control_system, "build_camera_control_system"};
+  /// Holds (true) or frees the camera's framing; the new value.
+  static constexpr NamedFunction<bool, bool> set_pause{camera_control_system, "set_pause"};
+};

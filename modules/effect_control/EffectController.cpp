@@ -5,17 +5,16 @@
 #include "engine/core/Transform.h"
 #include "engine/scene/Clone.h"
 #include "modules/truck_system/TruckSystemNames.h"
-#include "runtime/APISystem.h"
 #include "runtime/CommonInfo.h"
 #include "runtime/MsgSystem.h"
+#include "runtime/WireCalls.h"
 
 EffectController* EffectController::instance = nullptr;
 
 namespace {
 using N = LevelFlowNames;
 engine::Transform* TruckPoint(const char* name) {
-  if (!APISystem::instance) return nullptr;
-  auto* truck = APISystem::instance->CallAPI(TruckSystemNames::truck_system, TruckSystemNames::get_current_truck, nullptr).As<engine::GameObject>();
+  engine::GameObject* truck = Call(TruckSystemNames::get_current_truck);
   CommonInfo* info = truck ? truck->GetComponent<CommonInfo>() : nullptr;
   return info ? info->GetPoint(name) : nullptr;
 }
@@ -25,9 +24,8 @@ void EffectController::OnLoaded() {
   instance = this;
   if (auto* info = dynamic_cast<ModuleItemInfo*>(item_info.Get())) camera_fx = info->GetPoint("camera_fx");
   if (MsgSystem::instance) {
-    MsgSystem::instance->RegistMsgAction(N::add_camera_fx, MakeCallback(this, &EffectController::AddCameraFx), "", 0);
-    MsgSystem::instance->RegistMsgAction(N::add_camera_fx_switch,
-                                         MakeCallback(this, &EffectController::AddCameraFxSwitch), "", 0);
+    RegistReceiver(*MsgSystem::instance, N::add_camera_fx, this, &EffectController::AddCameraFx);
+    RegistReceiver(*MsgSystem::instance, N::add_camera_fx_switch, this, &EffectController::AddCameraFxSwitch);
   }
 }
 
@@ -35,7 +33,7 @@ void EffectController::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
-void EffectController::AddCameraFx(const ContentArray&) {
+void EffectController::AddCameraFx() {
   engine::Transform* fx_template = camera_fx.Get();
   engine::Transform* camera = TruckPoint(N::camera_01);
   if (!fx_template || !camera) return;
@@ -46,7 +44,7 @@ void EffectController::AddCameraFx(const ContentArray&) {
   fx = copy;
 }
 
-void EffectController::AddCameraFxSwitch(const ContentArray&) {
+void EffectController::AddCameraFxSwitch() {
   engine::GameObject* live = fx.Get();
   engine::Transform* end = TruckPoint(N::cm_end);
   if (live && end) live->transform()->SetParent(end, true);

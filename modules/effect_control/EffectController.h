@@ -2,7 +2,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "runtime/ModuleSystem.h"
-#include "runtime/Variant.h"
 
 /// The module "effect_control": puts a copy of the camera effect on the truck's follow camera when
 /// the truck is parked, and moves it to the ending camera when the ending show starts.
@@ -16,9 +15,9 @@ class EffectController : public ModuleItem {
   /// Reads camera_fx and registers "add_camera_fx" and "add_camera_fx_switch".
   void OnLoaded() override;
   /// A new active copy of camera_fx under the truck's "camera_01" point, at its origin.
-  void AddCameraFx(const ContentArray& content);
+  void AddCameraFx();
   /// Moves the last copy under the truck's "cm_end" point, keeping its world pose.
-  void AddCameraFxSwitch(const ContentArray& content);
+  void AddCameraFxSwitch();
   /// The live copy, or null.
   engine::GameObject* fx_object() const { return fx.Get(); }
 

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "DockrunSDK/LevelFlowNames.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -53,29 +54,27 @@ void GameUI::OnLoaded(ModuleItem* game_ui_item) {
   durability_panel =
       dynamic_cast<GameUIDurabilityPanel*>(AttachPanel(info, names::durability_panel, "GameUIDurabilityPanel"));
 
-  game_ui::Listen(this, names::build_before, &GameUI::UI_Panel_Reset);
+  game_ui::Listen(this, LevelFlowNames::build_before, &GameUI::UI_Panel_Reset);
   game_ui::Listen(this, names::game_ui_on_teaching_finish, &GameUI::OnTeachingFinish);
   game_ui::Listen(this, names::game_ui_update_time_text, &GameUI::UpdateTimeText);
   if (!UISystem::instance) throw std::logic_error("GameUI: no UISystem to register with");
   UISystem::instance->RegistUI(this);
 }
 
-void GameUI::UI_Panel_Reset(const ContentArray&) {
+void GameUI::UI_Panel_Reset() {
   game_ui::ShowPanel(names::home_panel);
   game_ui::HidePanel(names::game_panel);
   game_ui::HidePanel(names::victory_panel);
   game_ui::HidePanel(names::defeat_panel);
 }
 
-void GameUI::OnTeachingFinish(const ContentArray& param) {
+void GameUI::OnTeachingFinish() {
   game_ui::HidePanel(names::teaching_panel);
-  UI_Panel_Reset(param);
+  UI_Panel_Reset();
 }
 
-void GameUI::UpdateTimeText(const ContentArray& param) {
-  if (!param || param->empty() || !(*param)[0].is_string())
-    throw std::invalid_argument("\"game_ui_update_time_text\": the first content element must be a string");
+void GameUI::UpdateTimeText(const std::string& text) {
   GameUIHomePanel* home = home_panel.Get();
   if (!home) throw std::logic_error("\"game_ui_update_time_text\": the home panel is not loaded");
-  game_ui::PointText(*home, "text_time")->text = (*param)[0].AsString();
+  game_ui::PointText(*home, "text_time")->text = text;
 }

@@ -1,7 +1,8 @@
 #pragma once
+#include <string>
+
 #include "engine/core/Handle.h"
 #include "presentation/UIItem.h"
-#include "runtime/Variant.h"
 
 class ModuleItem;
 class GameUIHomePanel;
@@ -31,9 +32,9 @@ class GameUI : public UIItem {
   /// Attaches and loads the ten panels in their fixed order, listens, and registers itself.
   void OnLoaded(ModuleItem* game_ui_item);
   /// "build_before": home shown; in-game, victory and defeat hidden.
-  void UI_Panel_Reset(const ContentArray& param);
+  void UI_Panel_Reset();
   /// "game_ui_on_teaching_finish": teaching hidden, then as UI_Panel_Reset.
-  void OnTeachingFinish(const ContentArray& param);
-  /// "game_ui_update_time_text": [0] the timer text for the home bar's "text_time".
-  void UpdateTimeText(const ContentArray& param);
+  void OnTeachingFinish();
+  /// "game_ui_update_time_text": the timer text for the home bar's "text_time".
+  void UpdateTimeText(const std::string& text);
 };

@@ -8,9 +8,11 @@
 #include "engine/ui/Selectable.h"
 #include "modules/game_ui/GameUIPanelKit.h"
 #include "modules/game_ui/GameUIPanelNames.h"
+#include "modules/level_system/LevelSystemNames.h"
 #include "presentation/UIItemInfo.h"
 #include "presentation/UISystem.h"
 #include "runtime/MsgSystem.h"
+#include "runtime/WireCalls.h"
 
 namespace kit = game_ui_panel_kit;
 namespace names = game_ui_panel_names;
@@ -22,17 +24,17 @@ void GameUIBonusPanel::OnLoaded() {
   HideItem();
   if (UISystem::instance) UISystem::instance->RegistUI(this);
   if (MsgSystem::instance)
-    MsgSystem::instance->RegistMsgAction(names::kOnShowBonusPanel, MakeCallback(this, &GameUIBonusPanel::BonusPanelPrinter));
+    RegistReceiver(*MsgSystem::instance, GameUINames::game_ui_on_show_bonus_panel, this, &GameUIBonusPanel::BonusPanelPrinter);
 }
 
 void GameUIBonusPanel::OnEnable() { chosen_ = false; }
 
 void GameUIBonusPanel::OnDestroy() {
   if (MsgSystem::instance)
-    MsgSystem::instance->RemoveMsgAction(names::kOnShowBonusPanel, MakeCallback(this, &GameUIBonusPanel::BonusPanelPrinter));
+    RemoveReceiver(*MsgSystem::instance, GameUINames::game_ui_on_show_bonus_panel, this, &GameUIBonusPanel::BonusPanelPrinter);
 }
 
-void GameUIBonusPanel::BonusPanelPrinter(const ContentArray&) {
+void GameUIBonusPanel::BonusPanelPrinter() {
   CommonUIInfo& e = kit::Elements(*this);
   for (const char* image : {"image_title", "image_title_bg"})
     if (engine::Image* i = e.GetImage(image)) kit::PopIn(i->game_object()->transform(), 0.4f, 1.2f, 1.0f);
@@ -61,15 +63,15 @@ void GameUIBonusPanel::OnClickPlayLogic() {
   if (DockrunReportSystem::Instance) DockrunReportSystem::Instance->AD_Reward();
   kit::ShowPanel(names::kBonusPanel, false);
   for (const char* panel : {names::kHomePanel, names::kGamePanel, names::kControlsPanel}) kit::ShowPanel(panel, true);
-  kit::Send(names::kResetGame, nullptr);
+  Send(GameUINames::game_ui_on_reset_game);
 }
 
 void GameUIBonusPanel::OnClickMiss() {
   if (chosen_) return;
   chosen_ = true;
-  kit::Call(names::kLevelSystem, names::kIntoNextLevel, nullptr);
+  Call(LevelSystemNames::into_next_level);
   if (engine::Transform* ash = kit::Elements(*this).GetPoint("btn_ash")) ash->game_object()->SetActive(false);
-  kit::Send(names::kResetGame, nullptr);
+  Send(GameUINames::game_ui_on_reset_game);
   // The level change does not hide it on its own; the next level must not start under it.
   HideItem();
 }

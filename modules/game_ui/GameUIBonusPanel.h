@@ -1,6 +1,5 @@
 #pragma once
 #include "presentation/UIItem.h"
-#include "runtime/Variant.h"
 
 /// "bonus_panel": over a bonus level, play it for a rewarded ad or skip to the next level. A choice
 /// counts once per showing; Skip hides the panel.
@@ -8,7 +7,7 @@ class GameUIBonusPanel : public UIItem {
  public:
   void OnLoaded() override;
   /// The panel's entrance animation.
-  void BonusPanelPrinter(const ContentArray& content);
+  void BonusPanelPrinter();
   void OnClickPlay();
   void OnClickPlayFail();
   void OnClickPlayLogic();

@@ -13,8 +13,10 @@
 #include "modules/game_ui/GameUILinks.h"
 #include "modules/game_ui/GameUINames.h"
 #include "modules/level_system/LevelSystemNames.h"
+#include "modules/truck_game_logic/TruckGameLogicNames.h"
 #include "modules/game_ui/GameUIPanelParts.h"
 #include "presentation/UISystem.h"
+#include "runtime/WireCalls.h"
 
 using names = GameUINames;
 
@@ -29,14 +31,13 @@ void GameUIDefeatPanel::OnLoaded() {
   game_ui::Listen(this, names::game_ui_on_show_def_panel, &GameUIDefeatPanel::DefeatPanelPrinter);
 }
 
-void GameUIDefeatPanel::DefeatPanelPrinter(const ContentArray&) {
+void GameUIDefeatPanel::DefeatPanelPrinter() {
   const std::vector<engine::Text*> texts = game_ui::TextsUnder(game_ui::Point(*this, "box_tips"));
   game_ui::StopAnimations(*this);
   game_ui::PopIn(game_ui::Point(*this, "image_defeat"), 0.4f, 1.2f);
   engine::Sequence& seq = engine::Tweens::MakeSequence();
   seq.SetTarget(game_object());
-  const Variant by_time = game_ui::Call(LevelSystemNames::level_system, LevelSystemNames::get_defeat_type);
-  if (!by_time.is_null() && by_time.AsBool()) {
+  if (Call(LevelSystemNames::get_defeat_type)) {
     text_live->game_object()->SetActive(false);
     text_time->game_object()->SetActive(true);
     if (texts.size() > 1) seq.Append(engine::Tweens::Scale(texts[1]->transform(), 1.0f, 0.5f));
@@ -68,9 +69,9 @@ void GameUIDefeatPanel::OnClickRetry() {
   DockrunSaveSystem& save = game_ui::Save("defeat panel");
   save.game_num += 1;
   game_ui_links::ShowInterstitialAd(false);
-  game_ui::Call(LevelSystemNames::level_system, LevelSystemNames::reset_level);
+  Call(LevelSystemNames::reset_level);
   BackToPlay();
-  game_ui::Send(names::game_ui_on_reset_game);
+  Send(names::game_ui_on_reset_game);
   save.SaveData();
   save.retry_num += 1;
   save.next_level_status = "retry";
@@ -105,9 +106,9 @@ void GameUIDefeatPanel::OnClickReviveLogic() {
   save.click_button = "review";
   save.next_level_status = "review";
   save.review_num += 1;
-  game_ui::Call(LevelSystemNames::level_system, LevelSystemNames::continue_level);
-  game_ui::Send(names::game_ui_on_revive_game);
-  game_ui::Send(names::game_state, Content({false}));
+  Call(LevelSystemNames::continue_level);
+  Send(names::game_ui_on_revive_game);
+  Send(TruckGameLogicNames::game_state, false);
   save.SaveData();
   save.click_button = "review";
   game_ui::Report(&DockrunReportSystem::ProgressFinish);

@@ -1,7 +1,6 @@
 #pragma once
 #include "engine/core/Handle.h"
 #include "presentation/UIItem.h"
-#include "runtime/Variant.h"
 
 namespace engine {
 class Text;
@@ -17,7 +16,7 @@ class GameUIDefeatPanel : public UIItem {
   engine::Handle<engine::Text> text_time;
 
   void OnLoaded() override;
-  void DefeatPanelPrinter(const ContentArray& content);
+  void DefeatPanelPrinter();
   void OnClickRetry();
   void OnClickRevive();
   void OnClickReviveFail();

@@ -11,8 +11,10 @@
 #include "modules/game_ui/GameUILinks.h"
 #include "modules/game_ui/GameUINames.h"
 #include "modules/level_system/LevelSystemNames.h"
+#include "modules/truck_game_logic/TruckGameLogicNames.h"
 #include "modules/game_ui/GameUIPanelParts.h"
 #include "presentation/UISystem.h"
+#include "runtime/WireCalls.h"
 
 using names = GameUINames;
 
@@ -21,8 +23,8 @@ void GameUIDurabilityPanel::OnLoaded() {
   if (!UISystem::instance) throw std::logic_error("durability panel: no UISystem to register with");
   UISystem::instance->RegistUI(this);
   game_ui::Listen(this, names::game_ui_after_animation_end, &GameUIDurabilityPanel::ShowUI);
-  game_ui::Listen(this, names::game_win, &GameUIDurabilityPanel::GameWin);
-  game_ui::Listen(this, names::game_defeat, &GameUIDurabilityPanel::GameDefeat);
+  game_ui::Listen(this, TruckGameLogicNames::game_win, &GameUIDurabilityPanel::GameWin);
+  game_ui::Listen(this, LevelSystemNames::game_defeat, &GameUIDurabilityPanel::GameDefeat);
   image_defeat = game_ui::Point(*this, "image_defeat");
   box_tips = game_ui::Point(*this, "box_tips");
   btn_loading = game_ui::Point(*this, "btn_loading");
@@ -33,7 +35,7 @@ void GameUIDurabilityPanel::OnLoaded() {
   is_first = false;
 }
 
-void GameUIDurabilityPanel::ShowUI(const ContentArray&) {
+void GameUIDurabilityPanel::ShowUI() {
   have_durability = false;
   if (is_fail) {
     if (!is_first) {
@@ -65,13 +67,13 @@ void GameUIDurabilityPanel::Animate() {
   game_ui::PopIn(btn_ignore->transform(), 0.1f, 0.5f, &seq);
 }
 
-void GameUIDurabilityPanel::GameWin(const ContentArray&) {
+void GameUIDurabilityPanel::GameWin() {
   have_durability = false;
   is_fail = false;
   is_first = false;
 }
 
-void GameUIDurabilityPanel::GameDefeat(const ContentArray&) {
+void GameUIDurabilityPanel::GameDefeat() {
   have_durability = false;
   is_fail = true;
 }
@@ -93,8 +95,8 @@ void GameUIDurabilityPanel::ClickAdvFailed() { game_ui::HidePanel(names::durabil
 void GameUIDurabilityPanel::BloodVolumeUP() {
   if (have_durability) return;
   have_durability = true;
-  game_ui::Call(LevelSystemNames::level_system, LevelSystemNames::hurt_up, Content({1}));
-  game_ui::Send(names::level_system_hurt_up, Content({1}));
+  Call(LevelSystemNames::hurt_up, 1);
+  Send(names::level_system_hurt_up, 1);
   if (DockrunSaveSystem* save = DockrunSaveSystem::instance) {
     save->reward_times += 1;
     save->rwtype = "durability";

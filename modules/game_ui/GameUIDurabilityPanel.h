@@ -1,7 +1,6 @@
 #pragma once
 #include "engine/core/Handle.h"
 #include "presentation/UIItem.h"
-#include "runtime/Variant.h"
 
 namespace engine {
 class Button;
@@ -24,9 +23,9 @@ class GameUIDurabilityPanel : public UIItem {
   engine::Handle<engine::Transform> btn_loading;
 
   void OnLoaded() override;
-  void ShowUI(const ContentArray& content);
-  void GameWin(const ContentArray& content);
-  void GameDefeat(const ContentArray& content);
+  void ShowUI();
+  void GameWin();
+  void GameDefeat();
   void OnClickAdv();
   void ClickAdvFailed();
   void BloodVolumeUP();

@@ -12,8 +12,12 @@
 #include "modules/game_ui/GameUILinks.h"
 #include "modules/game_ui/GameUINames.h"
 #include "modules/game_ui/GameUIPanelParts.h"
+#include "modules/level_system/LevelSystemNames.h"
+#include "modules/truck_control_ui/TruckControlUINames.h"
+#include "modules/truck_game_logic/TruckGameLogicNames.h"
 #include "presentation/UIItemInfo.h"
 #include "presentation/UISystem.h"
+#include "runtime/WireCalls.h"
 
 using names = GameUINames;
 
@@ -27,40 +31,41 @@ void GameUIGamePanel::OnLoaded() {
   text_finish_percent = game_ui::TextOf(*this, "finish_percent");
   if (!UISystem::instance) throw std::logic_error("in-game panel: no UISystem to register with");
   UISystem::instance->RegistUI(this);
-  game_ui::Listen(this, names::truck_control_ui_on_drag_begin, &GameUIGamePanel::OnDragBegin);
-  game_ui::Listen(this, names::truck_control_ui_on_drag_finish, &GameUIGamePanel::OnDragFinish);
-  game_ui::Listen(this, names::truck_control_ui_on_touch_begin, &GameUIGamePanel::OnTouchBegin);
-  game_ui::Listen(this, names::truck_control_ui_on_touch_finish, &GameUIGamePanel::OnTouchFinish);
-  game_ui::Listen(this, names::truck_control_ui_on_start_control, &GameUIGamePanel::ShowItemsInGamePanel);
+  using Controls = TruckControlUINames;
+  game_ui::Listen(this, Controls::truck_control_ui_on_drag_begin, &GameUIGamePanel::OnDragBegin);
+  game_ui::Listen(this, Controls::truck_control_ui_on_drag_finish, &GameUIGamePanel::OnDragFinish);
+  game_ui::Listen(this, Controls::truck_control_ui_on_touch_begin, &GameUIGamePanel::OnTouchBegin);
+  game_ui::Listen(this, Controls::truck_control_ui_on_touch_finish, &GameUIGamePanel::OnTouchFinish);
+  game_ui::Listen(this, Controls::truck_control_ui_on_start_control, &GameUIGamePanel::ShowItemsInGamePanel);
   game_ui::Listen(this, names::game_ui_on_reset_game, &GameUIGamePanel::HideItemsInGamePanel);
   game_ui::Listen(this, names::game_ui_on_reset_game, &GameUIGamePanel::ShowItemsInHomePanel);
   game_ui::Listen(this, names::game_ui_trigger_red_vfx, &GameUIGamePanel::TriggerRedUIVFX);
-  game_ui::Listen(this, names::hp_update, &GameUIGamePanel::SetHPBox);
+  game_ui::Listen(this, LevelSystemNames::hp_update, &GameUIGamePanel::SetHPBox);
   game_ui::Listen(this, names::level_system_hurt_up, &GameUIGamePanel::HurtUp);
-  game_ui::Listen(this, names::update_top_level_ui, &GameUIGamePanel::ResetFinishCount);
+  game_ui::Listen(this, LevelSystemNames::update_top_level_ui, &GameUIGamePanel::ResetFinishCount);
   is_truck_moving = false;
-  ResetFinishCount(nullptr);
+  ResetFinishCount();
   HideItem();
 }
 
-void GameUIGamePanel::OnDragBegin(const ContentArray&) { is_truck_moving = true; }
-void GameUIGamePanel::OnDragFinish(const ContentArray&) { is_truck_moving = false; }
-void GameUIGamePanel::OnTouchBegin(const ContentArray&) { is_truck_moving = true; }
-void GameUIGamePanel::OnTouchFinish(const ContentArray&) { is_truck_moving = false; }
+void GameUIGamePanel::OnDragBegin() { is_truck_moving = true; }
+void GameUIGamePanel::OnDragFinish() { is_truck_moving = false; }
+void GameUIGamePanel::OnTouchBegin() { is_truck_moving = true; }
+void GameUIGamePanel::OnTouchFinish() { is_truck_moving = false; }
 
-void GameUIGamePanel::ShowItemsInGamePanel(const ContentArray&) {
+void GameUIGamePanel::ShowItemsInGamePanel() {
   game_ui::Point(*this, "box_top")->game_object()->SetActive(true);
   if (is_do_fade_done) return;
   ShowGamePanelWithFade();
   is_do_fade_done = true;
 }
 
-void GameUIGamePanel::HideItemsInGamePanel(const ContentArray&) {
+void GameUIGamePanel::HideItemsInGamePanel() {
   game_ui::Point(*this, "box_top")->game_object()->SetActive(false);
   is_do_fade_done = false;
 }
 
-void GameUIGamePanel::ShowItemsInHomePanel(const ContentArray&) {
+void GameUIGamePanel::ShowItemsInHomePanel() {
   // The strip lives in the home panel's template; a panel template cannot point into another, so
   // without a point of its own the panel takes the home panel's.
   const UIItem* owner = this;
@@ -77,7 +82,7 @@ void GameUIGamePanel::ShowGamePanelWithFade() {
   engine::Tweens::Fade(group, 1, 0.5f);
 }
 
-void GameUIGamePanel::TriggerRedUIVFX(const ContentArray&) {
+void GameUIGamePanel::TriggerRedUIVFX() {
   engine::Log::Info("触发屏幕红特效");
   game_ui_links::CameraImpulse();
   for (const char* mask : kRedMasks) {
@@ -97,17 +102,15 @@ void GameUIGamePanel::ShowHearts(int health) {
                       "The Name Format or SubObject Order of \"box_hp\" is illegal, change it and try again.");
 }
 
-void GameUIGamePanel::SetHPBox(const ContentArray& content) { ShowHearts(game_ui::FirstInt(content, names::hp_update)); }
+void GameUIGamePanel::SetHPBox(int32_t health) { ShowHearts(health); }
 
-void GameUIGamePanel::HurtUp(const ContentArray& content) {
-  ShowHearts(health_ + game_ui::FirstInt(content, names::level_system_hurt_up));
-}
+void GameUIGamePanel::HurtUp(int32_t points) { ShowHearts(health_ + points); }
 
 void GameUIGamePanel::Update() {
   if (is_truck_moving) UpdateFinishCount();
 }
 
-void GameUIGamePanel::ResetFinishCount(const ContentArray&) {
+void GameUIGamePanel::ResetFinishCount() {
   // The share follows the wheel only; a gear pressed first would bring the bar up with the share
   // the last level (or the lost attempt) left.
   last_percent_ = 0;
@@ -116,9 +119,9 @@ void GameUIGamePanel::ResetFinishCount(const ContentArray&) {
 }
 
 void GameUIGamePanel::UpdateFinishCount() {
-  const Variant result = game_ui::Call(names::truck_game_logic, names::get_in_finish_area_percent);
-  if (result.is_null()) return;
-  const float percent = result.AsFloat();
+  const std::optional<float> answer = TryCall(TruckGameLogicNames::get_in_finish_area_percent);
+  if (!answer) return;
+  const float percent = *answer;
   if (percent == last_percent_) return;
   last_percent_ = percent;
   finish_percent = static_cast<int32_t>(percent);

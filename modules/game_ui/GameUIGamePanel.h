@@ -2,7 +2,6 @@
 #include <cstdint>
 #include "engine/core/Handle.h"
 #include "presentation/UIItem.h"
-#include "runtime/Variant.h"
 
 namespace engine {
 class Text;
@@ -19,21 +18,22 @@ class GameUIGamePanel : public UIItem {
   bool is_do_fade_done = false;
 
   void OnLoaded() override;
-  void OnDragBegin(const ContentArray& content);
-  void OnDragFinish(const ContentArray& content);
-  void OnTouchBegin(const ContentArray& content);
-  void OnTouchFinish(const ContentArray& content);
-  void ShowItemsInGamePanel(const ContentArray& content);
-  void HideItemsInGamePanel(const ContentArray& content);
-  void ShowItemsInHomePanel(const ContentArray& content);
-  void TriggerRedUIVFX(const ContentArray& content);
-  void SetHPBox(const ContentArray& content);
+  void OnDragBegin();
+  void OnDragFinish();
+  void OnTouchBegin();
+  void OnTouchFinish();
+  void ShowItemsInGamePanel();
+  void HideItemsInGamePanel();
+  void ShowItemsInHomePanel();
+  void TriggerRedUIVFX();
+  /// "hp_update": the hearts show the durability points left.
+  void SetHPBox(int32_t health);
   /// "level_system_hurt_up": the hearts follow the extra points, which the level system does not announce.
-  void HurtUp(const ContentArray& content);
+  void HurtUp(int32_t points);
   void ShowGamePanelWithFade();
   void UpdateFinishCount();
   /// "update_top_level_ui", sent by every level build: the share starts at 0 again.
-  void ResetFinishCount(const ContentArray& content);
+  void ResetFinishCount();
 
  protected:
   void Update() override;

@@ -13,7 +13,11 @@
 #include "engine/ui/Graphic.h"
 #include "modules/game_ui/GameUINames.h"
 #include "modules/game_ui/GameUIPanelParts.h"
+#include "modules/level_system/LevelSystemNames.h"
+#include "modules/truck_control_ui/TruckControlUINames.h"
+#include "modules/truck_game_logic/TruckGameLogicNames.h"
 #include "presentation/UISystem.h"
+#include "runtime/WireCalls.h"
 
 using names = GameUINames;
 
@@ -53,14 +57,14 @@ void GameUIHomePanel::OnLoaded() {
   game_ui::Listen(this, names::game_ui_move_box_time_without_teaching, &GameUIHomePanel::DoMoveBoxTimeWithoutTeaching);
   game_ui::Listen(this, names::game_ui_hide_all_panels, &GameUIHomePanel::HideAllPanels);
   game_ui::Listen(this, names::game_ui_show_all_panels, &GameUIHomePanel::ShowAllPanels);
-  game_ui::Listen(this, names::update_top_level_ui, &GameUIHomePanel::UpdateTopLevelUI);
+  game_ui::Listen(this, LevelSystemNames::update_top_level_ui, &GameUIHomePanel::UpdateTopLevelUI);
   game_ui::Listen(this, names::home_panel_hide_time, &GameUIHomePanel::HideTime);
   game_ui::Listen(this, names::level_system_hurt_up, &GameUIHomePanel::LevelSystemKurtUp);
-  game_ui::Listen(this, names::game_win, &GameUIHomePanel::UpdateDurabilityNumberColor);
-  game_ui::Listen(this, names::game_defeat, &GameUIHomePanel::UpdateDurabilityNumberColor);
-  game_ui::Listen(this, names::hp_update, &GameUIHomePanel::HpUpdate);
+  game_ui::Listen(this, TruckGameLogicNames::game_win, &GameUIHomePanel::UpdateDurabilityNumberColor);
+  game_ui::Listen(this, LevelSystemNames::game_defeat, &GameUIHomePanel::UpdateDurabilityNumberColor);
+  game_ui::Listen(this, LevelSystemNames::hp_update, &GameUIHomePanel::HpUpdate);
   game_ui::Listen(this, names::game_ui_after_animation_end, &GameUIHomePanel::ShowBoxLevelWithFade);
-  game_ui::Listen(this, names::truck_control_ui_on_start_control, &GameUIHomePanel::HideItemsInHomePanel);
+  game_ui::Listen(this, TruckControlUINames::truck_control_ui_on_start_control, &GameUIHomePanel::HideItemsInHomePanel);
   text_durability_number = game_ui::PointText(*this, "text_durability_number");
   box_level = game_ui::Point(*this, "box_level")->game_object();
   box_durability = game_ui::Point(*this, "box_durability")->game_object();
@@ -72,22 +76,22 @@ void GameUIHomePanel::OnClickSettings() {
   engine::Time::SetTimeScale(0);
 }
 
-void GameUIHomePanel::SetTimeToMiddle(const ContentArray&) {
+void GameUIHomePanel::SetTimeToMiddle() {
   game_ui::Point(*this, "box_time")->SetPosition(game_ui::Point(*this, "center")->position());
 }
 
-void GameUIHomePanel::DoMoveBoxTime(const ContentArray&) { MoveBoxTime(true); }
+void GameUIHomePanel::DoMoveBoxTime() { MoveBoxTime(true); }
 
-void GameUIHomePanel::DoMoveBoxTimeWithoutTeaching(const ContentArray&) { MoveBoxTime(false); }
+void GameUIHomePanel::DoMoveBoxTimeWithoutTeaching() { MoveBoxTime(false); }
 
 void GameUIHomePanel::MoveBoxTime(bool with_teaching) {
   engine::Tweens::LocalMove(game_ui::Point(*this, "box_time"), engine::Vector3{-409, 80, 0}, 1.0f)
       .OnComplete([self = engine::Handle<GameUIHomePanel>(this), with_teaching] {
         GameUIHomePanel* panel = self.Get();
         if (!panel) return;
-        if (with_teaching) game_ui::Send(names::game_ui_on_show_teaching_time);
-        panel->ShowAllPanels(nullptr);
-        game_ui::Send(names::game_ui_after_animation_end);
+        if (with_teaching) Send(names::game_ui_on_show_teaching_time);
+        panel->ShowAllPanels();
+        Send(names::game_ui_after_animation_end);
       });
 }
 
@@ -96,12 +100,12 @@ void GameUIHomePanel::SetPanelsAlpha(float alpha) {
   PanelGroup(names::game_panel)->alpha = alpha;
 }
 
-void GameUIHomePanel::HideAllPanels(const ContentArray&) {
+void GameUIHomePanel::HideAllPanels() {
   SetPanelsAlpha(0);
   game_ui::HidePanel(names::truck_control_ui);
 }
 
-void GameUIHomePanel::ShowAllPanels(const ContentArray&) {
+void GameUIHomePanel::ShowAllPanels() {
   SetPanelsAlpha(1);
   game_ui::ShowPanel(names::truck_control_ui);
 }
@@ -113,7 +117,7 @@ int GameUIHomePanel::Chapter(int level, int max_level) {
 
 int GameUIHomePanel::Slot(int level) { return (level - 1) % 5; }
 
-void GameUIHomePanel::UpdateTopLevelUI(const ContentArray&) {
+void GameUIHomePanel::UpdateTopLevelUI() {
   if (!DockrunSaveSystem::instance) throw std::logic_error("home panel: no save record to read the level from");
   const int level = DockrunSaveSystem::instance->level_id;
   const int max_level = DockrunSaveSystem::instance->max_level;
@@ -142,30 +146,30 @@ void GameUIHomePanel::UpdateTopLevelUI(const ContentArray&) {
   for (int j = 0; markers && j < markers->child_count(); ++j) markers->GetChild(j)->game_object()->SetActive(j == chapter);
 }
 
-void GameUIHomePanel::HideTime(const ContentArray&) {
+void GameUIHomePanel::HideTime() {
   game_ui::Point(*this, "box_time")->game_object()->SetActive(false);
 }
 
-void GameUIHomePanel::LevelSystemKurtUp(const ContentArray& content) {
+void GameUIHomePanel::LevelSystemKurtUp(int32_t points) {
   // The number shows the health the extra point gives: what the bar showed plus the points added.
-  shown_durability_ += game_ui::FirstInt(content, names::level_system_hurt_up);
+  shown_durability_ += points;
   text_durability_number->text = std::to_string(shown_durability_);
   text_durability_number->color = kGreen;
 }
 
-void GameUIHomePanel::UpdateDurabilityNumberColor(const ContentArray&) {
+void GameUIHomePanel::UpdateDurabilityNumberColor() {
   shown_durability_ = 1;
   text_durability_number->text = "1";
   text_durability_number->color = kWhite;
   box_durability->SetActive(false);
 }
 
-void GameUIHomePanel::HpUpdate(const ContentArray& content) {
-  shown_durability_ = game_ui::FirstInt(content, names::hp_update);
+void GameUIHomePanel::HpUpdate(int32_t health) {
+  shown_durability_ = health;
   text_durability_number->text = std::to_string(shown_durability_);
 }
 
-void GameUIHomePanel::ShowBoxLevelWithFade(const ContentArray&) {
+void GameUIHomePanel::ShowBoxLevelWithFade() {
   engine::CanvasGroup* level_group = GroupOf(box_level.Get());
   level_group->alpha = 0;
   engine::Tweens::Fade(level_group, 1, 0.5f);
@@ -175,7 +179,7 @@ void GameUIHomePanel::ShowBoxLevelWithFade(const ContentArray&) {
   engine::Tweens::Fade(durability_group, 1, 0.5f);
 }
 
-void GameUIHomePanel::HideItemsInHomePanel(const ContentArray&) {
+void GameUIHomePanel::HideItemsInHomePanel() {
   box_level->SetActive(false);
   HideHomePanelWithFade();
 }

@@ -1,7 +1,6 @@
 #pragma once
 #include "engine/core/Handle.h"
 #include "presentation/UIItem.h"
-#include "runtime/Variant.h"
 
 namespace engine {
 class GameObject;
@@ -22,18 +21,20 @@ class GameUIHomePanel : public UIItem {
 
   void OnLoaded() override;
   void OnClickSettings();
-  void SetTimeToMiddle(const ContentArray& content);
-  void DoMoveBoxTime(const ContentArray& content);
-  void DoMoveBoxTimeWithoutTeaching(const ContentArray& content);
-  void HideAllPanels(const ContentArray& content);
-  void ShowAllPanels(const ContentArray& content);
-  void UpdateTopLevelUI(const ContentArray& content);
-  void HideTime(const ContentArray& content);
-  void LevelSystemKurtUp(const ContentArray& content);
-  void UpdateDurabilityNumberColor(const ContentArray& content);
-  void HpUpdate(const ContentArray& content);
-  void ShowBoxLevelWithFade(const ContentArray& content);
-  void HideItemsInHomePanel(const ContentArray& content);
+  void SetTimeToMiddle();
+  void DoMoveBoxTime();
+  void DoMoveBoxTimeWithoutTeaching();
+  void HideAllPanels();
+  void ShowAllPanels();
+  void UpdateTopLevelUI();
+  void HideTime();
+  /// "level_system_hurt_up": the durability points bought.
+  void LevelSystemKurtUp(int32_t points);
+  void UpdateDurabilityNumberColor();
+  /// "hp_update": the durability points left.
+  void HpUpdate(int32_t health);
+  void ShowBoxLevelWithFade();
+  void HideItemsInHomePanel();
   void HideHomePanelWithFade();
 
   /// The chapter and the strip slot (0..4) of level L in a loop of M levels (M 0: no loop).

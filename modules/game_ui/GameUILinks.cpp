@@ -27,12 +27,9 @@ std::string LevelSkinName(int index) {
   return level ? level->skin_name : "";
 }
 
-float LevelTimeLimit(const Variant& level_info) {
+float LevelTimeLimit(const std::shared_ptr<LevelConfig>& level) {
   float seconds = 0;
-  if (level_info.IsRecord<LevelConfig>())
-    if (const std::shared_ptr<LevelConfig> level = level_info.AsRecord<LevelConfig>();
-        level && engine::ParseFloat(level->level_time, seconds))
-      return seconds;
+  if (level && engine::ParseFloat(level->level_time, seconds)) return seconds;
   return std::numeric_limits<float>::quiet_NaN();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
+#include <memory>
 #include <string>
 
-#include "runtime/Variant.h"
+struct LevelConfig;
 
 /// The game UI's direct calls into singletons of other parts of the game (the level system, the
 /// level timer, audio, the camera, the rating request). Each degrades to no
@@ -12,9 +13,8 @@ namespace game_ui_links {
 void ShowInterstitialAd(bool is_interval);
 /// The skin_name of the level record at index (LevelSystem.instance.GetLevelConfig); "" when unknown.
 std::string LevelSkinName(int index);
-/// The level record's level_time (seconds) from "level_system" / "get_level_info"; NaN when it is
-/// not a level record or its time is not a number.
-float LevelTimeLimit(const Variant& level_info);
+/// The level record's level_time (seconds); NaN without a record or when its time is not a number.
+float LevelTimeLimit(const std::shared_ptr<LevelConfig>& level);
 /// The level timer's current value in seconds; -1 means no limit (TimeSystem.instance).
 float TimeLeft();
 /// AudioSystem.instance.StopAllBGM().

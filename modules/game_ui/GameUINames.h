@@ -1,7 +1,12 @@
 #pragma once
+#include <cstdint>
+#include <string>
 
-/// The game UI's names on the wire, written once for its panels: the module, the ten panels, the
-/// messages the panels hear and send, and the named functions they call.
+#include "runtime/WireDescriptors.h"
+
+/// The game UI's names on the wire, written once for its panels: the module, the ten panels and the
+/// messages that are the panels' own. (What they hear from the level flow, the controls and the
+/// rules, and the functions they call, are in their owners' names headers.)
 struct GameUINames {
   /// The module (catalogue item and object name).
   static constexpr const char* game_ui = "game_ui";
@@ -20,52 +25,39 @@ struct GameUINames {
   // The driving controls' UI, shown and hidden with the panels.
   static constexpr const char* truck_control_ui = "truck_control_ui";
 
-  // Messages heard.
-  static constexpr const char* build_before = "build_before";
-  static constexpr const char* game_ui_on_teaching_finish = "game_ui_on_teaching_finish";
-  static constexpr const char* game_ui_update_time_text = "game_ui_update_time_text";
-  static constexpr const char* game_ui_set_time_to_middle = "game_ui_set_time_to_middle";
-  static constexpr const char* game_ui_move_box_time = "game_ui_move_box_time";
-  static constexpr const char* game_ui_move_box_time_without_teaching = "game_ui_move_box_time_without_teaching";
-  static constexpr const char* game_ui_hide_all_panels = "game_ui_hide_all_panels";
-  static constexpr const char* game_ui_show_all_panels = "game_ui_show_all_panels";
-  static constexpr const char* update_top_level_ui = "update_top_level_ui";
-  static constexpr const char* home_panel_hide_time = "home_panel_hide_time";
-  static constexpr const char* level_system_hurt_up = "level_system_hurt_up";
-  static constexpr const char* game_win = "game_win";
-  static constexpr const char* game_defeat = "game_defeat";
-  static constexpr const char* hp_update = "hp_update";
-  static constexpr const char* game_ui_after_animation_end = "game_ui_after_animation_end";
-  static constexpr const char* truck_control_ui_on_start_control = "truck_control_ui_on_start_control";
-  static constexpr const char* truck_control_ui_on_drag_begin = "truck_control_ui_on_drag_begin";
-  static constexpr const char* truck_control_ui_on_drag_finish = "truck_control_ui_on_drag_finish";
-  static constexpr const char* truck_control_ui_on_touch_begin = "truck_control_ui_on_touch_begin";
-  static constexpr const char* truck_control_ui_on_touch_finish = "truck_control_ui_on_touch_finish";
-  static constexpr const char* game_ui_on_reset_game = "game_ui_on_reset_game";
-  static constexpr const char* game_ui_trigger_red_vfx = "game_ui_trigger_red_vfx";
-  static constexpr const char* game_ui_on_show_vic_panel = "game_ui_on_show_vic_panel";
-  static constexpr const char* game_ui_on_show_def_panel = "game_ui_on_show_def_panel";
-  static constexpr const char* game_ui_on_show_bonus_panel = "game_ui_on_show_bonus_panel";
-  static constexpr const char* game_ui_on_show_teaching_steering = "game_ui_on_show_teaching_steering";
-  static constexpr const char* game_ui_on_show_teaching_gears = "game_ui_on_show_teaching_gears";
-  static constexpr const char* game_ui_on_show_teaching_time = "game_ui_on_show_teaching_time";
-  static constexpr const char* game_ui_on_hide_teaching_steering = "game_ui_on_hide_teaching_steering";
-  static constexpr const char* game_ui_on_hide_teaching_gears = "game_ui_on_hide_teaching_gears";
+  // The level's opening: panels out of the way, the timer box moved, the panels back.
+  static constexpr NamedMessage<> game_ui_hide_all_panels{"game_ui_hide_all_panels"};
+  static constexpr NamedMessage<> game_ui_show_all_panels{"game_ui_show_all_panels"};
+  static constexpr NamedMessage<> game_ui_set_time_to_middle{"game_ui_set_time_to_middle"};
+  /// The timer box moves to its corner, then the time lesson (or none) and the panels follow.
+  static constexpr NamedMessage<> game_ui_move_box_time{"game_ui_move_box_time"};
+  static constexpr NamedMessage<> game_ui_move_box_time_without_teaching{"game_ui_move_box_time_without_teaching"};
+  /// The opening is over and the panels are back.
+  static constexpr NamedMessage<> game_ui_after_animation_end{"game_ui_after_animation_end"};
+  /// The level timer's text ("37s", "∞").
+  static constexpr NamedMessage<std::string> game_ui_update_time_text{"game_ui_update_time_text"};
+  static constexpr NamedMessage<> home_panel_hide_time{"home_panel_hide_time"};
 
-  // Messages sent (besides some of the above).
-  static constexpr const char* game_ui_on_revive_game = "game_ui_on_revive_game";
-  static constexpr const char* game_state = "game_state";
-  static constexpr const char* OnSwitchSkin = "OnSwitchSkin";
-  static constexpr const char* close_truck_unlock = "close_truck_unlock";
-  static constexpr const char* update_camera_drag = "update_camera_drag";
+  // The lessons.
+  static constexpr NamedMessage<> game_ui_on_show_teaching_steering{"game_ui_on_show_teaching_steering"};
+  static constexpr NamedMessage<> game_ui_on_show_teaching_gears{"game_ui_on_show_teaching_gears"};
+  static constexpr NamedMessage<> game_ui_on_show_teaching_time{"game_ui_on_show_teaching_time"};
+  static constexpr NamedMessage<> game_ui_on_hide_teaching_steering{"game_ui_on_hide_teaching_steering"};
+  static constexpr NamedMessage<> game_ui_on_hide_teaching_gears{"game_ui_on_hide_teaching_gears"};
+  static constexpr NamedMessage<> game_ui_on_teaching_finish{"game_ui_on_teaching_finish"};
 
-  // Named functions called (the level system's are in LevelSystemNames).
-  static constexpr const char* truck_game_logic = "truck_game_logic";
-  static constexpr const char* get_in_finish_area_percent = "get_in_finish_area_percent";
-  static constexpr const char* vehicle_system = "vehicle_system";
-  static constexpr const char* get_truck_pre = "get_truck_pre";
-  static constexpr const char* get_truck_skin = "get_truck_skin";
-  static constexpr const char* get_shop_level = "get_shop_level";
+  // The level's ends and what follows them.
+  static constexpr NamedMessage<> game_ui_on_show_vic_panel{"game_ui_on_show_vic_panel"};
+  static constexpr NamedMessage<> game_ui_on_show_def_panel{"game_ui_on_show_def_panel"};
+  static constexpr NamedMessage<> game_ui_on_show_bonus_panel{"game_ui_on_show_bonus_panel"};
+  /// A retry or a next level from a panel: the controls and the in-game panel start afresh.
+  static constexpr NamedMessage<> game_ui_on_reset_game{"game_ui_on_reset_game"};
+  /// A revive: the level goes on where it was lost.
+  static constexpr NamedMessage<> game_ui_on_revive_game{"game_ui_on_revive_game"};
+  /// Durability points bought with a rewarded ad, for the panels' counters.
+  static constexpr NamedMessage<int32_t> level_system_hurt_up{"level_system_hurt_up"};
+  /// A hit: the screen's edges flash red.
+  static constexpr NamedMessage<> game_ui_trigger_red_vfx{"game_ui_trigger_red_vfx"};
 
   // The platform settings key of the one-time rating request.
   static constexpr const char* FeedbackController = "FeedbackController";

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "modules/game_ui/GameUIPanelParts.h"
-#include "runtime/Variant.h"
 
 class CommonUIInfo;
 class UIItem;
@@ -17,11 +16,10 @@ class Transform;
 
 namespace game_ui_panel_kit {
 
-// The element lookups, the bus and registry calls, the rewarded ad and the pop-in are the shell's.
+// The element lookups, the rewarded ad and the pop-in are the shell's (messages and calls go
+// through runtime/WireCalls.h).
 using game_ui::ButtonOf;
-using game_ui::Call;
 using game_ui::Elements;
-using game_ui::Send;
 using game_ui::ShowRewardAd;
 /// The named point; throws naming the panel and the point when it is missing.
 inline engine::Transform* PointOf(const UIItem& panel, const std::string& name) { return game_ui::Point(panel, name); }

@@ -1,7 +1,6 @@
 #pragma once
 // Names the unlock, bonus, settings, teaching and effect panels use, each taken from its owner.
 #include "modules/game_ui/GameUINames.h"
-#include "modules/level_system/LevelSystemNames.h"
 
 namespace game_ui_panel_names {
 inline constexpr const char* kUnlockPanel = GameUINames::unlock_panel;
@@ -12,15 +11,6 @@ inline constexpr const char* kEffectPanel = GameUINames::effect_panel;
 inline constexpr const char* kHomePanel = GameUINames::home_panel;
 inline constexpr const char* kGamePanel = GameUINames::game_panel;
 inline constexpr const char* kControlsPanel = GameUINames::truck_control_ui;
-
-inline constexpr const char* kOnSwitchSkin = GameUINames::OnSwitchSkin;
-inline constexpr const char* kCloseTruckUnlock = GameUINames::close_truck_unlock;
-inline constexpr const char* kUpdateCameraDrag = GameUINames::update_camera_drag;
-inline constexpr const char* kOnShowBonusPanel = GameUINames::game_ui_on_show_bonus_panel;
-inline constexpr const char* kResetGame = GameUINames::game_ui_on_reset_game;
-
-inline constexpr const char* kLevelSystem = LevelSystemNames::level_system;
-inline constexpr const char* kIntoNextLevel = LevelSystemNames::into_next_level;
 
 // Only these panels use them.
 inline constexpr const char* kRwTypeVehicle = "vehicle";

@@ -15,7 +15,6 @@
 #include "engine/ui/Selectable.h"
 #include "presentation/UIItemInfo.h"
 #include "presentation/UISystem.h"
-#include "runtime/APISystem.h"
 #include "runtime/MsgSystem.h"
 
 namespace game_ui {
@@ -64,14 +63,6 @@ engine::CanvasGroup* PointGroup(const UIItem& panel, const std::string& name) {
   auto* group = PointObject(panel, name)->GetComponent<engine::CanvasGroup>();
   if (!group) throw std::runtime_error(PanelName(panel) + ": point '" + name + "' has no CanvasGroup");
   return group;
-}
-
-void Send(const std::string& msg, const ContentArray& content) {
-  if (MsgSystem::instance) MsgSystem::instance->SendMsg(msg, content);
-}
-
-Variant Call(const std::string& system, const std::string& function, const ContentArray& param) {
-  return APISystem::instance ? APISystem::instance->CallAPI(system, function, param) : Variant();
 }
 
 MsgSystem& RequireBus(const std::string& msg) {
@@ -140,12 +131,6 @@ void LightBoxes(const std::vector<engine::Transform*>& boxes, const std::string&
       engine::Log::Error(error_line);
     if (count < rank) lit->game_object()->SetActive(false);
   }
-}
-
-int FirstInt(const ContentArray& content, const std::string& msg) {
-  if (!content || content->empty() || !(*content)[0].is_int())
-    throw std::invalid_argument("\"" + msg + "\": the first content element must be an int");
-  return (*content)[0].AsInt();
 }
 
 DockrunSaveSystem& Save(const char* caller) {

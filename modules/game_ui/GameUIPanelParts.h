@@ -5,7 +5,7 @@
 
 #include "engine/core/Handle.h"
 #include "runtime/MsgSystem.h"
-#include "runtime/Variant.h"
+#include "runtime/WireCalls.h"
 
 namespace engine {
 class Button;
@@ -22,8 +22,9 @@ class DockrunSaveSystem;
 class UIItem;
 
 /// What every game panel does the same way: its elements by exact name from the CommonUIInfo on its
-/// object (a missing one is an error naming the panel and the element), messages and named
-/// functions, showing panels by name, the pop-in animation and rewarded ads.
+/// object (a missing one is an error naming the panel and the element), listening to messages,
+/// showing panels by name, the pop-in animation and rewarded ads. Sends and calls go through
+/// runtime/WireCalls.h.
 namespace game_ui {
 
 /// The panel's element table; throws naming the panel when its object has none.
@@ -37,19 +38,15 @@ engine::Text* PointText(const UIItem& panel, const std::string& name);
 /// The CanvasGroup on the point's object.
 engine::CanvasGroup* PointGroup(const UIItem& panel, const std::string& name);
 
-/// Sends a message on the bus (nothing without a bus).
-void Send(const std::string& msg, const ContentArray& content = nullptr);
-/// Calls a named function; null when the system is missing.
-Variant Call(const std::string& system, const std::string& function, const ContentArray& param = nullptr);
 /// The bus, or an error naming the message that needed it.
 MsgSystem& RequireBus(const std::string& msg);
 /// Adds a listener to the button's clicks.
 void AddClick(engine::Button* button, std::function<void()> on_click);
-/// Registers panel->method as the receiver of msg, with the name "" and priority 0; it is skipped
-/// once the panel is gone.
-template <class T>
-void Listen(T* panel, const std::string& msg, void (T::*method)(const ContentArray&)) {
-  RequireBus(msg).RegistMsgAction(msg, MakeCallback(panel, method));
+/// Registers panel->method as a receiver of the message, with the name "" and priority 0: the method
+/// takes the content's values (or none); it is skipped once the panel is gone.
+template <class T, class... Args, class M>
+void Listen(T* panel, const NamedMessage<Args...>& msg, M method) {
+  RegistReceiver(RequireBus(msg.name), msg, panel, method);
 }
 /// Adds panel->method to the button's clicks; skipped once the panel is gone.
 template <class T>
@@ -75,9 +72,6 @@ int NumberAfter(const std::string& name, const std::string& marker);
 /// boxes numbered up to count, off above. A box whose child is misnamed logs error_line and stays off.
 void LightBoxes(const std::vector<engine::Transform*>& boxes, const std::string& marker, const std::string& lit_name,
                 int count, const std::string& error_line);
-
-/// The first content element as an int; throws naming the message when it is missing or another kind.
-int FirstInt(const ContentArray& content, const std::string& msg);
 
 /// The save record; throws naming the caller when the scene has none.
 DockrunSaveSystem& Save(const char* caller);

@@ -5,19 +5,18 @@
 #include "engine/tween/Tween.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Graphic.h"
+#include "modules/game_ui/GameUINames.h"
 #include "modules/game_ui/GameUIPanelKit.h"
 #include "presentation/UIItemInfo.h"
 #include "presentation/UISystem.h"
 #include "runtime/MsgSystem.h"
+#include "runtime/WireCalls.h"
 
 namespace kit = game_ui_panel_kit;
 
+using Names = GameUINames;
+
 namespace {
-constexpr const char* kShowSteering = "game_ui_on_show_teaching_steering";
-constexpr const char* kShowGears = "game_ui_on_show_teaching_gears";
-constexpr const char* kShowTime = "game_ui_on_show_teaching_time";
-constexpr const char* kHideSteering = "game_ui_on_hide_teaching_steering";
-constexpr const char* kHideGears = "game_ui_on_hide_teaching_gears";
 
 void SetActive(engine::Object* target, bool on) {
   if (auto* g = dynamic_cast<engine::GameObject*>(target)) g->SetActive(on);
@@ -42,25 +41,25 @@ void GameUITeachingPanel::OnLoaded() {
   image_time = e.GetImage("image_time");
   if (UISystem::instance) UISystem::instance->RegistUI(this);
   if (MsgSystem* msg = MsgSystem::instance) {
-    msg->RegistMsgAction(kShowSteering, MakeCallback(this, &GameUITeachingPanel::OnShowSteering));
-    msg->RegistMsgAction(kShowGears, MakeCallback(this, &GameUITeachingPanel::OnShowGears));
-    msg->RegistMsgAction(kShowTime, MakeCallback(this, &GameUITeachingPanel::OnShowTime));
-    msg->RegistMsgAction(kHideSteering, MakeCallback(this, &GameUITeachingPanel::OnHideSteering));
-    msg->RegistMsgAction(kHideGears, MakeCallback(this, &GameUITeachingPanel::OnHideGears));
+    RegistReceiver(*msg, Names::game_ui_on_show_teaching_steering, this, &GameUITeachingPanel::OnShowSteering);
+    RegistReceiver(*msg, Names::game_ui_on_show_teaching_gears, this, &GameUITeachingPanel::OnShowGears);
+    RegistReceiver(*msg, Names::game_ui_on_show_teaching_time, this, &GameUITeachingPanel::OnShowTime);
+    RegistReceiver(*msg, Names::game_ui_on_hide_teaching_steering, this, &GameUITeachingPanel::OnHideSteering);
+    RegistReceiver(*msg, Names::game_ui_on_hide_teaching_gears, this, &GameUITeachingPanel::OnHideGears);
   }
 }
 
 void GameUITeachingPanel::OnDestroy() {
   if (MsgSystem* msg = MsgSystem::instance) {
-    msg->RemoveMsgAction(kShowSteering, MakeCallback(this, &GameUITeachingPanel::OnShowSteering));
-    msg->RemoveMsgAction(kShowGears, MakeCallback(this, &GameUITeachingPanel::OnShowGears));
-    msg->RemoveMsgAction(kShowTime, MakeCallback(this, &GameUITeachingPanel::OnShowTime));
-    msg->RemoveMsgAction(kHideSteering, MakeCallback(this, &GameUITeachingPanel::OnHideSteering));
-    msg->RemoveMsgAction(kHideGears, MakeCallback(this, &GameUITeachingPanel::OnHideGears));
+    RemoveReceiver(*msg, Names::game_ui_on_show_teaching_steering, this, &GameUITeachingPanel::OnShowSteering);
+    RemoveReceiver(*msg, Names::game_ui_on_show_teaching_gears, this, &GameUITeachingPanel::OnShowGears);
+    RemoveReceiver(*msg, Names::game_ui_on_show_teaching_time, this, &GameUITeachingPanel::OnShowTime);
+    RemoveReceiver(*msg, Names::game_ui_on_hide_teaching_steering, this, &GameUITeachingPanel::OnHideSteering);
+    RemoveReceiver(*msg, Names::game_ui_on_hide_teaching_gears, this, &GameUITeachingPanel::OnHideGears);
   }
 }
 
-void GameUITeachingPanel::OnShowSteering(const ContentArray&) {
+void GameUITeachingPanel::OnShowSteering() {
   SetActive(box_steering.Get(), true);
   SetActive(box_gears.Get(), false);
   SetActive(image_hold.Get(), true);
@@ -73,7 +72,7 @@ void GameUITeachingPanel::OnShowSteering(const ContentArray&) {
   }
 }
 
-void GameUITeachingPanel::OnShowGears(const ContentArray&) {
+void GameUITeachingPanel::OnShowGears() {
   is_steering_finish = true;
   SetActive(box_steering.Get(), false);
   SetActive(box_gears.Get(), true);
@@ -82,7 +81,7 @@ void GameUITeachingPanel::OnShowGears(const ContentArray&) {
   SetActive(image_time.Get(), false);
 }
 
-void GameUITeachingPanel::OnShowTime(const ContentArray&) {
+void GameUITeachingPanel::OnShowTime() {
   SetActive(box_steering.Get(), false);
   SetActive(image_hold.Get(), false);
   SetActive(image_time.Get(), true);
@@ -93,12 +92,12 @@ void GameUITeachingPanel::OnShowTime(const ContentArray&) {
   });
 }
 
-void GameUITeachingPanel::OnHideSteering(const ContentArray&) {
+void GameUITeachingPanel::OnHideSteering() {
   SetActive(box_steering.Get(), false);
   SetActive(image_hold.Get(), false);
 }
 
-void GameUITeachingPanel::OnHideGears(const ContentArray&) {
+void GameUITeachingPanel::OnHideGears() {
   SetActive(box_gears.Get(), false);
   SetActive(image_now.Get(), false);
 }

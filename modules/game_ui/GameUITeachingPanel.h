@@ -1,7 +1,6 @@
 #pragma once
 #include "engine/core/Handle.h"
 #include "presentation/UIItem.h"
-#include "runtime/Variant.h"
 
 namespace engine {
 class GameObject;
@@ -20,11 +19,11 @@ class GameUITeachingPanel : public UIItem {
   bool is_steering_finish = false;
 
   void OnLoaded() override;
-  void OnShowSteering(const ContentArray& content);
-  void OnShowGears(const ContentArray& content);
-  void OnShowTime(const ContentArray& content);
-  void OnHideSteering(const ContentArray& content);
-  void OnHideGears(const ContentArray& content);
+  void OnShowSteering();
+  void OnShowGears();
+  void OnShowTime();
+  void OnHideSteering();
+  void OnHideGears();
 
  protected:
   void OnDestroy() override;

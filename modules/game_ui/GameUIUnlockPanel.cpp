@@ -8,7 +8,9 @@
 #include "engine/ui/Selectable.h"
 #include "modules/game_ui/GameUIPanelKit.h"
 #include "modules/game_ui/GameUIPanelNames.h"
+#include "modules/unlock_vehicle/UnlockVehicleNames.h"
 #include "presentation/UISystem.h"
+#include "runtime/WireCalls.h"
 
 namespace kit = game_ui_panel_kit;
 namespace names = game_ui_panel_names;
@@ -62,14 +64,14 @@ void GameUIUnlockPanel::OnDrag(engine::Vector2 position) {
   cur_point = {position.x, position.y, 0};
   dis_point = cur_point - pre_point;
   pre_point = cur_point;
-  kit::Send(names::kUpdateCameraDrag, Content({dis_point}));
+  Send(UnlockVehicleNames::update_camera_drag, dis_point);
 }
 
 void GameUIUnlockPanel::OnDragFinish(engine::Vector2) {}
 
 void GameUIUnlockPanel::OnClickNext() {
   if (!TakeChoice()) return;
-  kit::Send(names::kOnSwitchSkin, Content({true}));
+  Send(UnlockVehicleNames::OnSwitchSkin, true);
   kit::LoadCoverFadeOut();
   StartRoutine(CloseRoutine());
 }
@@ -85,7 +87,7 @@ void GameUIUnlockPanel::OnClickNextAdvTrue() {
   if (!TakeChoice()) return;
   if (DockrunSaveSystem::instance) DockrunSaveSystem::instance->rwtype = names::kRwTypeVehicle;
   if (DockrunReportSystem::Instance) DockrunReportSystem::Instance->AD_Reward();
-  kit::Send(names::kOnSwitchSkin, Content({true}));
+  Send(UnlockVehicleNames::OnSwitchSkin, true);
   kit::LoadCoverFadeOut();
   StartRoutine(CloseRoutine());
 }
@@ -97,14 +99,14 @@ void GameUIUnlockPanel::OnClickNextAdvFalse() {
 void GameUIUnlockPanel::OnClickNextNoSkin() {
   if (!TakeChoice()) return;
   kit::ShowInterstitialAd(true);
-  kit::Send(names::kOnSwitchSkin, Content({false}));
+  Send(UnlockVehicleNames::OnSwitchSkin, false);
   kit::LoadCoverFadeOut();
   StartRoutine(CloseRoutine());
 }
 
 engine::Routine GameUIUnlockPanel::CloseRoutine() {
   co_await engine::WaitSeconds(kCloseDelay);
-  kit::Send(names::kCloseTruckUnlock, nullptr);
+  Send(UnlockVehicleNames::close_truck_unlock);
 }
 
 engine::ParentFieldsReflected GameUIUnlockPanel::ReflectFields(engine::FieldVisitor& v) {

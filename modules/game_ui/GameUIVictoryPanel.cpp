@@ -20,9 +20,12 @@
 #include "modules/game_ui/GameUILinks.h"
 #include "modules/game_ui/GameUINames.h"
 #include "modules/level_system/LevelSystemNames.h"
+#include "modules/unlock_vehicle/UnlockVehicleNames.h"
 #include "modules/game_ui/GameUIPanelParts.h"
+#include "modules/level_system/LevelConfig.h"
 #include "presentation/UIItemInfo.h"
 #include "presentation/UISystem.h"
+#include "runtime/WireCalls.h"
 
 using names = GameUINames;
 
@@ -74,8 +77,8 @@ void GameUIVictoryPanel::OnEnable() {
 
 void GameUIVictoryPanel::OnDisable() { is_add_money = false; }
 
-void GameUIVictoryPanel::CalculateMoney(const ContentArray&) {
-  const Variant level = game_ui::Call(LevelSystemNames::level_system, LevelSystemNames::get_level_info);
+void GameUIVictoryPanel::CalculateMoney() {
+  const std::shared_ptr<LevelConfig> level = Call(LevelSystemNames::get_level_info);
   SetTruckImage();
   const float time_left = game_ui_links::TimeLeft();
   const float time_limit = game_ui_links::LevelTimeLimit(level);
@@ -83,10 +86,8 @@ void GameUIVictoryPanel::CalculateMoney(const ContentArray&) {
 }
 
 void GameUIVictoryPanel::SetTruckImage() {
-  const Variant pre = game_ui::Call(names::vehicle_system, names::get_truck_pre);
-  unlock_vc = pre.is_null() ? engine::Vector3{0, 0, 0} : pre.AsVector3();
-  const Variant skin_value = game_ui::Call(names::vehicle_system, names::get_truck_skin);
-  const std::string skin = skin_value.is_null() ? "" : skin_value.AsString();
+  unlock_vc = Call(UnlockVehicleNames::get_truck_pre);
+  const std::string skin = Call(UnlockVehicleNames::get_truck_skin);
   const std::string name = GetTrcukName();
   if (unlock_vc.y > 0.999f) unlock_vc.y = 0;
   // A picture the list does not have leaves the one shown.
@@ -102,11 +103,10 @@ void GameUIVictoryPanel::SetTruckImage() {
 }
 
 std::string GameUIVictoryPanel::GetTrcukName() {
-  const Variant index = game_ui::Call(names::vehicle_system, names::get_shop_level);
-  return game_ui_links::LevelSkinName(index.is_null() ? 0 : index.AsInt());
+  return game_ui_links::LevelSkinName(Call(UnlockVehicleNames::get_shop_level));
 }
 
-void GameUIVictoryPanel::SetStarBox(const ContentArray&) {
+void GameUIVictoryPanel::SetStarBox() {
   stars_number = StarsFor(ParseCoins(*text_got_money));
   std::vector<engine::Transform*> boxes;
   for (const char* box : {"box_star_1", "box_star_2", "box_star_3"}) boxes.push_back(game_ui::Point(*this, box));
@@ -114,7 +114,7 @@ void GameUIVictoryPanel::SetStarBox(const ContentArray&) {
                       "The Name Format or SubObject Order of \"box_star\" is illegal, change it and try again.");
 }
 
-void GameUIVictoryPanel::VictoryPanelPrinter(const ContentArray&) {
+void GameUIVictoryPanel::VictoryPanelPrinter() {
   const std::vector<engine::Text*> texts = game_ui::TextsUnder(game_ui::Point(*this, "box_reward"));
   if (texts.size() < 3)
     throw std::runtime_error("victory panel: 'box_reward' holds " + std::to_string(texts.size()) +
@@ -225,11 +225,11 @@ void GameUIVictoryPanel::OnClickCollectLogic() {
 
 void GameUIVictoryPanel::LeaveLevel(const char* click_button) {
   DockrunSaveSystem& save = game_ui::Save("victory panel");
-  game_ui::Send(names::game_ui_on_reset_game);
+  Send(names::game_ui_on_reset_game);
   save.SaveData();
   save.click_button = click_button;
   game_ui::Report(&DockrunReportSystem::ProgressFinish);
-  game_ui::Call(LevelSystemNames::level_system, LevelSystemNames::into_next_level);
+  Call(LevelSystemNames::into_next_level);
   save.retry_num = 0;
   save.review_num = 0;
   save.click_button = click_button;

@@ -5,7 +5,6 @@
 #include "engine/math/Vector.h"
 #include "engine/core/Routine.h"
 #include "presentation/UIItem.h"
-#include "runtime/Variant.h"
 
 namespace engine {
 class Button;
@@ -47,9 +46,9 @@ class GameUIVictoryPanel : public UIItem {
   static int32_t StarsFor(int32_t coins);
 
   void OnLoaded() override;
-  void CalculateMoney(const ContentArray& content);
-  void SetStarBox(const ContentArray& content);
-  void VictoryPanelPrinter(const ContentArray& content);
+  void CalculateMoney();
+  void SetStarBox();
+  void VictoryPanelPrinter();
   void SetTruckImage();
   std::string GetTrcukName();
   void OnClickNext();

@@ -9,7 +9,6 @@
 #include "DockrunSDK/DockrunSaveSystem.h"
 #include "DockrunSDK/DockrunStageSystem.h"
 #include "DockrunSDK/DockrunTimeLineGroup.h"
-#include "DockrunSDK/LevelFlowNames.h"
 #include "DockrunSDK/TimeSystem.h"
 #include "ads_behavior/AdsSystem.h"
 #include "engine/core/Log.h"
@@ -21,10 +20,15 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Random.h"
 #include "engine/ui/Graphic.h"
+#include "modules/audio_logic/AudioLogicNames.h"
+#include "modules/camera_control_system/CameraControlSystemNames.h"
+#include "modules/game_ui/GameUINames.h"
 #include "modules/level_system/LevelSystemNames.h"
 #include "modules/truck_control/TruckControlNames.h"
 #include "modules/truck_game_logic/TruckGameLogicNames.h"
+#include "modules/truck_report_logic/TruckReportLogicNames.h"
 #include "modules/truck_system/TruckSystemNames.h"
+#include "modules/unlock_vehicle/UnlockVehicleNames.h"
 #include "presentation/StageItemInfo.h"
 #include "presentation/StageSystem.h"
 #include "presentation/UIItemInfo.h"
@@ -39,23 +43,16 @@ LevelSystem* LevelSystem::instance = nullptr;
 
 namespace {
 using L = LevelSystemNames;
-using N = LevelFlowNames;
 
 // Levels come in pools of five after the first five levels.
 constexpr int32_t kPoolSize = 5;
 constexpr int32_t kFirstPoolStart = 5;
 
-Variant Call(const char* system, const char* function, const ContentArray& param = nullptr) {
-  return APISystem::instance ? APISystem::instance->CallAPI(system, function, param) : Variant();
-}
-void Send(const char* msg, const ContentArray& content) {
-  if (MsgSystem::instance) MsgSystem::instance->SendMsg(msg, content);
-}
 engine::Transform* PointOf(engine::GameObject* owner, const std::string& name) {
   CommonInfo* info = owner ? owner->GetComponent<CommonInfo>() : nullptr;
   return info ? info->GetPoint(name) : nullptr;
 }
-engine::Object* MeshOf(engine::GameObject* truck, const char* point) {
+engine::MeshRenderer* MeshOf(engine::GameObject* truck, const char* point) {
   engine::Transform* t = PointOf(truck, point);
   return t ? t->game_object()->GetComponent<engine::MeshRenderer>() : nullptr;
 }
@@ -87,49 +84,30 @@ engine::Component* FindCueReceiver(engine::Transform* group, const std::string& 
 
 void LevelSystem::OnLoaded() {
   instance = this;
-  auto none = [](auto f) {
-    return [f](const ContentArray& p) {
-      f(p);
-      return Variant();
-    };
-  };
-  api_functions.Add(L::build_config, none([this](const ContentArray&) { BuildConfig(); }));
-  api_functions.Add(L::build_level, none([this](const ContentArray& p) { BuildLevel(At(p, 0).AsString()); }));
-  api_functions.Add(L::into_next_level, none([this](const ContentArray&) { IntoNextLevel(); }));
-  api_functions.Add(L::reset_level, none([this](const ContentArray&) { ResetLevel(); }));
-  api_functions.Add(L::continue_level, none([this](const ContentArray&) { ContinueLevel(); }));
-  api_functions.Add(L::set_current_stage_name, none([this](const ContentArray& p) {
-    const Variant& name = At(p, 0);
-    scene_name = name.is_null() ? std::string() : name.AsString();
-  }));
-  api_functions.Add(L::get_hurt, none([this](const ContentArray& p) { GetHurt(At(p, 0).AsInt()); }));
-  api_functions.Add(L::hurt_up, none([this](const ContentArray& p) { player_health += At(p, 0).AsInt(); }));
-  api_functions.Add(L::get_current_elements, [this](const ContentArray&) {
-    return Variant(static_cast<engine::Object*>(current_elements_prefab.Get()));
-  });
-  api_functions.Add(L::get_level_info_timer, [this](const ContentArray&) {
-    return level_config ? Variant(level_config->level_time) : Variant();
-  });
-  api_functions.Add(L::get_level_info_hp, [this](const ContentArray&) {
-    return level_config ? Variant(level_config->player_health) : Variant();
-  });
-  api_functions.Add(L::get_level_info, [this](const ContentArray&) {
-    return level_config ? Variant::Box(level_config) : Variant();
-  });
-  api_functions.Add(L::get_defeat_type, [this](const ContentArray&) { return Variant(is_die_by_time); });
-  api_functions.Add(L::set_defeat_type, none([this](const ContentArray& p) { is_die_by_time = At(p, 0).AsBool(); }));
-  api_functions.Add(L::get_player_health, [this](const ContentArray&) { return Variant(player_health); });
-  api_functions.Add(L::get_timeline, [this](const ContentArray&) {
-    return Variant(static_cast<engine::Object*>(timelineReciver.Get()));
-  });
-  api_functions.Add(L::add_random_level_config, none([this](const ContentArray&) { AddRandomLevelConfig(); }));
-  api_functions.Add(L::get_level_list_count, [this](const ContentArray&) {
-    return Variant(static_cast<int32_t>(level_list.size()));
-  });
+  api_functions.Add(L::build_config, [this] { BuildConfig(); });
+  api_functions.Add(L::build_level, [this](const std::string& level_name) { BuildLevel(level_name); });
+  api_functions.Add(L::into_next_level, [this] { IntoNextLevel(); });
+  api_functions.Add(L::reset_level, [this] { ResetLevel(); });
+  api_functions.Add(L::continue_level, [this] { ContinueLevel(); });
+  api_functions.Add(L::set_current_stage_name,
+                    [this](const Variant& name) { scene_name = name.is_null() ? std::string() : name.AsString(); });
+  api_functions.Add(L::get_hurt, [this](int32_t damage) { GetHurt(damage); });
+  api_functions.Add(L::hurt_up, [this](int32_t points) { player_health += points; });
+  api_functions.Add(L::get_current_elements, [this] { return current_elements_prefab.Get(); });
+  api_functions.Add(L::get_level_info_timer,
+                    [this] { return level_config ? Variant(level_config->level_time) : Variant(); });
+  api_functions.Add(L::get_level_info_hp, [this] { return level_config ? Variant(level_config->player_health) : Variant(); });
+  api_functions.Add(L::get_level_info, [this] { return level_config; });
+  api_functions.Add(L::get_defeat_type, [this] { return is_die_by_time; });
+  api_functions.Add(L::set_defeat_type, [this](bool by_time) { is_die_by_time = by_time; });
+  api_functions.Add(L::get_player_health, [this] { return player_health; });
+  api_functions.Add(L::get_timeline, [this] { return timelineReciver.Get(); });
+  api_functions.Add(L::add_random_level_config, [this] { AddRandomLevelConfig(); });
+  api_functions.Add(L::get_level_list_count, [this] { return static_cast<int32_t>(level_list.size()); });
 
   if (MsgSystem::instance) {
-    MsgSystem::instance->RegistMsgAction(L::stage_ready, MakeCallback(this, &LevelSystem::OnStageReady));
-    MsgSystem::instance->RegistMsgAction(L::game_ui_on_revive_game, MakeCallback(this, &LevelSystem::LevelTimeSet));
+    RegistReceiver(*MsgSystem::instance, L::stage_ready, this, &LevelSystem::OnStageReady);
+    RegistReceiver(*MsgSystem::instance, GameUINames::game_ui_on_revive_game, this, &LevelSystem::LevelTimeSet);
   }
   if (!APISystem::instance) throw std::logic_error("level_system: no APISystem to register with");
   engine::Handle<LevelSystem> self(this);
@@ -147,9 +125,9 @@ Variant LevelSystem::OnLevelSystemAPIFunction(const std::string& function, const
   return api_functions.Dispatch(function, param);
 }
 
-void LevelSystem::OnStageReady(const ContentArray&) {}
+void LevelSystem::OnStageReady() {}
 
-void LevelSystem::LevelTimeSet(const ContentArray&) {
+void LevelSystem::LevelTimeSet() {
   if (TimeSystem::instance) TimeSystem::instance->SetTimer(-1);
 }
 
@@ -243,24 +221,24 @@ void LevelSystem::OnStageLoaded(std::shared_ptr<LevelConfig> config, const Level
   }
 
   // 3-7: the truck, turned as the level says, its cue receiver and its skin.
-  auto* truck = Call(TruckSystemNames::truck_system, TruckSystemNames::load_truck, Content({config->truck_name})).As<engine::GameObject>();
+  engine::GameObject* truck = Call(TruckSystemNames::load_truck, config->truck_name);
   if (engine::Transform* root = PointOf(truck, "root_truck"))
     root->SetRotation(engine::Quaternion::Euler(0, static_cast<float>(numbers.truck_rotate_y), 0));
   if (engine::Transform* follow = PointOf(truck, "follow_to"))
     follow->SetLocalEulerAngles({0, numbers.follow_rotate_y, 0});
   timelineReciver = FindCueReceiver(PointOf(truck, "timeline_group"), config->timeline_name);
   if (engine::Component* cue = timelineReciver.Get()) cue->game_object()->SetActive(true);
-  Send(L::on_set_skin, Content({MeshOf(truck, "van_skin"), MeshOf(truck, "van_skin_box")}));
+  Send(UnlockVehicleNames::on_set_skin, MeshOf(truck, "van_skin"), MeshOf(truck, "van_skin_box"));
 
   // 8-10: durability, time, money.
   player_health = numbers.player_health;
   if (TimeSystem::instance) TimeSystem::instance->SetTimer(static_cast<float>(numbers.level_time));
   if (UISystem::instance)
-    if (UIItem* victory = UISystem::instance->GetUI(N::victory_panel))
+    if (UIItem* victory = UISystem::instance->GetUI(GameUINames::victory_panel))
       if (auto* info = dynamic_cast<UIItemInfo*>(victory->item_info.Get()))
         if (engine::Text* money = info->GetText("text_home_money"))
           money->text = "$" + std::to_string(DockrunSaveSystem::instance->gold);
-  Send(L::hp_update, Content({player_health}));
+  Send(L::hp_update, player_health);
 
   // 11: the truck on the start point (the stage's, else the elements' own).
   engine::Transform* start = stage_info ? stage_info->GetPoint("start_point") : nullptr;
@@ -270,9 +248,9 @@ void LevelSystem::OnStageLoaded(std::shared_ptr<LevelConfig> config, const Level
   // 12-13: controls, camera and rules; the clock waits for the first touch.
   Call(TruckControlNames::set_pause_control, true);
   Call(TruckControlNames::set_drive, true);
-  Call(N::camera_control_system, N::build_camera_control_system, Content({true}));
-  Call(N::camera_control_system, N::set_pause, Content({false}));
-  Call(TruckGameLogicNames::system, TruckGameLogicNames::start_game_logic, EmptyContent());
+  Call(CameraControlSystemNames::build_camera_control_system);
+  Call(CameraControlSystemNames::set_pause, false);
+  Call(TruckGameLogicNames::start_game_logic);
   if (TimeSystem::instance) {
     TimeSystem::instance->ParseTimer(false);
     TimeSystem::instance->SetStartCountDown(false);
@@ -280,11 +258,11 @@ void LevelSystem::OnStageLoaded(std::shared_ptr<LevelConfig> config, const Level
 
   // 14-18: uncover, report, settle, music.
   if (DockrunLoadCanvasSystem::instance) DockrunLoadCanvasSystem::instance->FadeIn();
-  Send(L::update_top_level_ui, nullptr);
+  Send(L::update_top_level_ui);
   DockrunSaveSystem::instance->LevelReportReset();
   if (DockrunReportSystem::Instance) DockrunReportSystem::Instance->ProgressLevelLoading();
   StartRoutine(UpdateTruckIE());
-  Send(L::play_effect, Content({"BGM"}));
+  Send(AudioLogicNames::PlayEffect, Content({AudioLogicNames::BGM}));
 
   // Without a cue receiver no opening show will say when play can begin, so it begins now.
   if (!timelineReciver.Get() && DockrunStageSystem::instance) DockrunStageSystem::instance->LevelReady();
@@ -292,11 +270,11 @@ void LevelSystem::OnStageLoaded(std::shared_ptr<LevelConfig> config, const Level
 
 engine::Routine LevelSystem::UpdateTruckIE() {
   co_await engine::WaitFrame();
-  Send(L::unpdate_truck_start, EmptyContent());
+  Send(L::unpdate_truck_start);
   co_await engine::WaitFrame();
-  Send(L::unpdate_truck_finish, EmptyContent());
+  Send(L::unpdate_truck_finish);
   co_await engine::WaitFrame();
-  Send(L::set_truck_rig, nullptr);
+  Send(TruckReportLogicNames::set_truck_rig);
 }
 
 void LevelSystem::GetHurt(int32_t damage) {
@@ -305,9 +283,9 @@ void LevelSystem::GetHurt(int32_t damage) {
   if (player_health <= 0) {
     player_health = 0;
     is_die_by_time = false;
-    Send(L::game_defeat, nullptr);
+    Send(L::game_defeat);
   }
-  Send(L::hp_update, Content({player_health}));
+  Send(L::hp_update, player_health);
 }
 
 void LevelSystem::ContinueLevel() {
@@ -317,10 +295,10 @@ void LevelSystem::ContinueLevel() {
     player_health = numbers.player_health;
     if (TimeSystem::instance) TimeSystem::instance->SetTimer(static_cast<float>(numbers.level_time));
   }
-  Send(L::game_ui_on_revive_game, nullptr);
+  Send(GameUINames::game_ui_on_revive_game);
   Call(TruckControlNames::set_drive, true);
   Call(TruckControlNames::set_brake, true);
-  Send(L::hp_update, Content({player_health}));
+  Send(L::hp_update, player_health);
   // The entity last hit goes, so the truck does not restart inside it.
   if (CollisionSystem::instance) CollisionSystem::instance->RemoveLastGameOBJ();
 }

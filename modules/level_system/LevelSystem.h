@@ -88,8 +88,8 @@ class LevelSystem : public engine::Component {
   /// level; for any other the cover lifts.
   void RefuseBuild(const std::string& level_name, const std::string& why);
   void Leave(bool is_next);
-  void LevelTimeSet(const ContentArray& content);
-  void OnStageReady(const ContentArray& content);
+  void LevelTimeSet();
+  void OnStageReady();
   engine::Routine UpdateTruckIE();
   /// This install's seed of the generated levels, kept in the settings store; the first one is drawn
   /// from the run's random numbers, so a seeded run on a fresh install draws the same.

@@ -10,10 +10,10 @@
 #include "modules/truck_control/TruckControlNames.h"
 #include "modules/truck_control_ui/TruckControlUINames.h"
 #include "modules/truck_system/TruckSystemNames.h"
-#include "runtime/APISystem.h"
 #include "runtime/BundleInfoSystem.h"
 #include "runtime/ConfigSystem.h"
 #include "runtime/MsgSystem.h"
+#include "runtime/WireCalls.h"
 
 void CorvidDemoLoadModules::OnLoaded() { StartRoutine(LoadModules()); }
 
@@ -36,7 +36,7 @@ engine::Routine CorvidDemoLoadModules::LoadModules() {
   co_await engine::WaitFrame();
 
   // 1: the social analytics service.
-  MsgSystem::instance->SendMsg(AdsBehaviorNames::behavior_system_facebook_init, EmptyContent());
+  Send(AdsBehaviorNames::behavior_system_facebook_init);
   co_await engine::WaitFrame();
 
   // 2: the attribution service, with its token table.
@@ -46,14 +46,13 @@ engine::Routine CorvidDemoLoadModules::LoadModules() {
     if (!item) throw std::runtime_error(std::string("the catalogue has no \"") + AdsBehaviorNames::adjust_config + "\" configuration");
     engine::TextAsset* table = BundleInfoSystem::LoadKeyedText(item->data);
     if (!table) throw std::runtime_error("configuration file '" + item->data + "' not found");
-    MsgSystem::instance->SendMsg(AdsBehaviorNames::behavior_system_adjust_init, Content({token, table->text}));
+    Send(AdsBehaviorNames::behavior_system_adjust_init, token, table->text);
   }
   co_await engine::WaitFrame();
 
   // 3: the ad-mediation service, the player's record, and the driving modules.
-  MsgSystem::instance->SendMsg(AdsBehaviorNames::ads_system_max_init,
-                               Content({Setting("ad_sdk_key"), Setting("ad_unit_in_android"),
-                                        Setting("ad_unit_rw_android"), Setting("ad_unit_open_android")}));
+  Send(AdsBehaviorNames::ads_system_max_init, Setting("ad_sdk_key"), Setting("ad_unit_in_android"),
+       Setting("ad_unit_rw_android"), Setting("ad_unit_open_android"));
   DockrunSaveSystem& save = *DockrunSaveSystem::instance;
   save.StartUpdateData();
   save.UpdateData();
@@ -73,7 +72,7 @@ engine::Routine CorvidDemoLoadModules::LoadModules() {
   co_await engine::WaitFrame();
 
   // 5: the level list.
-  APISystem::instance->CallAPI(LevelSystemNames::level_system, LevelSystemNames::build_config, nullptr);
+  Call(LevelSystemNames::build_config);
   co_await engine::WaitFrame();
 
   // 6: sound, vibration, unlocks, effects and road-point reports.

@@ -39,7 +39,4 @@ struct TruckControlNames {
   static constexpr NamedMessage<float> PlayerLineSteering{"PlayerLineSteering"};
   /// The trailer's hitch angle in degrees.
   static constexpr NamedMessage<float> PlayerLineAngle{"PlayerLineAngle"};
-
-  /// Heard from the gameplay rules when the level is won: the controllers freeze.
-  static constexpr const char* game_finish = "game_finish";
 };

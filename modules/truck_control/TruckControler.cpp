@@ -8,6 +8,7 @@
 #include "engine/graphics/ParticleSystem.h"
 #include "engine/core/Clock.h"
 #include "modules/truck_control/TruckControlNames.h"
+#include "modules/truck_game_logic/TruckGameLogicNames.h"
 #include "modules/truck_system/TruckSystemNames.h"
 #include "runtime/MsgSystem.h"
 #include "runtime/WireCalls.h"
@@ -192,7 +193,7 @@ void TruckControler::GameRun(float time) {
   stop_kinematic_time = time;
 }
 
-void TruckControler::OnGameFinish(const ContentArray&) {
+void TruckControler::OnGameFinish() {
   is_control = false;
   if (rigid_body) rigid_body->SetKinematic(true);
   stop_kinematic_time = 0;
@@ -200,9 +201,7 @@ void TruckControler::OnGameFinish(const ContentArray&) {
 
 CommonInfo* TruckControler::Truck() {
   if (CommonInfo* cached = m_truck.Get()) return cached;
-  if (!APISystem::instance) return nullptr;
-  const Variant truck = APISystem::instance->CallAPI(TruckSystemNames::truck_system, TruckSystemNames::get_current_truck, nullptr);
-  if (auto* g = truck.is_object() ? truck.As<engine::GameObject>() : nullptr) m_truck = g->GetComponent<CommonInfo>();
+  if (engine::GameObject* g = Call(TruckSystemNames::get_current_truck)) m_truck = g->GetComponent<CommonInfo>();
   return m_truck.Get();
 }
 
@@ -220,12 +219,12 @@ void TruckControler::Update() {
 
 void TruckControler::OnEnable() {
   if (MsgSystem::instance)
-    MsgSystem::instance->RegistMsgAction(TruckControlNames::game_finish, MakeCallback(this, &TruckControler::OnGameFinish));
+    RegistReceiver(*MsgSystem::instance, TruckGameLogicNames::game_finish, this, &TruckControler::OnGameFinish);
 }
 
 void TruckControler::OnDisable() {
   if (MsgSystem::instance)
-    MsgSystem::instance->RemoveMsgAction(TruckControlNames::game_finish, MakeCallback(this, &TruckControler::OnGameFinish));
+    RemoveReceiver(*MsgSystem::instance, TruckGameLogicNames::game_finish, this, &TruckControler::OnGameFinish);
 }
 
 engine::ParentFieldsReflected TruckControler::ReflectFields(engine::FieldVisitor& v) {

@@ -88,7 +88,7 @@ class TruckControler : public engine::Component, public TruckPartTuning, public 
   static bool Motorised(const AxleInfo& a) { return a.is_front_motor || a.is_back_motor; }
   float GearSteeringAngle() const { return is_drive ? max_front_steering_angle : max_back_steering_angle; }
   void SetChimneys(bool on);
-  void OnGameFinish(const ContentArray& content);
+  void OnGameFinish();
 };
 
 /// The drive controller of a trailer: only its first axle gets the token torque, and it brakes the

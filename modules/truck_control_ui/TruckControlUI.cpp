@@ -20,10 +20,14 @@
 #include "engine/ui/Selectable.h"
 #include "modules/truck_control_ui/LevelCountdown.h"
 #include "modules/truck_control/TruckControlNames.h"
+#include "modules/audio_logic/AudioLogicNames.h"
+#include "modules/game_ui/GameUINames.h"
+#include "modules/level_system/LevelSystemNames.h"
 #include "modules/truck_control_ui/TruckControlUINames.h"
+#include "modules/truck_game_logic/TruckGameLogicNames.h"
 #include "modules/truck_system/TruckSystemNames.h"
+#include "modules/vibrate_logic/VibrateLogicNames.h"
 #include "presentation/UISystem.h"
-#include "runtime/APISystem.h"
 #include "runtime/CommonInfo.h"
 #include "runtime/ModuleSystem.h"
 #include "runtime/MsgSystem.h"
@@ -115,11 +119,11 @@ void TruckControlUI::OnLoaded(ModuleItem* module_item) {
   UISystem::instance->RegistUI(this);
 
   if (!MsgSystem::instance) throw std::logic_error(ModuleName(module_item) + ": no MsgSystem to listen to");
-  MsgSystem::instance->RegistMsgAction(TruckControlUINames::game_ui_on_reset_game, MakeCallback(this, &TruckControlUI::OnResetStage));
-  MsgSystem::instance->RegistMsgAction(TruckControlUINames::game_ui_on_revive_game, MakeCallback(this, &TruckControlUI::OnResetStage));
-  MsgSystem::instance->RegistMsgAction(TruckControlUINames::game_state, MakeCallback(this, &TruckControlUI::IsGameOver));
-  MsgSystem::instance->RegistMsgAction(TruckControlUINames::unpdate_truck_start, MakeCallback(this, &TruckControlUI::UpdateTruckStart));
-  MsgSystem::instance->RegistMsgAction(TruckControlUINames::unpdate_truck_finish, MakeCallback(this, &TruckControlUI::UpdateTruckFinish));
+  RegistReceiver(*MsgSystem::instance, GameUINames::game_ui_on_reset_game, this, &TruckControlUI::OnResetStage);
+  RegistReceiver(*MsgSystem::instance, GameUINames::game_ui_on_revive_game, this, &TruckControlUI::OnResetStage);
+  RegistReceiver(*MsgSystem::instance, TruckGameLogicNames::game_state, this, &TruckControlUI::IsGameOver);
+  RegistReceiver(*MsgSystem::instance, LevelSystemNames::unpdate_truck_start, this, &TruckControlUI::UpdateTruckStart);
+  RegistReceiver(*MsgSystem::instance, LevelSystemNames::unpdate_truck_finish, this, &TruckControlUI::UpdateTruckFinish);
 }
 
 void TruckControlUI::FixedUpdate() {
@@ -148,18 +152,18 @@ void TruckControlUI::Update() {
 
 void TruckControlUI::OnTouchBegin() {
   if (Save()) Save()->operate_length_start = AppTime();
-  Send(TruckControlUINames::PlayerLineDrive, Content({true}));
+  Send(TruckControlUINames::PlayerLineDrive, true);
   OnStartControl();
-  Call(TruckSystemNames::truck_system, TruckSystemNames::on_play_smoke);
+  Call(TruckSystemNames::on_play_smoke);
   is_accelerated = true;
   SetTruckBodiesDynamic();
   Call(TruckControlNames::set_brake, false);
   Send(TruckControlUINames::truck_control_ui_on_touch_begin);
   Send(TruckControlUINames::truck_control_ui_on_start_control);
-  Send(TruckControlUINames::game_ui_on_hide_teaching_steering);
+  Send(GameUINames::game_ui_on_hide_teaching_steering);
   Call(TruckControlNames::set_control, true);
-  Send(TruckControlUINames::PlayEffect, Content({"StopIdlingSound"}));
-  Send(TruckControlUINames::PlayEffect, Content({"DrivingSound", static_cast<engine::Object*>(TruckPoint("truck"))}));
+  Send(AudioLogicNames::PlayEffect, Content({"StopIdlingSound"}));
+  Send(AudioLogicNames::PlayEffect, Content({"DrivingSound", static_cast<engine::Object*>(TruckPoint("truck"))}));
 }
 
 void TruckControlUI::OnTouchFinish() {
@@ -167,7 +171,7 @@ void TruckControlUI::OnTouchFinish() {
     s->operate_num += 1;
     s->operate_length_end = AppTime();
   }
-  Send(TruckControlUINames::PlayerLineDrive, Content({false}));
+  Send(TruckControlUINames::PlayerLineDrive, false);
   if (DockrunSaveSystem* s = Save()) CountOperation("steering", s->operate_length_end - s->operate_length_start);
   OnStartControl();
   is_accelerated = false;
@@ -175,8 +179,8 @@ void TruckControlUI::OnTouchFinish() {
   Call(TruckControlNames::set_control, false);
   Send(TruckControlUINames::truck_control_ui_on_touch_finish);
   if (Save()) Save()->SaveData();
-  Send(TruckControlUINames::PlayEffect, Content({"StopDrivingSound"}));
-  Send(TruckControlUINames::PlayEffect, Content({"IdlingSound", static_cast<engine::Object*>(TruckPoint("truck"))}));
+  Send(AudioLogicNames::PlayEffect, Content({"StopDrivingSound"}));
+  Send(AudioLogicNames::PlayEffect, Content({"IdlingSound", static_cast<engine::Object*>(TruckPoint("truck"))}));
 }
 
 void TruckControlUI::OnDragBegin(engine::Vector2 pointer) {
@@ -190,7 +194,7 @@ void TruckControlUI::OnDragBegin(engine::Vector2 pointer) {
   }
   init_direction = last_direction = pointer - center_pos;
   is_steering = true;
-  Send(TruckControlUINames::truck_control_ui_on_drag_begin, Content({pointer}));
+  Send(TruckControlUINames::truck_control_ui_on_drag_begin, pointer);
   Send(TruckControlUINames::truck_control_ui_on_start_control);
   SetTrailsEmitting(false);
 }
@@ -211,7 +215,7 @@ void TruckControlUI::OnDragFinish(engine::Vector2 pointer) {
   is_steering = false;
   Call(TruckControlNames::set_motor_steering, 0.0f, 0.0f);
   Call(TruckControlNames::set_brake, true);
-  Send(TruckControlUINames::truck_control_ui_on_drag_finish, Content({pointer}));
+  Send(TruckControlUINames::truck_control_ui_on_drag_finish, pointer);
   SetTrailsEmitting(true);
 }
 
@@ -230,7 +234,7 @@ void TruckControlUI::OnStartControl() {
   if (!is_first) {
     if (Report()) Report()->ProgressStart();
     is_first = true;
-    Send(TruckControlUINames::PlayEffect, Content({"StartingSound"}));
+    Send(AudioLogicNames::PlayEffect, Content({"StartingSound"}));
     Send(TruckControlUINames::OnFirstClick);
   }
   is_start = true;
@@ -243,15 +247,15 @@ void TruckControlUI::OnChangeToBack() {
   OnStartControl();
   Send(TruckControlUINames::truck_control_ui_on_start_control);
   is_driving = false;
-  Call(TruckControlUINames::truck_game_logic, TruckControlUINames::set_is_move_truck);
+  Call(TruckGameLogicNames::set_is_move_truck);
   Call(TruckControlNames::set_drive, false);
-  Send(TruckControlUINames::game_ui_on_hide_teaching_gears);
+  Send(GameUINames::game_ui_on_hide_teaching_gears);
   is_accelerated = false;
   Call(TruckControlNames::set_brake, true);
   Call(TruckControlNames::set_control, false);
   Send(TruckControlUINames::truck_control_ui_on_touch_finish);
   is_steering = false;
-  Send(TruckControlUINames::PlayEffect, Content({"BackupSound", static_cast<engine::Object*>(TruckPoint("truck"))}));
+  Send(AudioLogicNames::PlayEffect, Content({"BackupSound", static_cast<engine::Object*>(TruckPoint("truck"))}));
 }
 
 void TruckControlUI::OnChangeToDrive() {
@@ -265,7 +269,7 @@ void TruckControlUI::OnChangeToDrive() {
   Call(TruckControlNames::set_brake, true);
   Call(TruckControlNames::set_control, false);
   Send(TruckControlUINames::truck_control_ui_on_touch_finish);
-  Send(TruckControlUINames::PlayEffect, Content({"StopBackupSound"}));
+  Send(AudioLogicNames::PlayEffect, Content({"StopBackupSound"}));
 }
 
 void TruckControlUI::OnGear() {
@@ -274,25 +278,25 @@ void TruckControlUI::OnGear() {
     is_first = true;
     Send(TruckControlUINames::OnFirstClick);
   }
-  Send(TruckControlUINames::OpenGearShake);
-  Send(TruckControlUINames::PlayEffect, Content({"GearSound"}));
+  Send(VibrateLogicNames::OpenGearShake);
+  Send(AudioLogicNames::PlayEffect, Content({"GearSound"}));
 }
 
-void TruckControlUI::UpdateTruckStart(const ContentArray&) {
+void TruckControlUI::UpdateTruckStart() {
   is_accelerated = true;
   SetTruckBodiesDynamic();
   Call(TruckControlNames::set_brake, false);
   Call(TruckControlNames::set_control, true);
 }
 
-void TruckControlUI::UpdateTruckFinish(const ContentArray&) {
+void TruckControlUI::UpdateTruckFinish() {
   is_accelerated = false;
   Call(TruckControlNames::set_brake, true);
   Call(TruckControlNames::set_control, false);
   if (Save()) Save()->SaveData();
 }
 
-void TruckControlUI::OnResetStage(const ContentArray&) {
+void TruckControlUI::OnResetStage() {
   is_accelerated = false;
   is_start = false;
   timer = 0;
@@ -301,8 +305,8 @@ void TruckControlUI::OnResetStage(const ContentArray&) {
   if (engine::RectTransform* wheel = image_steering.Get()) wheel->transform()->SetLocalRotation(engine::Quaternion());
 }
 
-void TruckControlUI::IsGameOver(const ContentArray& content) {
-  is_game_over = At(content, 0).AsBool();
+void TruckControlUI::IsGameOver(bool over) {
+  is_game_over = over;
   if (!is_game_over) return;
   is_first = false;
   if (engine::RectTransform* wheel = image_steering.Get()) wheel->transform()->SetLocalEulerAngles({0, 0, 0});
@@ -329,7 +333,7 @@ void TruckControlUI::SetWheelRotation(float degrees) {
 }
 
 engine::Transform* TruckControlUI::TruckPoint(const char* point_name) const {
-  auto* truck = Call(TruckSystemNames::truck_system, TruckSystemNames::get_current_truck).As<engine::GameObject>();
+  engine::GameObject* truck = Call(TruckSystemNames::get_current_truck);
   const CommonInfo* info = truck ? truck->GetComponent<CommonInfo>() : nullptr;
   return info ? info->GetPoint(point_name) : nullptr;
 }

@@ -82,13 +82,13 @@ class TruckControlUI : public UIItem {
   /// After a gear switch by click: the first-action report, vibration and sound.
   void OnGear();
   /// The level build presses the throttle for one frame so the truck settles.
-  void UpdateTruckStart(const ContentArray& content);
+  void UpdateTruckStart();
   /// ... and releases it.
-  void UpdateTruckFinish(const ContentArray& content);
+  void UpdateTruckFinish();
   /// A retry, a next level or a revive: not started, wheel centred, drive.
-  void OnResetStage(const ContentArray& content);
-  /// "game_state" [over].
-  void IsGameOver(const ContentArray& content);
+  void OnResetStage();
+  /// "game_state": whether the level is over.
+  void IsGameOver(bool over);
 
   /// The signed angle from a to b about the origin, degrees, positive counter-clockwise; 0 when
   /// either is (nearly) zero.

@@ -4,6 +4,7 @@
 
 #include "DockrunSDK/DockrunReportSystem.h"
 #include "DockrunSDK/DockrunSaveSystem.h"
+#include "DockrunSDK/LevelFlowNames.h"
 #include "DockrunSDK/LevelServiceLinks.h"
 #include "EndPointProgress/EndPointProgressController.h"
 #include "EndPointProgress/EndPointProgressUIController.h"
@@ -12,30 +13,25 @@
 #include "engine/graphics/ParticleSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "modules/audio_logic/AudioLogicNames.h"
+#include "modules/game_ui/GameUINames.h"
 #include "modules/level_system/LevelSystemNames.h"
+#include "modules/truck_control_ui/TruckControlUINames.h"
+#include "modules/truck_report_logic/TruckReportLogicNames.h"
 #include "modules/truck_system/TruckSystemNames.h"
+#include "modules/vibrate_logic/VibrateLogicNames.h"
 #include "presentation/UIItem.h"
 #include "presentation/UISystem.h"
 #include "runtime/MsgSystem.h"
+#include "runtime/WireCalls.h"
 
 namespace {
 
 using Names = TruckGameLogicNames;
 
-void Send(const char* msg, const ContentArray& content = nullptr) {
-  if (MsgSystem::instance) MsgSystem::instance->SendMsg(msg, content);
-}
+void PlayEffect(const char* sound) { Send(AudioLogicNames::PlayEffect, Content({sound})); }
 
-void PlayEffect(const char* sound) { Send("PlayEffect", Content({sound})); }
-
-Variant Call(const char* system, const char* function) {
-  return APISystem::instance ? APISystem::instance->CallAPI(system, function, nullptr) : Variant();
-}
-
-CommonInfo* InfoOf(const Variant& object) {
-  auto* g = object.is_object() ? object.As<engine::GameObject>() : nullptr;
-  return g ? g->GetComponent<CommonInfo>() : nullptr;
-}
+CommonInfo* InfoOf(engine::GameObject* g) { return g ? g->GetComponent<CommonInfo>() : nullptr; }
 
 engine::GameObject* PointObject(CommonInfo* info, const char* name) {
   engine::Transform* t = info ? info->GetPoint(name) : nullptr;
@@ -63,21 +59,11 @@ constexpr const char* kReverseLights[] = {"back_left_trail_light", "back_right_t
 }  // namespace
 
 void TruckGameLogic::OnLoaded() {
-  api_functions.Add(Names::start_game_logic, [this](const ContentArray&) {
-    StartGameLogic();
-    return Variant();
-  });
-  api_functions.Add(Names::get_in_finish_area_percent,
-                    [this](const ContentArray&) { return Variant(GetInFinishAreaPercent()); });
-  api_functions.Add(Names::set_is_finsh_false, [this](const ContentArray&) {
-    SetIsFinshFalse();
-    return Variant();
-  });
+  api_functions.Add(Names::start_game_logic, [this] { StartGameLogic(); });
+  api_functions.Add(Names::get_in_finish_area_percent, [this] { return GetInFinishAreaPercent(); });
+  api_functions.Add(Names::set_is_finsh_false, [this] { SetIsFinshFalse(); });
   // Only clears, whatever the name says: the controls call it when the player picks reverse.
-  api_functions.Add(Names::set_is_move_truck, [this](const ContentArray&) {
-    is_truck_moving = false;
-    return Variant();
-  });
+  api_functions.Add(Names::set_is_move_truck, [this] { is_truck_moving = false; });
   if (!APISystem::instance) throw std::logic_error("truck_game_logic: no APISystem to register with");
   engine::Handle<TruckGameLogic> self(this);
   APISystem::instance->RegistAPI(Names::system, [self](const std::string& function, const ContentArray& param) {
@@ -86,26 +72,28 @@ void TruckGameLogic::OnLoaded() {
   });
   if (!MsgSystem::instance) throw std::logic_error("truck_game_logic: no MsgSystem to register with");
   MsgSystem& msgs = *MsgSystem::instance;
-  for (const char* operate : {"truck_control_ui_on_touch_begin", "truck_control_ui_on_drag_begin", "truck_control_ui_on_drag"})
-    msgs.RegistMsgAction(operate, MakeCallback(this, &TruckGameLogic::OnOperate));
-  for (const char* release : {"truck_control_ui_on_touch_finish", "truck_control_ui_on_drag_finish"})
-    msgs.RegistMsgAction(release, MakeCallback(this, &TruckGameLogic::OnRelease));
-  msgs.RegistMsgAction("game_defeat", MakeCallback(this, &TruckGameLogic::GameDefeat));
-  msgs.RegistMsgAction("game_ui_on_revive_game", MakeCallback(this, &TruckGameLogic::GameRevive));
+  using Controls = TruckControlUINames;
+  RegistReceiver(msgs, Controls::truck_control_ui_on_touch_begin, this, &TruckGameLogic::OnOperate);
+  RegistReceiver(msgs, Controls::truck_control_ui_on_drag_begin, this, &TruckGameLogic::OnOperate);
+  RegistReceiver(msgs, Controls::truck_control_ui_on_drag, this, &TruckGameLogic::OnOperate);
+  RegistReceiver(msgs, Controls::truck_control_ui_on_touch_finish, this, &TruckGameLogic::OnRelease);
+  RegistReceiver(msgs, Controls::truck_control_ui_on_drag_finish, this, &TruckGameLogic::OnRelease);
+  RegistReceiver(msgs, LevelSystemNames::game_defeat, this, &TruckGameLogic::GameDefeat);
+  RegistReceiver(msgs, GameUINames::game_ui_on_revive_game, this, &TruckGameLogic::GameRevive);
 }
 
 Variant TruckGameLogic::OnCameraControlSystemAPI(const std::string& function, const ContentArray& param) {
   return api_functions.Dispatch(function, param);
 }
 
-void TruckGameLogic::OnOperate(const ContentArray&) { is_truck_moving = true; }
-void TruckGameLogic::OnRelease(const ContentArray&) { is_truck_moving = false; }
-void TruckGameLogic::GameRevive(const ContentArray&) { is_finsh = false; }
+void TruckGameLogic::OnOperate() { is_truck_moving = true; }
+void TruckGameLogic::OnRelease() { is_truck_moving = false; }
+void TruckGameLogic::GameRevive() { is_finsh = false; }
 
 void TruckGameLogic::SetIsFinshFalse() {
   StopFinishSequence();
   is_finsh = false;
-  Send(Names::game_state, Content({false}));
+  Send(Names::game_state, false);
 }
 
 void TruckGameLogic::StopFinishSequence() {
@@ -116,7 +104,7 @@ void TruckGameLogic::StopFinishSequence() {
 
 void TruckGameLogic::StartGameLogic() {
   StopFinishSequence();
-  const Variant truck = Call(TruckSystemNames::truck_system, TruckSystemNames::get_current_truck);
+  engine::GameObject* truck = Call(TruckSystemNames::get_current_truck);
   if (EndPointProgressController::Instance) {
     const int32_t level = DockrunSaveSystem::instance ? DockrunSaveSystem::instance->level_id : 1;
     currentProgress = EndPointProgressController::Instance->GetProgress(level);
@@ -191,21 +179,21 @@ float TruckGameLogic::GetInFinishAreaPercent() const {
 }
 
 void TruckGameLogic::CheckIsGameFinish() {
-  const Variant timeline = Call(LevelSystemNames::level_system, LevelSystemNames::get_timeline);
-  current_elements_commoninfo = InfoOf(Call(LevelSystemNames::level_system, LevelSystemNames::get_current_elements));
+  engine::Component* timeline = Call(LevelSystemNames::get_timeline);
+  current_elements_commoninfo = InfoOf(Call(LevelSystemNames::get_current_elements));
   if (is_finsh) return;
   const float percent = GetInFinishAreaPercent();
   if (EndPointProgressUIController::Instance) EndPointProgressUIController::Instance->GetProgress(percent);
   if (percent < currentProgress * 100.0f) return;
   HideProgressBar();
-  Send("stop_truck_rig");
-  Send("add_camera_fx");
+  Send(TruckReportLogicNames::stop_truck_rig);
+  Send(LevelFlowNames::add_camera_fx);
   is_finsh = true;
   engine::Log::Info("完成关卡！");
   GameFinish();
-  finish_sequence_ = StartRoutine(FinishSequence(engine::Handle<engine::Object>(timeline.AsObject()),
+  finish_sequence_ = StartRoutine(FinishSequence(engine::Handle<engine::Object>(timeline),
                                                  current_elements_commoninfo));
-  Send("OpenDestinationShake");
+  Send(VibrateLogicNames::OpenDestinationShake);
   PlayEffect("DestinationSound");
   LevelServiceLinks::StopAllBGM();
   PlayEffect("StopBackupSound");
@@ -227,7 +215,7 @@ engine::Routine TruckGameLogic::FinishSequence(engine::Handle<engine::Object> ti
   FireWorks();
   co_await engine::WaitSeconds(waits.wait_time_play_endTimeline);
   LevelServiceLinks::PlayEndTimeline(timeline.Get());
-  Send("add_camera_fx_switch");
+  Send(LevelFlowNames::add_camera_fx_switch);
   PlayEffect("FireworksSound");
   co_await engine::WaitSeconds(waits.wait_time_play_panel);
   GameWin();
@@ -241,42 +229,42 @@ void TruckGameLogic::FireWorks() {
 
 void TruckGameLogic::GameFinish() {
   LevelServiceLinks::PauseLevelTimer();
-  CommonInfo* truck = InfoOf(Call(TruckSystemNames::truck_system, TruckSystemNames::get_current_truck));
+  CommonInfo* truck = InfoOf(Call(TruckSystemNames::get_current_truck));
   for (const char* part : {"truck", "trailer"})
     if (engine::GameObject* g = PointObject(truck, part))
       if (auto* body = g->GetComponent<engine::Rigidbody>()) body->SetKinematic(true);
   StopParticles(truck, {"left_chimney", "right_chimney", "left_white_chimney", "right_white_chimney"});
   for (const char* light : kReverseLights) StopParticles(truck, {light});
   for (const char* panel : {"game_panel", "teaching_panel", "truck_control_ui"}) UISystem::ShowUI(panel, false);
-  Send(Names::game_finish, EmptyContent());
+  Send(Names::game_finish);
 }
 
 void TruckGameLogic::GameWin() {
   Send(Names::game_win);
   is_finsh = true;
-  Send(Names::game_state, Content({true}));
+  Send(Names::game_state, true);
   UISystem::ShowUI("victory_panel", true);
-  Send("home_panel_hide_time");
+  Send(GameUINames::home_panel_hide_time);
   for (const char* panel : {"game_panel", "teaching_panel", "truck_control_ui"}) UISystem::ShowUI(panel, false);
-  Send("game_ui_on_show_vic_panel");
+  Send(GameUINames::game_ui_on_show_vic_panel);
   engine::Log::Info("游戏胜利!!!");
   ReportResult("victory");
 }
 
-void TruckGameLogic::GameDefeat(const ContentArray&) {
+void TruckGameLogic::GameDefeat() {
   HideProgressBar();
-  Send("stop_truck_rig");
+  Send(TruckReportLogicNames::stop_truck_rig);
   is_finsh = true;
-  Send(Names::game_state, Content({true}));
-  Send(Names::game_finish, EmptyContent());
-  CommonInfo* truck = InfoOf(Call(TruckSystemNames::truck_system, TruckSystemNames::get_current_truck));
+  Send(Names::game_state, true);
+  Send(Names::game_finish);
+  CommonInfo* truck = InfoOf(Call(TruckSystemNames::get_current_truck));
   StopParticles(truck, {"left_chimney", "right_chimney"});
   for (const char* light : kReverseLights) StopParticles(truck, {light});
   UISystem::ShowUI("defeat_panel", true);
   for (const char* panel : {"home_panel", "game_panel", "teaching_panel", "truck_control_ui"}) UISystem::ShowUI(panel, false);
   LevelServiceLinks::PauseLevelTimer();
   PlayEffect("StopDrivingSound");
-  Send("game_ui_on_show_def_panel");
+  Send(GameUINames::game_ui_on_show_def_panel);
   ReportResult("fail");
 }
 

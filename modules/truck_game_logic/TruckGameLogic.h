@@ -53,9 +53,9 @@ class TruckGameLogic : public engine::Component {
   /// The end of the finishing show: "game_win", "game_state" [true], the victory panel and the report.
   void GameWin();
   /// The defeat ("game_defeat"): freezes the truck and shows the defeat panel.
-  void GameDefeat(const ContentArray& content);
+  void GameDefeat();
   /// A revive: the level is playable again.
-  void GameRevive(const ContentArray& content);
+  void GameRevive();
   /// Sparks on the level's "fire_works" point.
   void FireWorks();
 
@@ -64,8 +64,8 @@ class TruckGameLogic : public engine::Component {
   void Update() override;
 
  private:
-  void OnOperate(const ContentArray& content);
-  void OnRelease(const ContentArray& content);
+  void OnOperate();
+  void OnRelease();
   void SetIsFinshFalse();
   void StopFinishSequence();
   engine::Routine FinishSequence(engine::Handle<engine::Object> timeline, engine::Handle<CommonInfo> elements);

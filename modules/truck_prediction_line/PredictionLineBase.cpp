@@ -7,17 +7,13 @@
 #include "modules/level_system/LevelSystemNames.h"
 #include "modules/truck_control/TruckControlNames.h"
 #include "modules/truck_control_ui/TruckControlUINames.h"
-#include "runtime/APISystem.h"
 #include "runtime/CommonInfo.h"
 #include "runtime/MsgSystem.h"
 #include "runtime/WireCalls.h"
 
 namespace {
 engine::Transform* FinishPointOfLevel() {
-  if (!APISystem::instance) return nullptr;
-  const Variant elements =
-      APISystem::instance->CallAPI(LevelSystemNames::level_system, LevelSystemNames::get_current_elements, nullptr);
-  auto* object = elements.is_object() ? elements.As<engine::GameObject>() : nullptr;
+  engine::GameObject* object = Call(LevelSystemNames::get_current_elements);
   CommonInfo* info = object ? object->GetComponent<CommonInfo>() : nullptr;
   return info ? info->GetPoint("finish_point") : nullptr;
 }
@@ -50,9 +46,9 @@ void PredictionLineBase::UpdateAngle() {
   is_enabled_ = is_head == is_gear && is_drive;
 }
 
-void PredictionLineBase::PlayerLineDrive(const ContentArray& content) {
+void PredictionLineBase::PlayerLineDrive(bool drive) {
   BeforeDrive();
-  is_drive = At(content, 0).AsBool();
+  is_drive = drive;
   UpdateAngle();
 }
 
@@ -64,7 +60,7 @@ void PredictionLineBase::OnEnable() {
   if (engine::LineRenderer* line = Renderer()) line->SetEnabled(false);
   MsgSystem* bus = MsgSystem::instance;
   if (!bus) return;
-  bus->RegistMsgAction(TruckControlUINames::PlayerLineDrive, MakeCallback(this, &PredictionLineBase::PlayerLineDrive));
+  RegistReceiver(*bus, TruckControlUINames::PlayerLineDrive, this, &PredictionLineBase::PlayerLineDrive);
   RegistReceiver(*bus, TruckControlNames::PlayerLineGear, this, &PredictionLineBase::PlayerLineGear);
   RegistReceiver(*bus, TruckControlNames::PlayerLineSteering, this, &PredictionLineBase::PlayerLineSteering);
   RegistReceiver(*bus, TruckControlNames::PlayerLineAngle, this, &PredictionLineBase::PlayerLineAngle);
@@ -73,7 +69,7 @@ void PredictionLineBase::OnEnable() {
 void PredictionLineBase::OnDisable() {
   MsgSystem* bus = MsgSystem::instance;
   if (!bus) return;
-  bus->RemoveMsgAction(TruckControlUINames::PlayerLineDrive, MakeCallback(this, &PredictionLineBase::PlayerLineDrive));
+  RemoveReceiver(*bus, TruckControlUINames::PlayerLineDrive, this, &PredictionLineBase::PlayerLineDrive);
   RemoveReceiver(*bus, TruckControlNames::PlayerLineGear, this, &PredictionLineBase::PlayerLineGear);
   RemoveReceiver(*bus, TruckControlNames::PlayerLineSteering, this, &PredictionLineBase::PlayerLineSteering);
   RemoveReceiver(*bus, TruckControlNames::PlayerLineAngle, this, &PredictionLineBase::PlayerLineAngle);

@@ -2,7 +2,6 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Transform.h"
-#include "runtime/Variant.h"
 
 namespace engine {
 class LineRenderer;
@@ -45,7 +44,8 @@ class PredictionLineBase : public engine::Component {
   void OnDisable() override;
 
  private:
-  void PlayerLineDrive(const ContentArray& content);
+  /// The throttle held (true) or let go.
+  void PlayerLineDrive(bool drive);
   void PlayerLineGear(bool gear);
   /// The wheels' steer angle, degrees.
   void PlayerLineSteering(float steer_angle);

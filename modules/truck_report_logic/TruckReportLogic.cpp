@@ -17,9 +17,9 @@
 #include "modules/truck_game_logic/TruckGameLogicNames.h"
 #include "modules/truck_report_logic/TruckReportLogicNames.h"
 #include "modules/truck_system/TruckSystemNames.h"
-#include "runtime/APISystem.h"
 #include "runtime/CommonInfo.h"
 #include "runtime/MsgSystem.h"
+#include "runtime/WireCalls.h"
 
 TruckReportLogic* TruckReportLogic::instance = nullptr;
 std::string TruckReportLogic::record_folder;
@@ -28,9 +28,7 @@ namespace {
 using Names = TruckReportLogicNames;
 
 engine::Rigidbody* CurrentTruckBody() {
-  if (!APISystem::instance) return nullptr;
-  const Variant truck = APISystem::instance->CallAPI(TruckSystemNames::truck_system, TruckSystemNames::get_current_truck, nullptr);
-  auto* object = truck.is_object() ? truck.As<engine::GameObject>() : nullptr;
+  engine::GameObject* object = Call(TruckSystemNames::get_current_truck);
   CommonInfo* info = object ? object->GetComponent<CommonInfo>() : nullptr;
   engine::Transform* body = info ? info->GetPoint("truck") : nullptr;
   return body ? body->game_object()->GetComponent<engine::Rigidbody>() : nullptr;
@@ -72,11 +70,11 @@ void TruckReportLogic::OnLoaded() {
   if (!record_folder.empty()) write_info.is_write = true;
   MsgSystem* bus = MsgSystem::instance;
   if (!bus) return;
-  bus->RegistMsgAction(Names::set_truck_rig, MakeCallback(this, &TruckReportLogic::OnSetTruckRig));
-  bus->RegistMsgAction(Names::stop_truck_rig, MakeCallback(this, &TruckReportLogic::OnStopTruckRig));
+  RegistReceiver(*bus, Names::set_truck_rig, this, &TruckReportLogic::SetTruckRig);
+  RegistReceiver(*bus, Names::stop_truck_rig, this, &TruckReportLogic::StopTruckRig);
   if (!record_folder.empty()) {
-    bus->RegistMsgAction(TruckGameLogicNames::game_win, MakeCallback(this, &TruckReportLogic::OnGameWin));
-    bus->RegistMsgAction(LevelSystemNames::game_defeat, MakeCallback(this, &TruckReportLogic::OnGameDefeat));
+    RegistReceiver(*bus, TruckGameLogicNames::game_win, this, &TruckReportLogic::OnGameWin);
+    RegistReceiver(*bus, LevelSystemNames::game_defeat, this, &TruckReportLogic::OnGameDefeat);
   }
 }
 
@@ -173,7 +171,7 @@ void TruckReportLogic::Report(float px, float py) {
   if (DockrunReportSystem::Instance) DockrunReportSystem::Instance->GvraPriGameRoadpoint();
 }
 
-void TruckReportLogic::OnGameWin(const ContentArray&) {
+void TruckReportLogic::OnGameWin() {
   // A route through a lost attempt (a revive goes on unsampled) is no reference.
   if (attempt_spoiled_ || recording_level_ <= 0 || truck_moves.empty()) {
     engine::Log::Warning("truck_report_logic: level " + std::to_string(recording_level_) + " won without a whole route; none written");

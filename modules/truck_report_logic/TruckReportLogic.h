@@ -72,10 +72,8 @@ class TruckReportLogic : public ModuleItem {
   void Record(float px, float py);
   void Report(float px, float py);
   void WriteRoute(const std::string& folder, int32_t level) const;
-  void OnSetTruckRig(const ContentArray&) { SetTruckRig(); }
-  void OnStopTruckRig(const ContentArray&) { StopTruckRig(); }
-  void OnGameWin(const ContentArray&);
-  void OnGameDefeat(const ContentArray&) { attempt_spoiled_ = true; }
+  void OnGameWin();
+  void OnGameDefeat() { attempt_spoiled_ = true; }
   // Recording for record_folder: the level being recorded and whether its attempt was lost once.
   int32_t recording_level_ = 0;
   bool attempt_spoiled_ = false;

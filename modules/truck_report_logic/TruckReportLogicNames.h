@@ -1,4 +1,5 @@
 #pragma once
+#include "runtime/WireDescriptors.h"
 
 /// The road-point module's names: the module, its settings and the messages it hears.
 struct TruckReportLogicNames {
@@ -9,7 +10,8 @@ struct TruckReportLogicNames {
   /// Setting prefix of a level's reference route: "level_point_" + the level number.
   static constexpr const char* level_point_ = "level_point_";
 
-  // Heard.
-  static constexpr const char* set_truck_rig = "set_truck_rig";
-  static constexpr const char* stop_truck_rig = "stop_truck_rig";
+  // Heard: the truck is rigged for a level (its route is measured from here), and the level's
+  // driving is over.
+  static constexpr NamedMessage<> set_truck_rig{"set_truck_rig"};
+  static constexpr NamedMessage<> stop_truck_rig{"stop_truck_rig"};
 };

@@ -21,20 +21,10 @@ constexpr const char* kChimneys[] = {"left_chimney", "right_chimney"};
 }  // namespace
 
 void TruckSystem::OnLoaded() {
-  api_functions.Add(TruckSystemNames::load_truck, [this](const ContentArray& p) {
-    return Variant(static_cast<engine::Object*>(LoadTruck(At(p, 0).AsString())));
-  });
-  api_functions.Add(TruckSystemNames::get_current_truck, [this](const ContentArray&) {
-    return Variant(static_cast<engine::Object*>(current_truck.Get()));
-  });
-  api_functions.Add(TruckSystemNames::delete_destory_truck, [this](const ContentArray&) {
-    DestoryCurrentTruck();
-    return Variant();
-  });
-  api_functions.Add(TruckSystemNames::on_play_smoke, [this](const ContentArray&) {
-    OnPlaySmoke();
-    return Variant();
-  });
+  api_functions.Add(TruckSystemNames::load_truck, [this](const std::string& truck_name) { return LoadTruck(truck_name); });
+  api_functions.Add(TruckSystemNames::get_current_truck, [this] { return current_truck.Get(); });
+  api_functions.Add(TruckSystemNames::delete_destory_truck, [this] { DestoryCurrentTruck(); });
+  api_functions.Add(TruckSystemNames::on_play_smoke, [this] { OnPlaySmoke(); });
   if (!APISystem::instance) throw std::logic_error("truck_system: no APISystem to register with");
   engine::Handle<TruckSystem> self(this);
   APISystem::instance->RegistAPI(TruckSystemNames::truck_system, [self](const std::string& function, const ContentArray& param) {
@@ -42,8 +32,8 @@ void TruckSystem::OnLoaded() {
     return s ? s->OnTruckSystemAPIFunction(function, param) : Variant();
   });
   if (MsgSystem::instance) {
-    MsgSystem::instance->RegistMsgAction(TruckControlUINames::truck_control_ui_on_drag_begin, MakeCallback(this, &TruckSystem::OnDragBegin));
-    MsgSystem::instance->RegistMsgAction(TruckControlUINames::truck_control_ui_on_drag_finish, MakeCallback(this, &TruckSystem::OnDragFinish));
+    RegistReceiver(*MsgSystem::instance, TruckControlUINames::truck_control_ui_on_drag_begin, this, &TruckSystem::OnDragBegin);
+    RegistReceiver(*MsgSystem::instance, TruckControlUINames::truck_control_ui_on_drag_finish, this, &TruckSystem::OnDragFinish);
   }
 }
 
@@ -77,14 +67,14 @@ void TruckSystem::OnPlaySmoke() {
       if (auto* p = t->game_object()->GetComponent<engine::ParticleSystem>()) p->Play();
 }
 
-void TruckSystem::OnDragFinish(const ContentArray&) {
+void TruckSystem::OnDragFinish() {
   CommonInfo* info = TruckInfoOf(current_truck.Get());
   if (!info) return;
   for (const char* chimney : kChimneys)
     if (engine::Transform* t = info->GetPoint(chimney)) t->game_object()->SetActive(false);
 }
 
-void TruckSystem::OnDragBegin(const ContentArray&) {}
+void TruckSystem::OnDragBegin() {}
 
 engine::ParentFieldsReflected TruckSystem::ReflectFields(engine::FieldVisitor& v) {
   const auto parents = Component::ReflectFields(v);

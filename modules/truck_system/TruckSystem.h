@@ -26,9 +26,9 @@ class TruckSystem : public engine::Component {
   /// Black smoke on: both chimney objects active and their particles playing.
   void OnPlaySmoke();
   /// Black smoke off: both chimney objects inactive.
-  void OnDragFinish(const ContentArray& content);
+  void OnDragFinish();
   /// Nothing happens when a drag begins.
-  void OnDragBegin(const ContentArray& content);
+  void OnDragBegin();
 
  protected:
   engine::ParentFieldsReflected ReflectFields(engine::FieldVisitor& v) override;

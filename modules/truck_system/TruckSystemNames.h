@@ -1,4 +1,11 @@
 #pragma once
+#include <string>
+
+#include "runtime/WireDescriptors.h"
+
+namespace engine {
+class GameObject;
+}
 
 /// The truck module's names on the wire, written once for the module and its callers.
 struct TruckSystemNames {
@@ -9,8 +16,13 @@ struct TruckSystemNames {
   static constexpr const char* truck_item_type = "Truck";
 
   // Named functions of "truck_system".
-  static constexpr const char* load_truck = "load_truck";
-  static constexpr const char* get_current_truck = "get_current_truck";
-  static constexpr const char* delete_destory_truck = "delete_destory_truck";
-  static constexpr const char* on_play_smoke = "on_play_smoke";
+  /// Loads and builds the catalogue's truck of that name as the current truck; it, or null when the
+  /// catalogue has none.
+  static constexpr NamedFunction<engine::GameObject*, std::string> load_truck{truck_system, "load_truck"};
+  /// The truck in play, or null.
+  static constexpr NamedFunction<engine::GameObject*> get_current_truck{truck_system, "get_current_truck"};
+  /// Destroys the truck in play (at the end of the frame).
+  static constexpr NamedFunction<void> delete_destory_truck{truck_system, "delete_destory_truck"};
+  /// The truck's black smoke on.
+  static constexpr NamedFunction<void> on_play_smoke{truck_system, "on_play_smoke"};
 };

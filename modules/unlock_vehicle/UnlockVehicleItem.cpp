@@ -6,18 +6,19 @@
 #include "modules/unlock_vehicle/UnlockVehicleNames.h"
 #include "modules/unlock_vehicle/VehicleMallController.h"
 #include "runtime/MsgSystem.h"
+#include "runtime/WireCalls.h"
 
-namespace names = unlock_vehicle_names;
+using Names = UnlockVehicleNames;
 
 void UnlockVehicleItem::OnLoaded() {
   auto renderer_at = [this](const char* point) -> engine::MeshRenderer* {
     engine::Transform* t = item_info ? item_info->GetPoint(point) : nullptr;
     return t ? t->game_object()->GetComponent<engine::MeshRenderer>() : nullptr;
   };
-  truck = renderer_at(names::kTruckPoint);
-  truck_box = renderer_at(names::kTruckBoxPoint);
+  truck = renderer_at(Names::truck);
+  truck_box = renderer_at(Names::truck_box);
   if (MsgSystem::instance)
-    MsgSystem::instance->RegistMsgAction(names::kCloseTruckUnlock, MakeCallback(this, &UnlockVehicleItem::OnCloseTruckUnlock));
+    RegistReceiver(*MsgSystem::instance, Names::close_truck_unlock, this, &UnlockVehicleItem::OnCloseTruckUnlock);
   VehicleMallController* mall = VehicleMallController::instance;
   if (!mall) return;
   // On the stand, facing the showroom's camera as the stand does.
@@ -29,13 +30,13 @@ void UnlockVehicleItem::OnLoaded() {
   mall->SetSkin(truck.Get(), truck_box.Get());
 }
 
-void UnlockVehicleItem::OnCloseTruckUnlock(const ContentArray&) {
+void UnlockVehicleItem::OnCloseTruckUnlock() {
   if (!game_object()->destroying()) game_object()->world()->Destroy(game_object());
 }
 
 void UnlockVehicleItem::OnDestroy() {
   if (MsgSystem::instance)
-    MsgSystem::instance->RemoveMsgAction(names::kCloseTruckUnlock, MakeCallback(this, &UnlockVehicleItem::OnCloseTruckUnlock));
+    RemoveReceiver(*MsgSystem::instance, Names::close_truck_unlock, this, &UnlockVehicleItem::OnCloseTruckUnlock);
 }
 
 engine::ParentFieldsReflected UnlockVehicleItem::ReflectFields(engine::FieldVisitor& v) {

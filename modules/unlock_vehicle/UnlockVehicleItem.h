@@ -1,7 +1,6 @@
 #pragma once
 #include "engine/core/Handle.h"
 #include "runtime/ModuleSystem.h"
-#include "runtime/Variant.h"
 
 namespace engine {
 class MeshRenderer;
@@ -20,5 +19,5 @@ class UnlockVehicleItem : public ModuleItem {
   engine::ParentFieldsReflected ReflectFields(engine::FieldVisitor& v) override;
 
  private:
-  void OnCloseTruckUnlock(const ContentArray& content);
+  void OnCloseTruckUnlock();
 };

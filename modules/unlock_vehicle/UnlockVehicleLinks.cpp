@@ -51,10 +51,10 @@ std::optional<LevelLook> LevelAt(int index) {
 
 void LoadMallStage(std::function<void()> on_loaded, std::function<void(const std::string&)> on_failed) {
   if (StageSystem::instance) {
-    StageSystem::instance->LoadStage(unlock_vehicle_names::kMallStage, std::move(on_loaded), std::move(on_failed));
+    StageSystem::instance->LoadStage(UnlockVehicleNames::vehicle_mall, std::move(on_loaded), std::move(on_failed));
     return;
   }
-  auto item = BundleInfoSystem::instance ? BundleInfoSystem::instance->GetBundleInfoItem(unlock_vehicle_names::kMallStage, "Stage")
+  auto item = BundleInfoSystem::instance ? BundleInfoSystem::instance->GetBundleInfoItem(UnlockVehicleNames::vehicle_mall, "Stage")
                                          : nullptr;
   if (!item) {
     engine::Log::Warning("the catalogue has no stage \"vehicle_mall\"; the showroom opens without it");
@@ -75,7 +75,7 @@ void UnloadMallStage(std::function<void()> on_done) {
     return;
   }
   engine::World* world = engine::World::Current();
-  engine::Scene* scene = world ? world->FindScene(unlock_vehicle_names::kMallStage) : nullptr;
+  engine::Scene* scene = world ? world->FindScene(UnlockVehicleNames::vehicle_mall) : nullptr;
   engine::SceneManager* scenes = engine::SceneManager::Current();
   if (!scene || !scenes) {
     if (on_done) on_done();

@@ -1,25 +1,51 @@
 #pragma once
-// The vehicle mall's names: its system, functions, messages, points, panels and stage.
-namespace unlock_vehicle_names {
-inline constexpr const char* kSystem = "vehicle_system";
-inline constexpr const char* kGetTruckPre = "get_truck_pre";
-inline constexpr const char* kGetTruckSkin = "get_truck_skin";
-inline constexpr const char* kGetShopLevel = "get_shop_level";
+#include <cstdint>
+#include <string>
 
-inline constexpr const char* kOpenTruckUnlock = "open_truck_unlock";
-inline constexpr const char* kCloseTruckUnlock = "close_truck_unlock";
-inline constexpr const char* kUpdateCameraDrag = "update_camera_drag";
-inline constexpr const char* kOnSwitchSkin = "OnSwitchSkin";
-inline constexpr const char* kOnSetSkin = "on_set_skin";
+#include "engine/math/Vector.h"
+#include "runtime/WireDescriptors.h"
 
-inline constexpr const char* kUnlockConfig = "truck_unlock_config";
-inline constexpr const char* kShowTruckPoint = "show_truck";
-inline constexpr const char* kCameraPoint = "camera";
-inline constexpr const char* kTruckPoint = "truck";
-inline constexpr const char* kTruckBoxPoint = "truck_box";
+namespace engine {
+class MeshRenderer;
+}
 
-inline constexpr const char* kUnlockPanel = "unlock_panel";
-inline constexpr const char* kControlsPanel = "truck_control_ui";
-inline constexpr const char* kMallStage = "vehicle_mall";
-inline constexpr const char* kVehicleModulePrefix = "unlock_";
-}  // namespace unlock_vehicle_names
+/// The vehicle mall's names: its system, functions, messages, points, panels and stage.
+struct UnlockVehicleNames {
+  /// The system its named functions are registered under.
+  static constexpr const char* vehicle_system = "vehicle_system";
+
+  // Named functions; each reads the saved level's row of "truck_unlock_config" (none: no progress).
+  /// The vehicle progress around the saved level, shares 0..1: x 0, y the level before's, z this one's.
+  static constexpr NamedFunction<engine::Vector3> get_truck_pre{vehicle_system, "get_truck_pre"};
+  /// The skin on offer at the saved level ("" without a row).
+  static constexpr NamedFunction<std::string> get_truck_skin{vehicle_system, "get_truck_skin"};
+  /// The index in the level list of the level whose truck the offer dresses.
+  static constexpr NamedFunction<int32_t> get_shop_level{vehicle_system, "get_shop_level"};
+
+  // Heard.
+  /// A level was left, for the next one (true) or to play it again: the showroom opens when an offer
+  /// is due, and the level loop goes on when it closes.
+  static constexpr NamedMessage<bool> open_truck_unlock{"open_truck_unlock"};
+  /// The showroom closes.
+  static constexpr NamedMessage<> close_truck_unlock{"close_truck_unlock"};
+  /// A drag over the showroom: the pointer's move since the last, pixels (x turns it).
+  static constexpr NamedMessage<engine::Vector3> update_camera_drag{"update_camera_drag"};
+  /// Whether the player took the skin on offer.
+  static constexpr NamedMessage<bool> OnSwitchSkin{"OnSwitchSkin"};
+  /// The level's truck body and box renderers (either may be null), for the skin the player owns.
+  static constexpr NamedMessage<engine::MeshRenderer*, engine::MeshRenderer*> on_set_skin{"on_set_skin"};
+
+  /// Its configuration: the levels' vehicle rows.
+  static constexpr const char* truck_unlock_config = "truck_unlock_config";
+  // Points of the module and of a showroom truck's module.
+  static constexpr const char* show_truck = "show_truck";
+  static constexpr const char* camera = "camera";
+  static constexpr const char* truck = "truck";
+  static constexpr const char* truck_box = "truck_box";
+
+  // Panels, the showroom's stage and the prefix of its trucks' modules ("unlock_" + truck name).
+  static constexpr const char* unlock_panel = "unlock_panel";
+  static constexpr const char* truck_control_ui = "truck_control_ui";
+  static constexpr const char* vehicle_mall = "vehicle_mall";
+  static constexpr const char* unlock_ = "unlock_";
+};

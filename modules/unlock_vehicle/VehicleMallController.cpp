@@ -17,8 +17,9 @@
 #include "modules/unlock_vehicle/UnlockVehicleNames.h"
 #include "presentation/UISystem.h"
 #include "runtime/MsgSystem.h"
+#include "runtime/WireCalls.h"
 
-namespace names = unlock_vehicle_names;
+using Names = UnlockVehicleNames;
 namespace links = unlock_vehicle_links;
 
 VehicleMallController* VehicleMallController::instance = nullptr;
@@ -39,17 +40,17 @@ void VehicleMallController::OnLoaded() {
   mat_info = game_object()->GetComponentInChildren<MaterialItemInfo>(true);
   auto* info = dynamic_cast<ModuleItemInfo*>(item_info.Get());
   if (!info) throw std::logic_error("unlock_vehicle: the module has no ModuleItemInfo");
-  if (engine::TextAsset* table = info->GetConfigs(names::kUnlockConfig))
+  if (engine::TextAsset* table = info->GetConfigs(Names::truck_unlock_config))
     vehicle_configs = engine::ParseJson<std::vector<VehicleConfig>>(table->text, table->key);
   else
     engine::Log::Warning("unlock_vehicle: no \"truck_unlock_config\"; no skin is ever offered");
-  show_truck_point = info->GetPoint(names::kShowTruckPoint);
-  camera_point = info->GetPoint(names::kCameraPoint);
+  show_truck_point = info->GetPoint(Names::show_truck);
+  camera_point = info->GetPoint(Names::camera);
   SetCameraActive(false);
 
-  api_functions.Add(names::kGetTruckPre, [this](const ContentArray&) { return GetTruckPre(); });
-  api_functions.Add(names::kGetTruckSkin, [this](const ContentArray&) { return GetTruckSkin(); });
-  api_functions.Add(names::kGetShopLevel, [this](const ContentArray&) { return GetShopLevel(); });
+  api_functions.Add(Names::get_truck_pre, [this] { return GetTruckPre(); });
+  api_functions.Add(Names::get_truck_skin, [this] { return GetTruckSkin(); });
+  api_functions.Add(Names::get_shop_level, [this] { return GetShopLevel(); });
   APISystem::instance->RegistAPI(api_functions.system_name, api_functions.Dispatcher());
 
   if (DockrunSaveSystem::instance) {
@@ -62,21 +63,21 @@ void VehicleMallController::OnLoaded() {
 void VehicleMallController::OnEnable() {
   if (!MsgSystem::instance) return;
   MsgSystem& msg = *MsgSystem::instance;
-  msg.RegistMsgAction(names::kOpenTruckUnlock, MakeCallback(this, &VehicleMallController::OnOpenTruckUnlock));
-  msg.RegistMsgAction(names::kCloseTruckUnlock, MakeCallback(this, &VehicleMallController::OnCloseTruckUnlock));
-  msg.RegistMsgAction(names::kUpdateCameraDrag, MakeCallback(this, &VehicleMallController::OnUpdateCameraDrag));
-  msg.RegistMsgAction(names::kOnSwitchSkin, MakeCallback(this, &VehicleMallController::OnSwitchSkin));
-  msg.RegistMsgAction(names::kOnSetSkin, MakeCallback(this, &VehicleMallController::OnSetSkin));
+  RegistReceiver(msg, Names::open_truck_unlock, this, &VehicleMallController::OnOpenTruckUnlock);
+  RegistReceiver(msg, Names::close_truck_unlock, this, &VehicleMallController::OnCloseTruckUnlock);
+  RegistReceiver(msg, Names::update_camera_drag, this, &VehicleMallController::OnUpdateCameraDrag);
+  RegistReceiver(msg, Names::OnSwitchSkin, this, &VehicleMallController::OnSwitchSkin);
+  RegistReceiver(msg, Names::on_set_skin, this, &VehicleMallController::OnSetSkin);
 }
 
 void VehicleMallController::OnDisable() {
   if (!MsgSystem::instance) return;
   MsgSystem& msg = *MsgSystem::instance;
-  msg.RemoveMsgAction(names::kOpenTruckUnlock, MakeCallback(this, &VehicleMallController::OnOpenTruckUnlock));
-  msg.RemoveMsgAction(names::kCloseTruckUnlock, MakeCallback(this, &VehicleMallController::OnCloseTruckUnlock));
-  msg.RemoveMsgAction(names::kUpdateCameraDrag, MakeCallback(this, &VehicleMallController::OnUpdateCameraDrag));
-  msg.RemoveMsgAction(names::kOnSwitchSkin, MakeCallback(this, &VehicleMallController::OnSwitchSkin));
-  msg.RemoveMsgAction(names::kOnSetSkin, MakeCallback(this, &VehicleMallController::OnSetSkin));
+  RemoveReceiver(msg, Names::open_truck_unlock, this, &VehicleMallController::OnOpenTruckUnlock);
+  RemoveReceiver(msg, Names::close_truck_unlock, this, &VehicleMallController::OnCloseTruckUnlock);
+  RemoveReceiver(msg, Names::update_camera_drag, this, &VehicleMallController::OnUpdateCameraDrag);
+  RemoveReceiver(msg, Names::OnSwitchSkin, this, &VehicleMallController::OnSwitchSkin);
+  RemoveReceiver(msg, Names::on_set_skin, this, &VehicleMallController::OnSetSkin);
 }
 
 void VehicleMallController::Update() {
@@ -113,7 +114,7 @@ std::string VehicleMallController::GetTruckNameOnLevel(int) {
   return next ? next->truck_name : "";
 }
 
-Variant VehicleMallController::GetTruckPre() {
+engine::Vector3 VehicleMallController::GetTruckPre() {
   // A level without a row reads as no progress, so a win's panel never meets a missing answer.
   const int level = SavedLevel();
   const std::optional<VehicleConfig> previous = level > 1 ? GetVehicleOnLevel(level - 1) : std::nullopt;
@@ -123,12 +124,12 @@ Variant VehicleMallController::GetTruckPre() {
   return pre;
 }
 
-Variant VehicleMallController::GetTruckSkin() {
+std::string VehicleMallController::GetTruckSkin() {
   const std::optional<VehicleConfig> row = GetVehicleOnLevel(SavedLevel());
   return row ? row->unlock_skin : std::string();
 }
 
-Variant VehicleMallController::GetShopLevel() {
+int32_t VehicleMallController::GetShopLevel() {
   const int level = LiveLevel();
   const std::string current = SkinNameAt(level);
   for (int k = level + 1; k <= level + 5; ++k)
@@ -153,8 +154,7 @@ void VehicleMallController::SetCameraActive(bool active) {
   if (camera_point) camera_point->game_object()->SetActive(active);
 }
 
-void VehicleMallController::OnOpenTruckUnlock(const ContentArray& content) {
-  const bool next = At(content, 0).AsBool();
+void VehicleMallController::OnOpenTruckUnlock(bool next) {
   if (is_open_) return;  // one showroom at a time
   const int level = SavedLevel();
   is_next = next;
@@ -166,7 +166,7 @@ void VehicleMallController::OnOpenTruckUnlock(const ContentArray& content) {
     StartRoutine(Close());
     return;
   }
-  UISystem::ShowUI(names::kUnlockPanel, true);
+  UISystem::ShowUI(Names::unlock_panel, true);
   SetCameraActive(true);
   engine::Handle<VehicleMallController> self(this);
   links::LoadMallStage(
@@ -177,7 +177,7 @@ void VehicleMallController::OnOpenTruckUnlock(const ContentArray& content) {
         if (DockrunReportSystem::Instance) DockrunReportSystem::Instance->ProgressUnLockvehicle();
         mall->is_rotating = true;
         if (ModuleSystem::instance)
-          ModuleSystem::instance->LoadModule(names::kVehicleModulePrefix + mall->GetTruckNameOnLevel(0));
+          ModuleSystem::instance->LoadModule(Names::unlock_ + mall->GetTruckNameOnLevel(0));
         links::FadeIn();
       },
       [self](const std::string& why) {
@@ -189,7 +189,7 @@ void VehicleMallController::OnOpenTruckUnlock(const ContentArray& content) {
       });
 }
 
-void VehicleMallController::OnCloseTruckUnlock(const ContentArray&) {
+void VehicleMallController::OnCloseTruckUnlock() {
   // A close with no showroom open (or one already closing) would build a level twice.
   if (!is_open_ || closing_) return;
   StartRoutine(Close());
@@ -209,8 +209,8 @@ engine::Routine VehicleMallController::Close() {
   } else {
     co_await engine::WaitFrame();
   }
-  UISystem::ShowUI(names::kControlsPanel, true);
-  UISystem::ShowUI(names::kUnlockPanel, false);
+  UISystem::ShowUI(Names::truck_control_ui, true);
+  UISystem::ShowUI(Names::unlock_panel, false);
   SetCameraActive(false);
   is_open_ = false;
   closing_ = false;
@@ -218,8 +218,7 @@ engine::Routine VehicleMallController::Close() {
   links::ShopLoadNextLevel(is_next);
 }
 
-void VehicleMallController::OnUpdateCameraDrag(const ContentArray& content) {
-  const engine::Vector3 drag = At(content, 0).AsVector3();
+void VehicleMallController::OnUpdateCameraDrag(engine::Vector3 drag) {
   is_rotating = false;
   if (!camera_point) return;
   engine::Vector3 e = camera_point->local_euler_angles();
@@ -227,16 +226,14 @@ void VehicleMallController::OnUpdateCameraDrag(const ContentArray& content) {
   camera_point->SetLocalEulerAngles(e);
 }
 
-void VehicleMallController::OnSwitchSkin(const ContentArray& content) {
-  if (!At(content, 0).AsBool()) return;
+void VehicleMallController::OnSwitchSkin(bool taken) {
+  if (!taken) return;
   is_purchase = true;
   cur_skin_name = skin_name;
   if (DockrunSaveSystem::instance) DockrunSaveSystem::instance->SetPurchase(true, skin_name);
 }
 
-void VehicleMallController::OnSetSkin(const ContentArray& content) {
-  auto* truck = At(content, 0).As<engine::MeshRenderer>();
-  auto* box = At(content, 1).As<engine::MeshRenderer>();
+void VehicleMallController::OnSetSkin(engine::MeshRenderer* truck, engine::MeshRenderer* box) {
   const std::optional<links::LevelLook> level = links::LevelAt(LiveLevel() - 1);
   const std::string vehicle = level ? level->skin_name : "";
   engine::Log::Info("车辆名字：" + vehicle + " 皮肤名字：" + cur_skin_name + " 皮肤名字2：" + skin_name);

@@ -6,6 +6,7 @@
 #include "engine/core/Handle.h"
 #include "engine/math/Vector.h"
 #include "engine/core/Routine.h"
+#include "modules/unlock_vehicle/UnlockVehicleNames.h"
 #include "modules/unlock_vehicle/VehicleConfig.h"
 #include "runtime/APISystem.h"
 #include "runtime/ModuleSystem.h"
@@ -32,7 +33,7 @@ class VehicleMallController : public ModuleItem {
   std::string skin_name;
   std::string cur_skin_name;
   bool is_rotating = false;
-  APIFunctionTable api_functions{"vehicle_system"};
+  APIFunctionTable api_functions{UnlockVehicleNames::vehicle_system};
 
   /// Degrees per second the showroom turns on its own, and per pixel-second of a drag.
   static constexpr float kTurnSpeed = 5.0f;
@@ -63,14 +64,14 @@ class VehicleMallController : public ModuleItem {
 
  private:
   std::string SkinNameAt(int level);
-  Variant GetTruckPre();
-  Variant GetTruckSkin();
-  Variant GetShopLevel();
-  void OnOpenTruckUnlock(const ContentArray& content);
-  void OnCloseTruckUnlock(const ContentArray& content);
-  void OnUpdateCameraDrag(const ContentArray& content);
-  void OnSwitchSkin(const ContentArray& content);
-  void OnSetSkin(const ContentArray& content);
+  engine::Vector3 GetTruckPre();
+  std::string GetTruckSkin();
+  int32_t GetShopLevel();
+  void OnOpenTruckUnlock(bool next);
+  void OnCloseTruckUnlock();
+  void OnUpdateCameraDrag(engine::Vector3 drag);
+  void OnSwitchSkin(bool taken);
+  void OnSetSkin(engine::MeshRenderer* truck, engine::MeshRenderer* box);
   void SetCameraActive(bool active);
   engine::Routine Close();
   bool is_open_ = false;

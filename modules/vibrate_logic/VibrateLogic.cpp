@@ -6,6 +6,7 @@
 #include "engine/platform/Haptics.h"
 #include "modules/vibrate_logic/VibrateLogicNames.h"
 #include "runtime/MsgSystem.h"
+#include "runtime/WireCalls.h"
 
 VibrateLogic* VibrateLogic::instance = nullptr;
 
@@ -35,27 +36,29 @@ void VibrateLogic::OpenVibrate(const std::string& name) {
     if (c.name == name) haptics->PlayConstant(c.amplitude, c.frequency, c.duration);
 }
 
-void VibrateLogic::OnGearShake(const ContentArray&) { OpenVibrate(VibrateLogicNames::GearShake); }
-void VibrateLogic::OnCrashShake(const ContentArray&) { OpenVibrate(VibrateLogicNames::CrashShake); }
-void VibrateLogic::OnDestinationShake(const ContentArray&) { OpenVibrate(VibrateLogicNames::DestinationShake); }
-void VibrateLogic::OnCashShake(const ContentArray&) { OpenVibrate(VibrateLogicNames::CashShake); }
+void VibrateLogic::OnGearShake() { OpenVibrate(VibrateLogicNames::GearShake); }
+void VibrateLogic::OnCrashShake() { OpenVibrate(VibrateLogicNames::CrashShake); }
+void VibrateLogic::OnDestinationShake() { OpenVibrate(VibrateLogicNames::DestinationShake); }
+void VibrateLogic::OnCashShake() { OpenVibrate(VibrateLogicNames::CashShake); }
 
 void VibrateLogic::OnEnable() {
   if (!MsgSystem::instance) return;
   using N = VibrateLogicNames;
-  MsgSystem::instance->RegistMsgAction(N::OpenGearShake, MakeCallback(this, &VibrateLogic::OnGearShake));
-  MsgSystem::instance->RegistMsgAction(N::OpenCrashShake, MakeCallback(this, &VibrateLogic::OnCrashShake));
-  MsgSystem::instance->RegistMsgAction(N::OpenDestinationShake, MakeCallback(this, &VibrateLogic::OnDestinationShake));
-  MsgSystem::instance->RegistMsgAction(N::OpenCashShake, MakeCallback(this, &VibrateLogic::OnCashShake));
+  MsgSystem& bus = *MsgSystem::instance;
+  RegistReceiver(bus, N::OpenGearShake, this, &VibrateLogic::OnGearShake);
+  RegistReceiver(bus, N::OpenCrashShake, this, &VibrateLogic::OnCrashShake);
+  RegistReceiver(bus, N::OpenDestinationShake, this, &VibrateLogic::OnDestinationShake);
+  RegistReceiver(bus, N::OpenCashShake, this, &VibrateLogic::OnCashShake);
 }
 
 void VibrateLogic::OnDisable() {
   if (!MsgSystem::instance) return;
   using N = VibrateLogicNames;
-  MsgSystem::instance->RemoveMsgAction(N::OpenGearShake, MakeCallback(this, &VibrateLogic::OnGearShake));
-  MsgSystem::instance->RemoveMsgAction(N::OpenCrashShake, MakeCallback(this, &VibrateLogic::OnCrashShake));
-  MsgSystem::instance->RemoveMsgAction(N::OpenDestinationShake, MakeCallback(this, &VibrateLogic::OnDestinationShake));
-  MsgSystem::instance->RemoveMsgAction(N::OpenCashShake, MakeCallback(this, &VibrateLogic::OnCashShake));
+  MsgSystem& bus = *MsgSystem::instance;
+  RemoveReceiver(bus, N::OpenGearShake, this, &VibrateLogic::OnGearShake);
+  RemoveReceiver(bus, N::OpenCrashShake, this, &VibrateLogic::OnCrashShake);
+  RemoveReceiver(bus, N::OpenDestinationShake, this, &VibrateLogic::OnDestinationShake);
+  RemoveReceiver(bus, N::OpenCashShake, this, &VibrateLogic::OnCashShake);
 }
 
 void VibrateLogic::OnDestroy() {

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "runtime/ModuleSystem.h"
-#include "runtime/Variant.h"
 
 /// One named vibration of "vibrate_config".
 struct VibrateConfig {
@@ -44,8 +43,8 @@ class VibrateLogic : public ModuleItem {
   void OnDestroy() override;
 
  private:
-  void OnGearShake(const ContentArray&);
-  void OnCrashShake(const ContentArray&);
-  void OnDestinationShake(const ContentArray&);
-  void OnCashShake(const ContentArray&);
+  void OnGearShake();
+  void OnCrashShake();
+  void OnDestinationShake();
+  void OnCashShake();
 };

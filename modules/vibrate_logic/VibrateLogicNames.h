@@ -1,4 +1,5 @@
 #pragma once
+#include "runtime/WireDescriptors.h"
 
 /// The vibration logic's names on the wire, written once for the module and its senders: the
 /// module, the messages it hears (no content) and the vibrations of its configuration.
@@ -8,11 +9,11 @@ struct VibrateLogicNames {
   /// Its configuration: amplitude, frequency and duration per vibration.
   static constexpr const char* vibrate_config = "vibrate_config";
 
-  // Heard.
-  static constexpr const char* OpenGearShake = "OpenGearShake";
-  static constexpr const char* OpenCrashShake = "OpenCrashShake";
-  static constexpr const char* OpenDestinationShake = "OpenDestinationShake";
-  static constexpr const char* OpenCashShake = "OpenCashShake";
+  // Heard: a gear change, a crash, the bay reached and a coin taken.
+  static constexpr NamedMessage<> OpenGearShake{"OpenGearShake"};
+  static constexpr NamedMessage<> OpenCrashShake{"OpenCrashShake"};
+  static constexpr NamedMessage<> OpenDestinationShake{"OpenDestinationShake"};
+  static constexpr NamedMessage<> OpenCashShake{"OpenCashShake"};
 
   // Vibration names in "vibrate_config".
   static constexpr const char* GearShake = "GearShake";

@@ -131,10 +131,10 @@ TEST(TruckCollisibleComponent, AnAiCarHitsAStoppedTruckButNotAFrozenOneAndNothin
   EXPECT_EQ(t.Hurts(), 1u);
   EXPECT_EQ(t.save->crash_times, 1);
   t.Body("truck")->SetKinematic(false);
-  t.Send("game_state", Content({true}));
+  Send("game_state", Content({true}));
   t.Touch(crate, 5);
   EXPECT_EQ(t.save->crash_times, 1);
-  t.Send("game_state", Content({false}));
+  Send("game_state", Content({false}));
   t.Touch(crate, 5);
   EXPECT_EQ(t.Hurts(), 2u);
 }

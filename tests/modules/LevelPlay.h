@@ -14,6 +14,7 @@
 #include "modules/truck_system/TruckSystem.h"
 #include "runtime/MsgSystem.h"
 #include "tests/modules/TruckCourse.h"
+#include "runtime/WireCalls.h"
 
 namespace test {
 
@@ -101,7 +102,6 @@ struct LevelPlay : TruckCourse {
       if (c.function == function) out.push_back(c);
     return out;
   }
-  void Send(const char* msg, const ContentArray& content = nullptr) { MsgSystem::instance->SendMsg(msg, content); }
   engine::Rigidbody* Body(const char* part) { return TruckCourse::part(part)->GetComponent<engine::Rigidbody>(); }
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,12 +11,18 @@
 #include "tests/support/TestEngine.h"
 
 namespace {
+struct Lap {
+  int number = 0;
+};
+
 struct Names {
   static constexpr const char* course = "course";
   static constexpr NamedFunction<float, float, int32_t> scale{course, "scale"};
   static constexpr NamedFunction<engine::GameObject*, std::string> find{course, "find"};
   static constexpr NamedFunction<void, bool> set_flag{course, "set_flag"};
+  static constexpr NamedFunction<std::shared_ptr<Lap>> lap{course, "lap"};
   static constexpr NamedMessage<float, bool> turned{"turned"};
+  static constexpr NamedMessage<std::string> named{"named"};
 };
 
 struct Wire {
@@ -41,6 +48,8 @@ std::string ErrorOf(const std::function<void()>& f) {
 struct Listener : engine::Component {
   std::vector<std::string> heard;
   void OnTurned(float degrees, bool right) { heard.push_back(std::to_string(int(degrees)) + (right ? "R" : "L")); }
+  void OnNamed(const std::string& name) { heard.push_back(name); }
+  void OnAny() { heard.push_back("came"); }
 };
 
 TEST(WireCalls, TypedCallsTravelAsContentArraysInOrderAndMissingSystemsGiveEmptyValues) {
@@ -67,6 +76,23 @@ TEST(WireCalls, TypedCallsTravelAsContentArraysInOrderAndMissingSystemsGiveEmpty
   EXPECT_EQ(ErrorOf([&] { w.api->CallAPI(Names::course, "scale", Content({1.5f})); }).rfind("'scale': ", 0), 0u);
 }
 
+TEST(WireCalls, RecordsTravelBoxedAndTryCallTellsNoAnswerFromAnEmptyOne) {
+  Wire w;
+  EXPECT_EQ(TryCall(Names::scale, 1.0f, 0), std::nullopt) << "no system: no answer";
+  EXPECT_EQ(Call(Names::lap), nullptr);
+  auto lap = std::make_shared<Lap>();
+  lap->number = 3;
+  std::shared_ptr<Lap> answer;
+  w.table.Add(Names::scale, [](float x, int32_t n) { return x * static_cast<float>(n); });
+  w.table.Add(Names::lap, [&] { return answer; });
+  w.api->RegistAPI(Names::course, w.table.Dispatcher());
+  EXPECT_EQ(TryCall(Names::scale, 1.0f, 0), 0.0f) << "a zero is an answer";
+  EXPECT_TRUE(w.api->CallAPI(Names::course, "lap", nullptr).is_null()) << "an empty record travels as null";
+  answer = lap;
+  EXPECT_EQ(Call(Names::lap), lap);
+  EXPECT_EQ(w.api->CallAPI(Names::course, "lap", nullptr).AsRecord<Lap>()->number, 3) << "what an untyped peer reads";
+}
+
 TEST(WireCalls, TypedReceiversUnpackAndRemoveLikeTheirMethod) {
   Wire w;
   auto* listener = w.engine.world().CreateGameObject("listener")->AddComponent<Listener>();
@@ -81,5 +107,13 @@ TEST(WireCalls, TypedReceiversUnpackAndRemoveLikeTheirMethod) {
   RemoveReceiver(*w.bus, Names::turned, listener, &Listener::OnTurned);
   Send(Names::turned, 5.0f, true);
   EXPECT_EQ(listener->heard.size(), 2u);
+  // By const reference too; a bulletin reaches a receiver that registers after it. A method that takes
+  // nothing hears only that the message came, whatever it carries.
+  SendBulletin(Names::named, "pit");
+  RegistReceiver(*w.bus, Names::named, listener, &Listener::OnNamed);
+  Send(Names::named, std::string("lane"));
+  RegistReceiver(*w.bus, Names::turned, listener, &Listener::OnAny);
+  w.bus->SendMsg("turned", nullptr);
+  EXPECT_EQ(listener->heard, (std::vector<std::string>{"30R", "-12L", "pit", "lane", "came"}));
 }
 }  // namespace

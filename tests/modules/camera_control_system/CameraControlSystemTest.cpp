@@ -10,9 +10,10 @@
 #include "modules/truck_system/TruckSystem.h"
 #include "runtime/ModuleSystem.h"
 #include "runtime/MsgSystem.h"
+#include "runtime/WireCalls.h"
 #include "tests/modules/TruckCourse.h"
 
-namespace names = camera_control_system_names;
+using Names = CameraControlSystemNames;
 
 namespace {
 struct Camera : test::TruckCourse {
@@ -33,11 +34,11 @@ struct Camera : test::TruckCourse {
       return f == "get_current_elements" ? Variant(static_cast<engine::Object*>(e.Get())) : Variant();
     });
     auto* modules = engine.world().CreateGameObject("ModuleSystem")->AddComponent<ModuleSystem>();
-    modules->LoadModule(names::kSystemName);
+    modules->LoadModule(Names::camera_control_system);
     cam = engine.world().FindGameObject("camera_control_system")->GetComponent<CameraControlSystem>();
   }
   Variant Call(const char* function, const ContentArray& param = nullptr) {
-    return APISystem::instance->CallAPI(names::kSystemName, function, param);
+    return APISystem::instance->CallAPI(Names::camera_control_system, function, param);
   }
   engine::Vector3 car() { return truck->GetPoint("car_point")->position(); }
   engine::Transform* look_at() { return truck->GetPoint("look_at"); }
@@ -56,19 +57,19 @@ TEST(CameraControlSystem, LoadsItsSettingsFromTheModuleTemplateAndStartsPaused) 
   EXPECT_EQ(c.cam->curve_screen_y.keys().size(), 2u);
   EXPECT_TRUE(c.Call("no_such_function").is_null());
   // Paused (as after loading), nothing moves even once built.
-  c.Call(names::kBuildCameraControlSystem, Content({false}));
+  Call(Names::build_camera_control_system);
   const engine::Vector3 before = c.look_at()->position();
   c.finish->SetPosition(c.car() + engine::Vector3(0, 0, 10));
   c.engine->StepFrame();
   EXPECT_EQ(c.look_at()->position(), before);
-  EXPECT_EQ(c.Call(names::kSetPause, Content({false})), Variant(false));
+  EXPECT_FALSE(Call(Names::set_pause, false));
   c.engine->StepFrame();
   EXPECT_NE(c.look_at()->position(), before);
 }
 
 TEST(CameraControlSystem, FramesTheMidpointNearTheGoalAndAPointOnTheLineFarFromIt) {
   Camera c;
-  c.Call(names::kBuildCameraControlSystem, Content({false}));
+  Call(Names::build_camera_control_system);
   ASSERT_NE(c.cam->camera_truck.Get(), nullptr);
   ASSERT_EQ(c.cam->target_point.Get(), c.finish);
   c.cam->max_look_distance = 11;  // the cases' own framing distance, whatever the module ships
@@ -106,23 +107,23 @@ TEST(CameraControlSystem, FramesTheMidpointNearTheGoalAndAPointOnTheLineFarFromI
 
 TEST(CameraControlSystem, SteeringUsesTheTrucksDampingAndLettingGoTheConfiguredOne) {
   Camera c;
-  c.Call(names::kBuildCameraControlSystem, Content({false}));
+  Call(Names::build_camera_control_system);
   engine::CameraFollow* follow = c.cam->camera_truck_transposer.Get();
   ASSERT_NE(follow, nullptr);
   const engine::Vector4 authored{follow->x_damping, follow->y_damping, follow->z_damping, follow->yaw_damping};
   EXPECT_EQ(c.cam->camera_truck_default_transposer, authored);
-  MsgSystem::instance->SendMsg(names::kOnDragFinish, nullptr);
+  MsgSystem::instance->SendMsg("truck_control_ui_on_drag_finish", nullptr);
   EXPECT_EQ(engine::Vector4(follow->x_damping, follow->y_damping, follow->z_damping, follow->yaw_damping),
             (engine::Vector4{0, 0, 2, 0}));
-  MsgSystem::instance->SendMsg(names::kOnDragBegin, nullptr);
+  MsgSystem::instance->SendMsg("truck_control_ui_on_drag_begin", nullptr);
   EXPECT_EQ(engine::Vector4(follow->x_damping, follow->y_damping, follow->z_damping, follow->yaw_damping), authored);
 }
 
 TEST(CameraControlSystem, WithoutATruckUpdatesDoNothingAndABadSettingStopsTheLoad) {
   Camera c;
   APISystem::instance->RemoveAPI("truck_system");
-  c.Call(names::kBuildCameraControlSystem, Content({false}));
-  c.Call(names::kSetPause, Content({false}));
+  Call(Names::build_camera_control_system);
+  Call(Names::set_pause, false);
   c.engine->StepFrames(3);  // no rig: nothing to do, nothing raised
   EXPECT_EQ(c.cam->camera_truck.Get(), nullptr);
 

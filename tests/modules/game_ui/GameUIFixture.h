@@ -23,6 +23,7 @@
 #include "runtime/MsgSystem.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/UiDriver.h"
+#include "runtime/WireCalls.h"
 
 namespace test {
 
@@ -84,7 +85,6 @@ struct GameUIFixture {
     engine->StepFrames(3);
   }
 
-  void Send(const char* msg, const ContentArray& content = nullptr) { MsgSystem::instance->SendMsg(msg, content); }
   void Show(const char* panel) { UISystem::instance->GetUI(panel)->ShowItem(); }
   bool Shown(const char* panel) const { return UISystem::instance->GetUI(panel)->game_object()->active_self(); }
   int CountSent(const std::string& msg) const {

@@ -31,7 +31,7 @@ TEST(GameUIHomePanel, TheLevelStripShowsTheCurrentGroupOfFiveAndTheChapterMarker
     GameUIFixture f;
     f.save->level_id = c.level;
     f.save->max_level = c.max_level;
-    f.Send("update_top_level_ui");
+    Send("update_top_level_ui");
     EXPECT_TRUE(f.ui.Active("home_panel", "box_time"));
     for (int i = 0; i < 4; ++i) {
       SCOPED_TRACE("node " + std::to_string(i + 1));
@@ -49,19 +49,19 @@ TEST(GameUIHomePanel, TheLevelStripShowsTheCurrentGroupOfFiveAndTheChapterMarker
 TEST(GameUIHomePanel, AnExtraPointShowsTheRealHealthInGreenAndTheHeartsFollowIt) {
   GameUIFixture f;
   f.Show("game_panel");
-  f.Send("truck_control_ui_on_start_control");  // the top bar with the hearts shows
-  f.Send("hp_update", Content({2}));
+  Send("truck_control_ui_on_start_control");  // the top bar with the hearts shows
+  Send("hp_update", Content({2}));
   EXPECT_EQ(f.ui.Text("home_panel", "text_durability_number"), "2");
-  f.Send("level_system_hurt_up", Content({1}));
+  Send("level_system_hurt_up", Content({1}));
   EXPECT_EQ(f.ui.Text("home_panel", "text_durability_number"), "3");
   EXPECT_EQ(f.ui.ColorOf("home_panel", "text_durability_number"), (engine::Color{0, 1, 0, 1}));
   EXPECT_TRUE(f.ui.Active("game_panel", "box_top/hearts/box_hp_03/image_hp_02"));
   // A later health report keeps the colour; a win writes a white 1 and hides the box.
-  f.Send("hp_update", Content({3}));
+  Send("hp_update", Content({3}));
   EXPECT_EQ(f.ui.ColorOf("home_panel", "text_durability_number"), (engine::Color{0, 1, 0, 1}));
-  f.Send("game_ui_after_animation_end");
+  Send("game_ui_after_animation_end");
   EXPECT_TRUE(f.ui.Active("home_panel", "box_durability"));
-  f.Send("game_win");
+  Send("game_win");
   EXPECT_EQ(f.ui.Text("home_panel", "text_durability_number"), "1");
   EXPECT_EQ(f.ui.ColorOf("home_panel", "text_durability_number"), (engine::Color{1, 1, 1, 1}));
   EXPECT_FALSE(f.ui.Active("home_panel", "box_durability"));
@@ -69,13 +69,13 @@ TEST(GameUIHomePanel, AnExtraPointShowsTheRealHealthInGreenAndTheHeartsFollowIt)
 
 TEST(GameUIHomePanel, TheIntroHidesThePanelsAndTheTimerBoxGlidesToItsCornerBeforeTheyReturn) {
   GameUIFixture f;
-  f.Send("update_top_level_ui");
-  f.Send("game_ui_hide_all_panels");
+  Send("update_top_level_ui");
+  Send("game_ui_hide_all_panels");
   EXPECT_EQ(f.ui.Alpha("home_panel", ""), 0.0f);
   EXPECT_FALSE(f.Shown("truck_control_ui"));
-  f.Send("game_ui_set_time_to_middle");
+  Send("game_ui_set_time_to_middle");
   EXPECT_EQ(f.ui.CenterOf("home_panel", "box_time").x, f.ui.CenterOf("home_panel", "center").x);
-  f.Send("game_ui_move_box_time");
+  Send("game_ui_move_box_time");
   f.ui.StepSeconds(0.5);
   EXPECT_EQ(f.CountSent("game_ui_after_animation_end"), 0);
   f.ui.StepSeconds(0.6);
@@ -87,7 +87,7 @@ TEST(GameUIHomePanel, TheIntroHidesThePanelsAndTheTimerBoxGlidesToItsCornerBefor
   EXPECT_NEAR(local.x, -409, 1e-3);
   EXPECT_NEAR(local.y, 80, 1e-3);
   // The first driving input fades the home bar out and hides its strip.
-  f.Send("truck_control_ui_on_start_control");
+  Send("truck_control_ui_on_start_control");
   EXPECT_FALSE(f.ui.Active("home_panel", "box_level"));
   f.ui.StepSeconds(0.6);
   EXPECT_EQ(f.ui.Alpha("home_panel", ""), 0.0f);
@@ -96,9 +96,9 @@ TEST(GameUIHomePanel, TheIntroHidesThePanelsAndTheTimerBoxGlidesToItsCornerBefor
 TEST(GameUIGamePanel, HeartsFollowTheHealthAndTheFinishShareIsShownWhileThePlayerDrives) {
   GameUIFixture f;
   f.Show("game_panel");
-  f.Send("truck_control_ui_on_start_control");
+  Send("truck_control_ui_on_start_control");
   for (const auto& [health, lit] : std::vector<std::pair<int, int>>{{3, 3}, {1, 1}, {0, 0}, {5, 3}, {2, 2}}) {
-    f.Send("hp_update", Content({health}));
+    Send("hp_update", Content({health}));
     for (int b = 1; b <= 3; ++b)
       EXPECT_EQ(f.ui.Active("game_panel", "box_top/hearts/box_hp_0" + std::to_string(b) + "/image_hp_02"), b <= lit)
           << "health " << health << ", heart " << b;
@@ -109,13 +109,13 @@ TEST(GameUIGamePanel, HeartsFollowTheHealthAndTheFinishShareIsShownWhileThePlaye
   });
   f.ui.StepFrames(2);
   EXPECT_EQ(f.ui.Text("game_panel", "finish_percent"), "0");  // not while the player lets go
-  f.Send("truck_control_ui_on_touch_begin");
+  Send("truck_control_ui_on_touch_begin");
   f.ui.StepFrames(1);
   EXPECT_EQ(f.ui.Text("game_panel", "finish_percent"), "99");
   percent = 100;
   f.ui.StepFrames(1);
   EXPECT_EQ(f.ui.Text("game_panel", "finish_percent"), "100");
-  f.Send("truck_control_ui_on_drag_finish");
+  Send("truck_control_ui_on_drag_finish");
   percent = 40;
   f.ui.StepFrames(2);
   EXPECT_EQ(f.ui.Text("game_panel", "finish_percent"), "100");
@@ -130,7 +130,7 @@ TEST(GameUIGamePanel, AHitFlashesTheFourEdgesRedAndClearsThemWithinPointEightSec
   camera->AddComponent<engine::ImpulseSource>();
   f.engine.Service<CameraSystem>("CameraSystem")->current_camera = camera->AddComponent<engine::Camera>();
   engine::ImpulseManager::Clear();
-  f.Send("game_ui_trigger_red_vfx");
+  Send("game_ui_trigger_red_vfx");
   EXPECT_TRUE(log.Contains("触发屏幕红特效"));
   EXPECT_EQ(engine::ImpulseManager::active_count(), 1u);
   f.ui.StepSeconds(0.4);
@@ -144,46 +144,46 @@ TEST(GameUIGamePanel, AHitFlashesTheFourEdgesRedAndClearsThemWithinPointEightSec
 TEST(GameUIGamePanel, TheTopBarFadesInOncePerAttemptAndAResetBringsBackTheHomeStrip) {
   GameUIFixture f;
   f.Show("game_panel");
-  f.Send("truck_control_ui_on_start_control");
+  Send("truck_control_ui_on_start_control");
   EXPECT_TRUE(f.ui.Active("game_panel", "box_top"));
   f.ui.StepSeconds(0.6);
-  f.Send("truck_control_ui_on_start_control");  // a later input of the same attempt: no new fade
+  Send("truck_control_ui_on_start_control");  // a later input of the same attempt: no new fade
   EXPECT_EQ(f.ui.Alpha("game_panel", ""), 1.0f);
-  f.Send("game_ui_on_reset_game");
+  Send("game_ui_on_reset_game");
   EXPECT_FALSE(f.ui.Active("game_panel", "box_top"));
   EXPECT_TRUE(f.ui.Active("home_panel", "box_level"));
-  f.Send("truck_control_ui_on_start_control");
+  Send("truck_control_ui_on_start_control");
   EXPECT_EQ(f.ui.Alpha("game_panel", ""), 0.0f);  // fading in again
 }
 
 TEST(GameUIDurabilityPanel, TheOfferComesFromTheSecondStartAfterADefeatUntilAWin) {
   GameUIFixture f;
   auto start = [&] {
-    f.Send("game_ui_after_animation_end");
+    Send("game_ui_after_animation_end");
     return f.Shown("durability_panel");
   };
   EXPECT_FALSE(start());
-  f.Send("game_defeat");
+  Send("game_defeat");
   EXPECT_FALSE(start()) << "the first start after a defeat";
-  f.Send("game_defeat");
+  Send("game_defeat");
   EXPECT_TRUE(start()) << "every later start before a win";
   UISystem::instance->GetUI("durability_panel")->HideItem();
   EXPECT_TRUE(start());
   f.ui.StepSeconds(1);
   f.ui.Press("durability_panel", "btn_ignore");
   EXPECT_FALSE(f.Shown("durability_panel"));
-  f.Send("game_win");
-  f.Send("game_defeat");
+  Send("game_win");
+  Send("game_defeat");
   EXPECT_FALSE(start()) << "a win cleared the earlier defeats";
   EXPECT_TRUE(start());
 }
 
 TEST(GameUIDurabilityPanel, TakingTheOfferAddsOnePointOnceThroughARewardedAd) {
   GameUIFixture f;
-  f.Send("game_defeat");
-  f.Send("game_ui_after_animation_end");
-  f.Send("hp_update", Content({2}));  // the level built again
-  f.Send("game_ui_after_animation_end");
+  Send("game_defeat");
+  Send("game_ui_after_animation_end");
+  Send("hp_update", Content({2}));  // the level built again
+  Send("game_ui_after_animation_end");
   ASSERT_TRUE(f.Shown("durability_panel"));
   f.ui.StepSeconds(1);
   f.ui.Press("durability_panel", "btn_get");
@@ -198,9 +198,9 @@ TEST(GameUIDurabilityPanel, TakingTheOfferAddsOnePointOnceThroughARewardedAd) {
 
 TEST(GameUIDurabilityPanel, AnOfferWithNoAdReadyShowsTheLoadingCoverAndAFailedAdClosesIt) {
   GameUIFixture f(engine::AdScript{.latency = 1e6});
-  f.Send("game_defeat");
-  f.Send("game_ui_after_animation_end");
-  f.Send("game_ui_after_animation_end");
+  Send("game_defeat");
+  Send("game_ui_after_animation_end");
+  Send("game_ui_after_animation_end");
   f.ui.StepSeconds(1);
   EXPECT_FALSE(f.ui.Active("durability_panel", "btn_loading"));
   f.ui.Press("durability_panel", "btn_get");
@@ -214,7 +214,7 @@ TEST(GameUIDurabilityPanel, AnOfferWithNoAdReadyShowsTheLoadingCoverAndAFailedAd
 namespace {
 void Defeat(GameUIFixture& f) {
   f.Show("defeat_panel");
-  f.Send("game_ui_on_show_def_panel");
+  Send("game_ui_on_show_def_panel");
   f.ui.StepSeconds(1.2);
 }
 }  // namespace

@@ -26,7 +26,7 @@ TEST(GameUI, BuildBeforeResetsOnlyHomeInGameVictoryAndDefeat) {
   GameUIFixture f;
   for (const char* p : {"game_panel", "victory_panel", "defeat_panel", "durability_panel"}) f.Show(p);
   UISystem::instance->GetUI("home_panel")->HideItem();
-  f.Send("build_before");
+  Send("build_before");
   EXPECT_TRUE(f.Shown("home_panel"));
   for (const char* p : {"game_panel", "victory_panel", "defeat_panel"}) EXPECT_FALSE(f.Shown(p)) << p;
   EXPECT_TRUE(f.Shown("durability_panel"));
@@ -34,11 +34,11 @@ TEST(GameUI, BuildBeforeResetsOnlyHomeInGameVictoryAndDefeat) {
 
 TEST(GameUI, TheTimerTextIsWrittenAsSentAndAnythingButTextIsRefused) {
   GameUIFixture f;
-  f.Send("update_top_level_ui");  // shows the timer box
+  Send("update_top_level_ui");  // shows the timer box
   for (const char* text : {"37s", "0s", "∞"}) {
-    f.Send("game_ui_update_time_text", Content({text}));
+    Send("game_ui_update_time_text", Content({text}));
     EXPECT_EQ(f.ui.Text("home_panel", "text_time"), text);
   }
-  EXPECT_THROW(f.Send("game_ui_update_time_text", Content({37})), std::invalid_argument);
-  EXPECT_THROW(f.Send("game_ui_update_time_text"), std::invalid_argument);
+  EXPECT_THROW(Send("game_ui_update_time_text", Content({37})), std::invalid_argument);
+  EXPECT_THROW(Send("game_ui_update_time_text"), std::out_of_range) << "no text at all";
 }

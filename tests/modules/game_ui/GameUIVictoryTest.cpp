@@ -129,7 +129,7 @@ TEST(GameUIVictoryPanel, TheStarsLightByTheCoinsAndTheRecordKeepsThem) {
   for (int b = 1; b <= 3; ++b) EXPECT_TRUE(f.ui.Active("victory_panel", "box_main/box_star_" + std::to_string(b) + "/image_star_02"));
   auto* panel = dynamic_cast<GameUIVictoryPanel*>(UISystem::instance->GetUI("victory_panel"));
   panel->text_got_money->text = "200";
-  panel->SetStarBox(nullptr);
+  panel->SetStarBox();
   EXPECT_EQ(panel->stars_number, 2);
   EXPECT_FALSE(f.ui.Active("victory_panel", "box_main/box_star_3/image_star_02"));
   EXPECT_TRUE(f.ui.Active("victory_panel", "box_main/box_star_2/image_star_02"));

@@ -27,6 +27,7 @@
 #include "runtime/MsgSystem.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/UiDriver.h"
+#include "runtime/WireCalls.h"
 
 namespace test {
 
@@ -147,7 +148,6 @@ struct Controls {
     return out;
   }
   bool Shown(const char* element) const { return ui_driver.Active("ModuleSystem", element); }
-  void Send(const char* msg, const ContentArray& content = nullptr) { MsgSystem::instance->SendMsg(msg, content); }
 };
 
 }  // namespace test

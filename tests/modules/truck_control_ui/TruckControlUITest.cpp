@@ -233,9 +233,9 @@ TEST(TruckControlUI, TheGearButtonsSwitchThroughRealClicksAndCountAsOperations) 
 
   // Once the level is over, the reset's switch to drive is no player operation; a switch to reverse is.
   c.ui_driver.Press("ModuleSystem", "btn_drive");
-  c.Send("game_state", Content({true}));
+  Send("game_state", Content({true}));
   const int gears = c.save->gear_num;
-  c.Send("game_ui_on_reset_game");
+  Send("game_ui_on_reset_game");
   EXPECT_EQ(c.save->gear_num, gears);
   EXPECT_TRUE(c.ui->is_driving);
   EXPECT_TRUE(c.Shown("btn_drive"));
@@ -263,8 +263,8 @@ TEST(TruckControlUI, TheFirstTouchOfALevelStartsTheClockAndTheCountersOnce) {
   EXPECT_EQ(c.CountSent("OnFirstClick"), 1);
 
   // The level ends, the player retries: the next touch starts it all again.
-  c.Send("game_state", Content({true}));
-  c.Send("game_ui_on_reset_game");
+  Send("game_state", Content({true}));
+  Send("game_ui_on_reset_game");
   EXPECT_FALSE(c.ui->is_start);
   c.ui_driver.Press("ModuleSystem", "steering_root");
   EXPECT_EQ(c.countdown_starts, 2);
@@ -275,7 +275,7 @@ TEST(TruckControlUI, TheFirstTouchOfALevelStartsTheClockAndTheCountersOnce) {
 TEST(TruckControlUI, TheLevelBuildPressesTheThrottleForOneFrame) {
   Controls c;
   c.calls.clear();
-  c.Send("unpdate_truck_start");
+  Send("unpdate_truck_start");
   EXPECT_TRUE(c.ui->is_accelerated);
   EXPECT_EQ(c.CallNames(), (std::vector<std::string>{"set_brake", "set_control"}));
   EXPECT_FALSE(At(c.calls[0].param, 0).AsBool());
@@ -286,7 +286,7 @@ TEST(TruckControlUI, TheLevelBuildPressesTheThrottleForOneFrame) {
   ASSERT_GE(steps, 1u);
   EXPECT_NEAR(c.ui->timer, 0.02f * steps, 1e-5f);
   c.calls.clear();
-  c.Send("unpdate_truck_finish");
+  Send("unpdate_truck_finish");
   EXPECT_FALSE(c.ui->is_accelerated);
   EXPECT_EQ(c.CallNames(), (std::vector<std::string>{"set_brake", "set_control"}));
   EXPECT_TRUE(At(c.calls[0].param, 0).AsBool());
@@ -301,7 +301,7 @@ TEST(TruckControlUI, TheEndOfALevelAndARevivePutTheWheelStraightAndTheGearInDriv
     c.ui_driver.Press("ModuleSystem", "btn_drive");
     c.DragThrough(Controls::Turn(120));
     const int operations = c.save->operate_num;
-    c.Send("game_state", Content({true}));
+    Send("game_state", Content({true}));
     EXPECT_TRUE(c.ui->is_game_over);
     EXPECT_FALSE(c.ui->is_first);
     EXPECT_EQ(c.ui->real_steer_angle, 0.0f);
@@ -309,8 +309,8 @@ TEST(TruckControlUI, TheEndOfALevelAndARevivePutTheWheelStraightAndTheGearInDriv
     EXPECT_NEAR(std::remainder(c.ImageAngle(), 360.0f), 0, 1e-3f);
     EXPECT_EQ(c.save->operate_num, operations + 1);
     c.ui_driver.Up(c.OnRim(120));
-    c.Send("game_state", Content({false}));
-    c.Send(reset);
+    Send("game_state", Content({false}));
+    Send(reset);
     EXPECT_TRUE(c.ui->is_driving);
     EXPECT_FALSE(c.ui->is_start);
     EXPECT_TRUE(c.Shown("btn_drive"));

@@ -138,7 +138,7 @@ TEST(TruckGameLogic, ADefeatFreezesTheTruckAndEndsThePlayUntilARevive) {
   r.Operate();
   r.engine->StepFrame();
   ASSERT_FALSE(r.Body("truck")->is_kinematic);
-  r.Send("game_defeat");
+  Send("game_defeat");
   EXPECT_FALSE(r.tractor()->is_control);
   EXPECT_TRUE(r.Body("truck")->is_kinematic);
   EXPECT_TRUE(r.rules->is_finsh);
@@ -152,10 +152,10 @@ TEST(TruckGameLogic, ADefeatFreezesTheTruckAndEndsThePlayUntilARevive) {
   EXPECT_TRUE(r.Sent_("game_win").empty());
   EXPECT_FLOAT_EQ(r.Percent(), 100);
   // ...and the win test runs again after a revive.
-  r.Send("game_ui_on_revive_game");
+  Send("game_ui_on_revive_game");
   r.engine->StepFrame();
   EXPECT_EQ(r.Sent_("stop_truck_rig").size(), 2u);
-  r.Send("truck_control_ui_on_touch_finish", EmptyContent());
+  Send("truck_control_ui_on_touch_finish", EmptyContent());
   r.Call("set_is_finsh_false");
   EXPECT_FALSE(r.rules->is_finsh);
   EXPECT_FALSE(At(r.Sent_("game_state").back().content, 0).AsBool());
@@ -168,17 +168,17 @@ TEST(TruckGameLogic, TheControlsSwitchTheMeasurementAndTheArrowKeepsItsLastState
   engine::GameObject* area = r.AreaUnder("truck", r.Length("truck") / 2);
   r.engine->StepFrame();
   EXPECT_EQ(r.rules->in_finish_area_count, 0) << "not measured before the controls are touched";
-  r.Send("truck_control_ui_on_drag", EmptyContent());
+  Send("truck_control_ui_on_drag", EmptyContent());
   r.engine->StepFrame();
   EXPECT_EQ(r.rules->in_finish_area_count, 100);
   r.engine->StepFrame();
   EXPECT_FALSE(r.Element("arrow")->active_self());
-  r.Send("truck_control_ui_on_drag_finish", EmptyContent());
+  Send("truck_control_ui_on_drag_finish", EmptyContent());
   area->world()->Destroy(area);
   r.Run(0.1f);
   EXPECT_EQ(r.rules->in_finish_area_count, 100);
   EXPECT_FALSE(r.Element("arrow")->active_self());
-  r.Send("truck_control_ui_on_drag_begin", EmptyContent());
+  Send("truck_control_ui_on_drag_begin", EmptyContent());
   r.engine->StepFrame();
   EXPECT_EQ(r.rules->in_finish_area_count, 0);
   EXPECT_TRUE(r.Element("arrow")->active_self());

@@ -19,6 +19,7 @@
 #include "runtime/MsgSystem.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
+#include "runtime/WireCalls.h"
 
 namespace {
 
@@ -97,7 +98,6 @@ struct Roads {
     LevelSystem::instance = nullptr;
   }
   DockrunSaveSystem& save() { return *DockrunSaveSystem::instance; }
-  void Send(const char* message) { MsgSystem::instance->SendMsg(message, nullptr); }
   // Glides at the velocity (metres per second) for seconds of frames.
   void Glide(const engine::Vector3& velocity, float seconds) {
     body->SetVelocity(velocity);
@@ -120,11 +120,11 @@ TEST(TruckReportLogic, FiveUnitsAtAnIntervalOfTwoGiveTwoSamplesForwardOrBackEach
     SCOPED_TRACE(c.what);
     Roads r;
     r.logic->OnLoaded();
-    r.Send("set_truck_rig");
+    Send("set_truck_rig");
     EXPECT_TRUE(r.log.Contains("当前判定关卡数：7"));
     ASSERT_EQ(r.logic->truck_moves.size(), 2u) << "the route of level 7";
     r.Glide(c.velocity, 5);
-    r.Send("stop_truck_rig");
+    Send("stop_truck_rig");
     const auto& samples = r.logic->report_config;
     ASSERT_EQ(samples.size(), 2u);
     for (int i = 0; i < 2; ++i) {
@@ -152,16 +152,16 @@ TEST(TruckReportLogic, FiveUnitsAtAnIntervalOfTwoGiveTwoSamplesForwardOrBackEach
 TEST(TruckReportLogic, ALevelWithoutARouteReportsNineNineNineAndALevelWithoutSamplesAMeanOfZero) {
   Roads r(R"({"is_write": false, "interval": 2})", "");
   r.logic->OnLoaded();
-  r.Send("set_truck_rig");
+  Send("set_truck_rig");
   r.Glide({1, 0, 0}, 2.5f);
-  r.Send("stop_truck_rig");
+  Send("stop_truck_rig");
   ASSERT_EQ(r.logic->report_config.size(), 1u);
   EXPECT_EQ(r.logic->report_config[0].point_offset, 999);
   EXPECT_EQ(r.save().average_roadoffset, 999);
 
-  r.Send("set_truck_rig");  // a retry: afresh
+  Send("set_truck_rig");  // a retry: afresh
   r.Glide({1, 0, 0}, 1);
-  r.Send("stop_truck_rig");
+  Send("stop_truck_rig");
   EXPECT_TRUE(r.logic->report_config.empty());
   EXPECT_EQ(r.save().average_roadoffset, 0) << "not not-a-number";
   DockrunReportSystem::Instance->ProgressResult();
@@ -171,9 +171,9 @@ TEST(TruckReportLogic, ALevelWithoutARouteReportsNineNineNineAndALevelWithoutSam
 TEST(TruckReportLogic, RecordingWritesTheDrivenRouteInTheStoredFormAndReadsBackAsTheReference) {
   Roads r(R"({"is_write": true, "interval": 2})", "");
   r.logic->OnLoaded();
-  r.Send("set_truck_rig");
+  Send("set_truck_rig");
   r.Glide({0.6f, 0, 0.8f}, 5);
-  r.Send("stop_truck_rig");
+  Send("stop_truck_rig");
   EXPECT_EQ(r.Events("gvra_pri_game_roadpoint"), 0) << "recording reports nothing";
   const std::string file = r.data.File("modules/truck_report_logic/level_point_7.json");
   const std::string text = engine::Files::ReadAll(file);
@@ -196,12 +196,12 @@ TEST(TruckReportLogic, RoutesForAFolderAreWrittenOnlyForALevelWonWithoutADefeat)
     Roads r;  // the settings say reporting; the folder makes it record
     TruckReportLogic::record_folder = out.path();
     r.logic->OnLoaded();
-    r.Send("set_truck_rig");
+    Send("set_truck_rig");
     r.Glide({0, 0, 1}, 4.5f);
-    if (c.defeat) r.Send("game_defeat");
-    r.Send("stop_truck_rig");
+    if (c.defeat) Send("game_defeat");
+    Send("stop_truck_rig");
     EXPECT_FALSE(std::filesystem::exists(out.File("level_point_7.json"))) << "nothing before the win";
-    r.Send("game_win");
+    Send("game_win");
     EXPECT_EQ(std::filesystem::exists(out.File("level_point_7.json")), c.written);
     EXPECT_FALSE(std::filesystem::exists(r.data.File("modules"))) << "the shipped data is left alone";
     if (c.written) {

@@ -19,6 +19,7 @@
 #include "runtime/SaveSystem.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
+#include "runtime/WireCalls.h"
 
 namespace test {
 
@@ -51,7 +52,6 @@ struct Mall {
     save->level_id = level;
     save->SaveData();
   }
-  void Send(const std::string& msg, const ContentArray& content) { MsgSystem::instance->SendMsg(msg, content); }
   Variant Call(const std::string& function) { return APISystem::instance->CallAPI("vehicle_system", function, nullptr); }
   /// How often the level loop was asked to go on, and how.
   int LoadNextCount(bool is_next) const {

@@ -73,7 +73,7 @@ TEST(VehicleMall, TheVictoryPanelsQuestionsAnswerWithoutRaisingWhateverTheTable)
     EXPECT_EQ(shop.AsInt(), 3);
     // And a win there passes straight on to the next level.
     const int before = m.LoadNextCount(true);
-    ASSERT_NO_THROW(m.Send("open_truck_unlock", Content({true})));
+    ASSERT_NO_THROW(Send("open_truck_unlock", Content({true})));
     m.engine->StepFrames(2);
     EXPECT_EQ(m.LoadNextCount(true), before + 1);
   }
@@ -95,7 +95,7 @@ TEST(VehicleMall, OnlyAWinThatCompletesTheProgressOpensTheShowroom) {
     Mall m;
     m.mall->vehicle_configs[2].progress = c.progress;
     m.SaveLevel(c.level);
-    m.Send("open_truck_unlock", Content({c.is_next}));
+    Send("open_truck_unlock", Content({c.is_next}));
     m.engine->StepFrames(4);
     EXPECT_EQ(m.engine.world().FindScene("vehicle_mall") != nullptr, c.opens) << c.title;
     EXPECT_EQ(m.mall->is_open(), c.opens) << c.title;
@@ -114,7 +114,7 @@ TEST(VehicleMall, ASkinListedWithoutItsFileIsNamedAndTheTruckKeepsItsOwn) {
 TEST(VehicleMall, TheShowroomShowsTheNextTruckInTheOfferedSkinTurnsAndCloses) {
   Mall m;
   m.SaveLevel(3);
-  m.Send("open_truck_unlock", Content({true}));
+  Send("open_truck_unlock", Content({true}));
   m.engine->StepFrames(4);
   ASSERT_NE(m.engine.world().FindScene("vehicle_mall"), nullptr);
   EXPECT_TRUE(m.mall->camera_point->game_object()->active_self());
@@ -133,21 +133,21 @@ TEST(VehicleMall, TheShowroomShowsTheNextTruckInTheOfferedSkinTurnsAndCloses) {
   const float yaw0 = m.mall->camera_point->euler_angles().y;
   m.engine->StepSeconds(2);
   EXPECT_NEAR(m.mall->camera_point->euler_angles().y - yaw0, 10.0f, 0.3f);
-  m.Send("update_camera_drag", Content({engine::Vector3{30, -20, 0}}));
+  Send("update_camera_drag", Content({engine::Vector3{30, -20, 0}}));
   EXPECT_FALSE(m.mall->is_rotating);
   const float yaw1 = m.mall->camera_point->euler_angles().y;
   m.engine->StepSeconds(1);
   EXPECT_FLOAT_EQ(m.mall->camera_point->euler_angles().y, yaw1) << "a drag stops the turning";
 
-  m.Send("OnSwitchSkin", Content({true}));
-  m.Send("close_truck_unlock", EmptyContent());
-  m.Send("close_truck_unlock", EmptyContent());  // a second close while closing is ignored
+  Send("OnSwitchSkin", Content({true}));
+  Send("close_truck_unlock", EmptyContent());
+  Send("close_truck_unlock", EmptyContent());  // a second close while closing is ignored
   m.engine->StepFrames(4);
   EXPECT_EQ(m.engine.world().FindScene("vehicle_mall"), nullptr);
   EXPECT_EQ(m.engine.world().FindGameObject("unlock_truck_van"), nullptr);
   EXPECT_FALSE(m.mall->camera_point->game_object()->active_self());
   EXPECT_EQ(m.LoadNextCount(true), 1);
-  m.Send("close_truck_unlock", EmptyContent());
+  Send("close_truck_unlock", EmptyContent());
   m.engine->StepFrames(2);
   EXPECT_EQ(m.LoadNextCount(true), 1) << "a stray close builds no level";
   EXPECT_EQ(m.save->GetPurchase(), std::make_pair(true, std::string("van_white")));
@@ -175,10 +175,10 @@ TEST(VehicleMall, ATakenSkinDressesLaterTrucksOfItsVehicleAcrossARestartAndASkip
     Mall m(saves.path());
     white = m.mall->mat_info->GetMaterial("van_white")->color;
     m.SaveLevel(3);
-    m.Send("open_truck_unlock", Content({true}));
+    Send("open_truck_unlock", Content({true}));
     m.engine->StepFrames(4);
-    m.Send("OnSwitchSkin", Content({true}));
-    m.Send("close_truck_unlock", EmptyContent());
+    Send("OnSwitchSkin", Content({true}));
+    Send("close_truck_unlock", EmptyContent());
     m.engine->StepFrames(4);
   }
   Mall m(saves.path());
@@ -191,7 +191,7 @@ TEST(VehicleMall, ATakenSkinDressesLaterTrucksOfItsVehicleAcrossARestartAndASkip
   for (const auto& c : cases) {
     m.SaveLevel(c.level);
     LevelTruck truck(m.engine.world());
-    m.Send("on_set_skin", truck.Content());
+    Send("on_set_skin", truck.Content());
     EXPECT_EQ(truck.cab->materials[0].color == white, c.painted) << "level " << c.level;
   }
   EXPECT_TRUE(m.log.Contains("车辆名字：van 皮肤名字：van_white 皮肤名字2：van_white"));
@@ -200,17 +200,17 @@ TEST(VehicleMall, ATakenSkinDressesLaterTrucksOfItsVehicleAcrossARestartAndASkip
 TEST(VehicleMall, ASkippedSkinLeavesTheNextTruckAsItWas) {
   Mall m;
   m.SaveLevel(3);
-  m.Send("open_truck_unlock", Content({true}));
+  Send("open_truck_unlock", Content({true}));
   m.engine->StepFrames(4);
-  m.Send("OnSwitchSkin", Content({false}));
-  m.Send("close_truck_unlock", EmptyContent());
+  Send("OnSwitchSkin", Content({false}));
+  Send("close_truck_unlock", EmptyContent());
   m.engine->StepFrames(4);
   EXPECT_EQ(m.LoadNextCount(true), 1);
   EXPECT_FALSE(m.save->GetPurchase().first);
   m.SaveLevel(4);
   LevelTruck truck(m.engine.world());
   const engine::Color own = truck.cab->materials[0].color;
-  m.Send("on_set_skin", truck.Content());
+  Send("on_set_skin", truck.Content());
   EXPECT_EQ(truck.cab->materials[0].color, own);
 }
 

@@ -6,10 +6,13 @@ namespace {
 struct Names {
   static constexpr NamedFunction<void, float, float> set_motor_steering{"truck_control_system", "set_motor_steering"};
   static constexpr NamedMessage<float> steering{"PlayerLineSteering"};
+  static constexpr NamedMessage<float, bool> turned{"turned"};
 };
 struct Handler {
   void OnSteering(float) {}
   void OnText(const std::string&) {}
+  void OnAny() {}
+  void OnAngle(const float&) {}
 };
 }  // namespace
 
@@ -19,6 +22,8 @@ void Use(APIFunctionTable& table, MsgSystem& bus, Handler* h) {
   table.Add(Names::set_motor_steering, [](float, float) {});
   Send(Names::steering, 12.0f);
   RegistReceiver(bus, Names::steering, h, &Handler::OnSteering);
+  RegistReceiver(bus, Names::steering, h, &Handler::OnAngle);
+  RegistReceiver(bus, Names::turned, h, &Handler::OnAny);
 #elif defined(WIRE_WRONG_TYPE)
   Call(Names::set_motor_steering, "fast", 1.0f);
 #elif defined(WIRE_WRONG_COUNT)
@@ -29,6 +34,8 @@ void Use(APIFunctionTable& table, MsgSystem& bus, Handler* h) {
   table.Add(Names::set_motor_steering, [](bool) {});
 #elif defined(WIRE_WRONG_RECEIVER)
   RegistReceiver(bus, Names::steering, h, &Handler::OnText);
+#elif defined(WIRE_PART_OF_THE_CONTENT)
+  RegistReceiver(bus, Names::turned, h, &Handler::OnSteering);  // a method takes all of it or nothing
 #elif defined(WIRE_WRONG_MESSAGE)
   Send(Names::steering, true, 1.0f);
 #endif
