@@ -9,6 +9,10 @@
 #include <filesystem>
 #include <stdexcept>
 
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/WebStorage.h"
+#endif
+
 namespace engine::Files {
 
 std::string ReadAll(const std::string& path) {
@@ -73,6 +77,10 @@ void WriteAtomic(const std::string& path, std::string_view content) {
     ::unlink(temp.c_str());
     throw std::runtime_error("cannot replace file '" + path + "': " + why);
   }
+#ifdef __EMSCRIPTEN__
+  // In the browser the file is in memory until the folder is copied to IndexedDB.
+  WebStorage::Flush();
+#endif
 }
 
 std::string AsidePath(const std::string& path) {
@@ -89,6 +97,9 @@ std::string MoveAside(const std::string& path) {
   std::error_code ec;
   std::filesystem::rename(path, aside, ec);
   if (ec) throw std::runtime_error("could not move '" + path + "' aside to '" + aside + "': " + ec.message());
+#ifdef __EMSCRIPTEN__
+  WebStorage::Flush();
+#endif
   return aside;
 }
 

@@ -6,39 +6,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/ServiceTable.h"
+#include "engine/platform/HttpAddress.h"
 
 namespace engine {
 
 namespace {
-
-struct SplitUrl {
-  std::string origin;  // scheme://host[:port]
-  std::string path;    // from the first '/' after the host, "/" when none
-  bool https = false;
-};
-
-// Only http and https addresses are sent; anything else is refused before a socket is opened.
-bool Split(const std::string& url, SplitUrl& out, std::string& error) {
-  const size_t scheme_end = url.find("://");
-  const std::string scheme = scheme_end == std::string::npos ? "" : url.substr(0, scheme_end);
-  if (scheme != "http" && scheme != "https") {
-    error = "unsupported address (http or https only): '" + url + "'";
-    return false;
-  }
-  const size_t host_begin = scheme_end + 3;
-  const size_t path_begin = url.find_first_of("/?#", host_begin);
-  if (path_begin == host_begin || host_begin >= url.size()) {
-    error = "address without a host: '" + url + "'";
-    return false;
-  }
-  out.https = scheme == "https";
-  out.origin = url.substr(0, path_begin);
-  out.path = path_begin == std::string::npos ? "/" : url.substr(path_begin);
-  if (out.path[0] != '/') out.path.insert(0, "/");
-  const size_t fragment = out.path.find('#');
-  if (fragment != std::string::npos) out.path.erase(fragment);
-  return true;
-}
 
 void SetTimeouts(httplib::Client& client, double seconds) {
   const auto usec = std::chrono::microseconds(static_cast<long long>(seconds * 1e6));
@@ -120,8 +92,8 @@ size_t HttpClient::in_flight() const {
 void HttpClient::Run(const std::shared_ptr<HttpCall>& call) {
   const HttpRequest& request = call->request_;
   HttpResult& result = call->result_;
-  SplitUrl url;
-  if (!Split(request.url, url, result.error)) {
+  HttpAddress url;
+  if (!SplitHttpAddress(request.url, url, result.error)) {
   } else if (url.https && !SupportsHttps()) {
     result.error = "https is not available in this build: " + request.url;
   } else {
