@@ -67,6 +67,13 @@ struct Keys {
   }
 };
 
+#ifdef __EMSCRIPTEN__
+// In the browser Escape is the page's (leaving full screen); the game ends when the page does.
+constexpr bool kEscapeCloses = false;
+#else
+constexpr bool kEscapeCloses = true;
+#endif
+
 // The first game controller plugged in; a second one is ignored until the first is gone.
 class Pad {
  public:
@@ -206,7 +213,7 @@ class WindowSession {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (fed) {
-        if (e.type == SDL_QUIT || (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE)) running_ = false;
+        if (e.type == SDL_QUIT || (kEscapeCloses && e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE)) running_ = false;
         continue;
       }
       switch (e.type) {
@@ -221,7 +228,7 @@ class WindowSession {
             engine.lifecycle().SetPaused(false);
           break;
         case SDL_KEYDOWN:
-          if (e.key.keysym.sym == SDLK_ESCAPE) running_ = false;
+          if (kEscapeCloses && e.key.keysym.sym == SDLK_ESCAPE) running_ = false;
           keys_.Set(e.key.keysym.sym, true);
           // At once, so a tap released before the frame still counts as a press.
           if (e.key.keysym.sym == SDLK_SPACE) engine.input().SetButton("Gear", true);

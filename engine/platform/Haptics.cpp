@@ -19,7 +19,11 @@ namespace {
 std::string DeviceVibration(float duration) {
 #ifdef __EMSCRIPTEN__
   const int ms = static_cast<int>(std::min(duration, 60.f) * 1000.f + 0.5f);
-  const int played = EM_ASM_INT({ return typeof navigator.vibrate === 'function' && navigator.vibrate($0) ? 1 : 0; }, ms);
+  // Browsers refuse (and complain) until the page had a tap; a held first touch is not one yet.
+  const int played = EM_ASM_INT({
+    const allowed = !navigator.userActivation || navigator.userActivation.hasBeenActive;
+    return typeof navigator.vibrate === 'function' && allowed && navigator.vibrate($0) ? 1 : 0;
+  }, ms);
   return played ? "device vibration" : "";
 #else
   (void)duration;

@@ -4,7 +4,7 @@
 import { existsSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-import { findChromium, openPhone, pictureStats, serve, skip, waitForConsole } from './browser.mjs';
+import { bootLevel, checker, findChromium, finish, openPhone, pictureStats, serve, skip } from './browser.mjs';
 
 const [folder, shotPath] = process.argv.slice(2);
 if (!folder || !existsSync(join(folder, 'dockrun.js'))) skip(`no web build in ${folder} (scripts/web --build makes it)`);
@@ -12,48 +12,35 @@ const chromium = findChromium();
 if (!chromium) skip('no chromium on PATH (scripts/web --build installs it)');
 
 const failures = [];
-const check = (ok, what) => {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (!ok) failures.push(what);
-};
-
+const check = checker(failures);
 const server = await serve(folder);
 const session = await openPhone(chromium);
 try {
-  await session.page.goto(server.url);
-  const started = await waitForConsole(session, /^start-up done: login \d+, level 1$/, 90);
-  check(started !== null, 'the game boots to level 1 ("start-up done: login 1, level 1")');
-  const ready = started && (await waitForConsole(session, /^level_ready$/, 60));
-  check(!!ready, 'level 1 is built and ready ("level_ready")');
-  // The level's opening: the cover lifts and the camera settles.
-  await session.page.waitForTimeout(3000);
-  const layout = await session.page.evaluate(() => {
-    const c = document.getElementById('canvas');
-    const box = c.getBoundingClientRect();
-    return {
-      css: [box.width, box.height], buffer: [c.width, c.height], ratio: devicePixelRatio,
-      loading: getComputedStyle(document.getElementById('loading')).display,
-      scroll: [document.scrollingElement.scrollWidth, document.scrollingElement.scrollHeight],
-    };
-  });
-  check(layout.css[0] === 412 && layout.css[1] === 915, `the canvas fills the 412x915 screen (${layout.css.join('x')})`);
-  check(Math.abs(layout.buffer[0] - 412 * 2.625) <= 1 && Math.abs(layout.buffer[1] - 915 * 2.625) <= 1,
-        `the canvas draws at the device's pixel ratio ${layout.ratio} (${layout.buffer.join('x')})`);
-  check(layout.loading === 'none', 'the loading screen is gone');
-  check(layout.scroll[0] <= 412 && layout.scroll[1] <= 915, `the page has nothing to scroll (${layout.scroll.join('x')})`);
-  const png = await session.page.screenshot({ type: 'png' });
-  if (shotPath) writeFileSync(shotPath, png);
-  const picture = await pictureStats(session.page, png);
-  check(picture.deviation > 12 && picture.colours > 200,
-        `the screen shows the level, not a flat fill (luminance deviation ${picture.deviation.toFixed(1)}, ${picture.colours} colours, ${picture.width}x${picture.height})`);
+  const ready = await bootLevel(session, server, '', 1);
+  if (check(ready !== null, 'the game boots to level 1 and the level is ready ("start-up done: ... level 1", "level_ready")')) {
+    // The level's opening: the cover lifts and the camera settles.
+    await session.page.waitForTimeout(3000);
+    const layout = await session.page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      const box = c.getBoundingClientRect();
+      return {
+        css: [box.width, box.height], buffer: [c.width, c.height], ratio: devicePixelRatio,
+        loading: getComputedStyle(document.getElementById('loading')).display,
+        scroll: [document.scrollingElement.scrollWidth, document.scrollingElement.scrollHeight],
+      };
+    });
+    check(layout.css[0] === 412 && layout.css[1] === 915, `the canvas fills the 412x915 screen (${layout.css.join('x')})`);
+    check(Math.abs(layout.buffer[0] - 412 * 2.625) <= 1 && Math.abs(layout.buffer[1] - 915 * 2.625) <= 1,
+          `the canvas draws at the device's pixel ratio ${layout.ratio} (${layout.buffer.join('x')})`);
+    check(layout.loading === 'none', 'the loading screen is gone');
+    check(layout.scroll[0] <= 412 && layout.scroll[1] <= 915, `the page has nothing to scroll (${layout.scroll.join('x')})`);
+    const png = await session.page.screenshot({ type: 'png' });
+    if (shotPath) writeFileSync(shotPath, png);
+    const picture = await pictureStats(session.page, png);
+    check(picture.deviation > 12 && picture.colours > 200,
+          `the screen shows the level, not a flat fill (luminance deviation ${picture.deviation.toFixed(1)}, ${picture.colours} colours, ${picture.width}x${picture.height})`);
+  }
   check(session.errors.length === 0, `no error on the console or the page${session.errors.length ? ':\n  ' + session.errors.join('\n  ') : ''}`);
 } finally {
-  if (failures.length) {
-    console.log('--- the page\'s console ---');
-    for (const line of session.log) console.log(`[${line.type}] ${line.text}`);
-  }
-  await session.close();
-  await server.close();
+  await finish(session, server, failures);
 }
-console.log(`${failures.length ? 0 : 1} passed, ${failures.length ? 1 : 0} failed`);
-process.exit(failures.length ? 1 : 0);

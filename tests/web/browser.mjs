@@ -71,7 +71,7 @@ export async function openPhone(chromiumPath) {
     chromiumSandbox: !root,
     args: [
       // WebGL 2 on the CPU: there is no GPU here.
-      '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
+      '--enable-unsafe-swiftshader',
       // Nothing but the page on 127.0.0.1 is ever contacted.
       '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync',
       '--disable-quic', '--disable-default-apps', '--no-default-browser-check',
@@ -97,6 +97,35 @@ export async function openPhone(chromiumPath) {
       await context.close();
       rmSync(profile, { recursive: true, force: true });
     },
+  };
+}
+
+/** Boots the page at address (relative to the server) and waits for its level to be ready; resolves to the start-up line or null. */
+export async function bootLevel(session, server, address, level) {
+  await session.page.goto(server.url + address);
+  const started = await waitForConsole(session, new RegExp(`^start-up done: login \\d+, level ${level}$`), 90);
+  if (!started || !(await waitForConsole(session, /^level_ready$/, 60))) return null;
+  return started;
+}
+
+/** Ends a test: prints the checks' tally (and the console when one failed) and exits with it. */
+export async function finish(session, server, failures) {
+  if (failures.length) {
+    console.log("--- the page's console ---");
+    for (const line of session.log) console.log(`[${line.type}] ${line.text}`);
+  }
+  await session.close();
+  await server.close();
+  console.log(`${failures.length ? 0 : 1} passed, ${failures.length ? 1 : 0} failed`);
+  process.exit(failures.length ? 1 : 0);
+}
+
+/** A check that prints its outcome and adds a failure to failures. */
+export function checker(failures) {
+  return (ok, what) => {
+    console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+    if (!ok) failures.push(what);
+    return ok;
   };
 }
 
