@@ -1,20 +1,12 @@
 // The web build boots in a phone-sized headless Chromium: the data loads, the game starts level 1
 // with no error on the console, the canvas fills the screen at the device's pixel ratio and shows
 // the level (a picture, not a flat fill). Usage: node boot_test.mjs WEB_BUILD_DIR [SCREENSHOT.png]
-import { existsSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { writeFileSync } from 'node:fs';
 
-import { bootLevel, checker, findChromium, finish, openPhone, pictureStats, serve, skip } from './browser.mjs';
+import { bootLevel, pictureStats, startTest } from './browser.mjs';
 
-const [folder, shotPath] = process.argv.slice(2);
-if (!folder || !existsSync(join(folder, 'dockrun.js'))) skip(`no web build in ${folder} (scripts/web --build makes it)`);
-const chromium = findChromium();
-if (!chromium) skip('no chromium on PATH (scripts/web --build installs it)');
-
-const failures = [];
-const check = checker(failures);
-const server = await serve(folder);
-const session = await openPhone(chromium);
+const { args, session, server, check, end } = await startTest();
+const [shotPath] = args;
 try {
   const ready = await bootLevel(session, server, '', 1);
   if (check(ready !== null, 'the game boots to level 1 and the level is ready ("start-up done: ... level 1", "level_ready")')) {
@@ -34,13 +26,31 @@ try {
           `the canvas draws at the device's pixel ratio ${layout.ratio} (${layout.buffer.join('x')})`);
     check(layout.loading === 'none', 'the loading screen is gone');
     check(layout.scroll[0] <= 412 && layout.scroll[1] <= 915, `the page has nothing to scroll (${layout.scroll.join('x')})`);
+    // Turned on its side and back: the page asks for the phone upright, and the canvas follows
+    // each size at the device's pixel ratio.
+    const measure = () => session.page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      const box = c.getBoundingClientRect();
+      return { css: [Math.round(box.width), Math.round(box.height)], buffer: [c.width, c.height],
+               rotate: getComputedStyle(document.getElementById('rotate')).display };
+    });
+    await session.page.setViewportSize({ width: 915, height: 412 });
+    await session.page.waitForTimeout(500);
+    const side = await measure();
+    check(side.rotate !== 'none' && side.css[1] === 412 && Math.abs(side.buffer[1] - 412 * 2.625) <= 1,
+          `on its side the page asks to turn the phone upright and the canvas follows (${side.css.join('x')} css, ${side.buffer.join('x')})`);
+    await session.page.setViewportSize({ width: 412, height: 915 });
+    await session.page.waitForTimeout(500);
+    const upright = await measure();
+    check(upright.rotate === 'none' && Math.abs(upright.buffer[0] - 412 * 2.625) <= 1 && Math.abs(upright.buffer[1] - 915 * 2.625) <= 1,
+          `upright again the canvas fills the screen (${upright.buffer.join('x')})`);
+    await session.page.waitForTimeout(500);
     const png = await session.page.screenshot({ type: 'png' });
     if (shotPath) writeFileSync(shotPath, png);
     const picture = await pictureStats(session.page, png);
     check(picture.deviation > 12 && picture.colours > 200,
           `the screen shows the level, not a flat fill (luminance deviation ${picture.deviation.toFixed(1)}, ${picture.colours} colours, ${picture.width}x${picture.height})`);
   }
-  check(session.errors.length === 0, `no error on the console or the page${session.errors.length ? ':\n  ' + session.errors.join('\n  ') : ''}`);
 } finally {
-  await finish(session, server, failures);
+  await end();
 }

@@ -108,25 +108,39 @@ export async function bootLevel(session, server, address, level) {
   return started;
 }
 
-/** Ends a test: prints the checks' tally (and the console when one failed) and exits with it. */
-export async function finish(session, server, failures) {
-  if (failures.length) {
-    console.log("--- the page's console ---");
-    for (const line of session.log) console.log(`[${line.type}] ${line.text}`);
-  }
-  await session.close();
-  await server.close();
-  console.log(`${failures.length ? 0 : 1} passed, ${failures.length ? 1 : 0} failed`);
-  process.exit(failures.length ? 1 : 0);
-}
-
-/** A check that prints its outcome and adds a failure to failures. */
-export function checker(failures) {
-  return (ok, what) => {
+/**
+ * The start of a browser test: the web build's folder from the command line, served on 127.0.0.1,
+ * and a phone's page in Chromium (the test is skipped, saying why, when the build, Chromium or
+ * playwright-core is missing). Resolves to { args (the rest of the command line), session, server,
+ * check (prints an outcome and keeps a failure), end (checks that no error reached the console or
+ * the page, prints the tally and exits with it) }.
+ */
+export async function startTest() {
+  const [folder, ...args] = process.argv.slice(2);
+  if (!folder || !existsSync(join(folder, 'dockrun.js'))) skip(`no web build in ${folder} (scripts/web --build makes it)`);
+  const chromium = findChromium();
+  if (!chromium) skip('no chromium on PATH (scripts/web --build installs it)');
+  const failures = [];
+  const check = (ok, what) => {
     console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
     if (!ok) failures.push(what);
     return ok;
   };
+  const server = await serve(folder);
+  const session = await openPhone(chromium);
+  const end = async () => {
+    const errors = session.errors;
+    check(errors.length === 0, `no error on the console or the page${errors.length ? ':\n  ' + errors.join('\n  ') : ''}`);
+    if (failures.length) {
+      console.log("--- the page's console ---");
+      for (const line of session.log) console.log(`[${line.type}] ${line.text}`);
+    }
+    await session.close();
+    await server.close();
+    console.log(`${failures.length ? 0 : 1} passed, ${failures.length ? 1 : 0} failed`);
+    process.exit(failures.length ? 1 : 0);
+  };
+  return { args, session, server, check, end };
 }
 
 /** Waits until a console line matches pattern; resolves to the line, or null after seconds. */

@@ -2,15 +2,7 @@
 // page: one finger holds the wheel and the truck drives (it runs over the first coin of level 1,
 // straight ahead), and a second finger taps the gear button while the first is down.
 // Usage: node touch_test.mjs WEB_BUILD_DIR
-import { existsSync } from 'node:fs';
-import { join } from 'node:path';
-
-import { bootLevel, checker, findChromium, finish, openPhone, serve, skip, waitForConsole } from './browser.mjs';
-
-const [folder] = process.argv.slice(2);
-if (!folder || !existsSync(join(folder, 'dockrun.js'))) skip(`no web build in ${folder} (scripts/web --build makes it)`);
-const chromium = findChromium();
-if (!chromium) skip('no chromium on PATH (scripts/web --build installs it)');
+import { bootLevel, waitForConsole, startTest } from './browser.mjs';
 
 // Where the controls are on a 412x915 screen, in CSS pixels (the UI scales from its 1080x1920
 // reference by width): the wheel at the bottom right, the gear button at the bottom left.
@@ -21,10 +13,7 @@ const onRim = (degrees) => ({
   y: kWheel.y - kWheel.rim * Math.cos((degrees * Math.PI) / 180),
 });
 
-const failures = [];
-const check = checker(failures);
-const server = await serve(folder);
-const session = await openPhone(chromium);
+const { session, server, check, end } = await startTest();
 try {
   const ready = await bootLevel(session, server, '', 1);
   if (check(ready !== null, 'level 1 is ready')) {
@@ -48,7 +37,6 @@ try {
     check((await waitForConsole(session, /operate_type:steering/, 10)) !== null,
           'the wheel reports its use when let go ("operate_type:steering")');
   }
-  check(session.errors.length === 0, `no error on the console or the page${session.errors.length ? ':\n  ' + session.errors.join('\n  ') : ''}`);
 } finally {
-  await finish(session, server, failures);
+  await end();
 }
