@@ -74,6 +74,13 @@ Body FormBody(const HttpRequest& request) {
   return body;
 }
 
+// Emscripten's close frees a fetch but leaves its XMLHttpRequest running, whose handlers would
+// later write into the freed fetch: the request is aborted first (its ids count from 1).
+EM_JS(void, AbortRequest, (unsigned id), {
+  const xhr = Fetch.xhrs[id - 1];
+  if (xhr) xhr.abort();
+});
+
 }  // namespace
 
 // What a request in flight holds: the call, and the body and headers the fetch reads until it ends.
@@ -100,11 +107,17 @@ HttpClient::~HttpClient() {
   hook_.Reset();
   std::map<HttpCall*, std::pair<std::shared_ptr<HttpCall>, std::thread>> running;
   running.swap(running_);
-  // Closing a fetch in flight aborts it; its handler sees the call stopping and only lets go.
+  // The calls still in flight end unseen: each request is aborted, its record dropped, its fetch
+  // closed (which may call the handler, finding no record).
   for (auto& [raw, entry] : running) {
     HttpCall& call = *entry.first;
     call.stopping_ = true;
-    if (call.client_) emscripten_fetch_close(static_cast<emscripten_fetch_t*>(call.client_));
+    if (auto* fetch = static_cast<emscripten_fetch_t*>(call.client_)) {
+      AbortRequest(fetch->id);
+      delete static_cast<WebFetch*>(fetch->userData);
+      fetch->userData = nullptr;
+      emscripten_fetch_close(fetch);
+    }
     call.client_ = nullptr;
   }
 }

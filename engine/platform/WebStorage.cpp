@@ -28,7 +28,31 @@ namespace {
 // clang-format off
 EM_JS(void, MountIdbfs, (const char* folder), {
   const path = UTF8ToString(folder);
-  Module.dockrunStorage = { mounted: false, busy: false, again: false };
+  const storage = { mounted: false, busy: false, again: false };
+  // One copy to IndexedDB at a time; one asked for meanwhile follows it.
+  storage.flush = () => {
+    if (!storage.mounted) return;
+    if (storage.busy) {
+      storage.again = true;
+      return;
+    }
+    storage.busy = true;
+    const run = () => FS.syncfs(false, (err) => {
+      if (err) console.error('saves: writing to IndexedDB failed: ' + err);
+      if (storage.again) {
+        storage.again = false;
+        run();
+      } else {
+        storage.busy = false;
+      }
+    });
+    run();
+  };
+  Module.dockrunStorage = storage;
+  // A page sent to the background may be closed without a word: what was appended goes too.
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') storage.flush();
+  });
   try {
     FS.mkdirTree(path);
     FS.mount(IDBFS, {}, path);
@@ -39,29 +63,13 @@ EM_JS(void, MountIdbfs, (const char* folder), {
   }
   FS.syncfs(true, (err) => {
     if (err) console.warn('saves: cannot read IndexedDB: ' + err);
-    Module.dockrunStorage.mounted = !err;
+    storage.mounted = !err;
     _dockrun_persistent_folder_loaded(err ? 0 : 1);
   });
 });
 
 EM_JS(void, FlushIdbfs, (), {
-  const storage = Module.dockrunStorage;
-  if (!storage || !storage.mounted) return;
-  if (storage.busy) {
-    storage.again = true;
-    return;
-  }
-  storage.busy = true;
-  const run = () => FS.syncfs(false, (err) => {
-    if (err) console.error('saves: writing to IndexedDB failed: ' + err);
-    if (storage.again) {
-      storage.again = false;
-      run();
-    } else {
-      storage.busy = false;
-    }
-  });
-  run();
+  if (Module.dockrunStorage) Module.dockrunStorage.flush();
 });
 // clang-format on
 

@@ -3,7 +3,8 @@
 #include <string>
 
 // The persistent folder in the browser: a folder of the page's file system kept in IndexedDB.
-// Writes land in memory at once; Flush copies them to IndexedDB in the background.
+// Writes land in memory at once; Flush copies them to IndexedDB in the background, as does the
+// page going to the background.
 namespace engine::WebStorage {
 
 /// Mounts IndexedDB at folder and loads what it holds, then calls ready on the main loop. When the

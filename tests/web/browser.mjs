@@ -16,11 +16,18 @@ const kTypes = {
   '.png': 'image/png', '.svg': 'image/svg+xml',
 };
 
-/** Serves folder on 127.0.0.1 at a free port; resolves to { url, close }. */
-export function serve(folder) {
+/**
+ * Serves folder on 127.0.0.1 at a free port; routes maps a path to a handler(request, response)
+ * that answers it in place of a file. Resolves to { url, close }.
+ */
+export function serve(folder, routes = {}) {
   const root = resolve(folder);
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+    if (routes[path]) {
+      routes[path](request, response);
+      return;
+    }
     const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
     if (!(file === root || file.startsWith(root + sep)) || !existsSync(file) || !statSync(file).isFile()) {
       response.writeHead(404).end('not found');
@@ -53,9 +60,9 @@ export function skip(why) {
 
 /**
  * Starts Chromium headless on a fresh profile with a phone's screen (412×915 CSS pixels at 2.625,
- * touch, mobile) and opens one page. Resolves to { context, page, log (the console's lines), errors, close }.
+ * touch, mobile) and opens one page; console errors matching one of expectedErrors are not errors. Resolves to { context, page, log (the console's lines), errors, close }.
  */
-export async function openPhone(chromiumPath) {
+export async function openPhone(chromiumPath, expectedErrors = []) {
   let playwright;
   try {
     playwright = await import('playwright-core');
@@ -84,13 +91,16 @@ export async function openPhone(chromiumPath) {
   const page = context.pages()[0] || (await context.newPage());
   const log = [];
   const errors = [];
+  const error = (text) => {
+    if (!expectedErrors.some((pattern) => pattern.test(text))) errors.push(text);
+  };
   page.on('console', (m) => {
     log.push({ type: m.type(), text: m.text() });
-    if (m.type() === 'error') errors.push(`console error: ${m.text()}`);
+    if (m.type() === 'error') error(`console error: ${m.text()}`);
   });
-  page.on('pageerror', (e) => errors.push(`page error: ${e.message}`));
-  page.on('crash', () => errors.push('the page crashed'));
-  page.on('requestfailed', (r) => errors.push(`request failed: ${r.url()} (${r.failure()?.errorText})`));
+  page.on('pageerror', (e) => error(`page error: ${e.message}`));
+  page.on('crash', () => error('the page crashed'));
+  page.on('requestfailed', (r) => error(`request failed: ${r.url()} (${r.failure()?.errorText})`));
   return {
     context, page, log, errors,
     close: async () => {
@@ -110,12 +120,13 @@ export async function bootLevel(session, server, address, level) {
 
 /**
  * The start of a browser test: the web build's folder from the command line, served on 127.0.0.1,
- * and a phone's page in Chromium (the test is skipped, saying why, when the build, Chromium or
- * playwright-core is missing). Resolves to { args (the rest of the command line), session, server,
+ * with routes of its own (see serve), and a phone's page in Chromium (the test is skipped, saying
+ * why, when the build, Chromium or playwright-core is missing); errors matching one of
+ * expectedErrors are the test's own doing and do not count. Resolves to { args (the rest of the command line), session, server,
  * check (prints an outcome and keeps a failure), end (checks that no error reached the console or
  * the page, prints the tally and exits with it) }.
  */
-export async function startTest() {
+export async function startTest({ routes = {}, expectedErrors = [] } = {}) {
   const [folder, ...args] = process.argv.slice(2);
   if (!folder || !existsSync(join(folder, 'dockrun.js'))) skip(`no web build in ${folder} (scripts/web --build makes it)`);
   const chromium = findChromium();
@@ -126,8 +137,8 @@ export async function startTest() {
     if (!ok) failures.push(what);
     return ok;
   };
-  const server = await serve(folder);
-  const session = await openPhone(chromium);
+  const server = await serve(folder, routes);
+  const session = await openPhone(chromium, expectedErrors);
   const end = async () => {
     const errors = session.errors;
     check(errors.length === 0, `no error on the console or the page${errors.length ? ':\n  ' + errors.join('\n  ') : ''}`);
