@@ -1,14 +1,43 @@
-// The web build boots in a phone-sized headless Chromium: the data loads, the game starts level 1
+// The web build boots in a phone-sized headless Chromium: the loading screen shows the data's
+// download, the game starts level 1
 // with no error on the console, the canvas fills the screen at the device's pixel ratio and shows
 // the level (a picture, not a flat fill). Usage: node boot_test.mjs WEB_BUILD_DIR [SCREENSHOT.png]
-import { writeFileSync } from 'node:fs';
+import { readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 
-import { bootLevel, pictureStats, startTest } from './browser.mjs';
+import { pictureStats, startTest, waitForLevel } from './browser.mjs';
 
-const { args, session, server, check, end } = await startTest();
+// The data comes at about 4 MB/s, so that the loading screen shows its progress for a while.
+const slowData = (folder) => ({
+  '/dockrun.data': (request, response) => {
+    const data = readFileSync(join(folder, 'dockrun.data'));
+    response.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Content-Length': data.length });
+    let sent = 0;
+    const more = () => {
+      if (sent >= data.length || response.destroyed) return void response.end();
+      response.write(data.subarray(sent, (sent += 200000)));
+      setTimeout(more, 50);
+    };
+    more();
+  },
+});
+
+const { args, session, server, check, end } = await startTest({ routes: slowData });
 const [shotPath] = args;
 try {
-  const ready = await bootLevel(session, server, '', 1);
+  // The loading screen while the data downloads: the bar and its share, neither empty nor full.
+  await session.page.goto(server.url);
+  const shares = new Set();
+  for (let i = 0; i < 100 && !shares.has('done'); ++i) {
+    shares.add(await session.page.evaluate(() => {
+      const m = /Loading… (\d+)%/.exec(document.getElementById('status').textContent);
+      return m ? `${m[1]}% ${document.getElementById('fill').style.width}` : /Starting/.test(document.getElementById('status').textContent) ? 'done' : 'waiting';
+    }));
+    await session.page.waitForTimeout(50);
+  }
+  const midway = [...shares].filter((t) => /^([1-9]\d?)% [\d.]+%$/.test(t));
+  check(midway.length >= 2, `the loading screen shows the download's progress (${midway.slice(0, 4).join(', ')} …)`);
+  const ready = await waitForLevel(session, 1);
   if (check(ready !== null, 'the game boots to level 1 and the level is ready ("start-up done: ... level 1", "level_ready")')) {
     // The level's opening: the cover lifts and the camera settles.
     await session.page.waitForTimeout(3000);

@@ -60,7 +60,8 @@ export function skip(why) {
 
 /**
  * Starts Chromium headless on a fresh profile with a phone's screen (412×915 CSS pixels at 2.625,
- * touch, mobile) and opens one page; console errors matching one of expectedErrors are not errors. Resolves to { context, page, log (the console's lines), errors, close }.
+ * touch, mobile) and opens one page; console errors matching one of expectedErrors are not errors.
+ * Resolves to { context, page, log (the console's lines), errors, close }.
  */
 export async function openPhone(chromiumPath, expectedErrors = []) {
   let playwright;
@@ -110,17 +111,22 @@ export async function openPhone(chromiumPath, expectedErrors = []) {
   };
 }
 
-/** Boots the page at address (relative to the server) and waits for its level to be ready; resolves to the start-up line or null. */
-export async function bootLevel(session, server, address, level) {
-  await session.page.goto(server.url + address);
+/** Waits for the game to start at level and for that level to be ready; resolves to the start-up line or null. */
+export async function waitForLevel(session, level) {
   const started = await waitForConsole(session, new RegExp(`^start-up done: login \\d+, level ${level}$`), 90);
   if (!started || !(await waitForConsole(session, /^level_ready$/, 60))) return null;
   return started;
 }
 
+/** Opens the page at address (relative to the server) and waits for level as waitForLevel does. */
+export async function bootLevel(session, server, address, level) {
+  await session.page.goto(server.url + address);
+  return waitForLevel(session, level);
+}
+
 /**
  * The start of a browser test: the web build's folder from the command line, served on 127.0.0.1,
- * with routes of its own (see serve), and a phone's page in Chromium (the test is skipped, saying
+ * with routes of its own (see serve; or a function of the folder giving them), and a phone's page in Chromium (the test is skipped, saying
  * why, when the build, Chromium or playwright-core is missing); errors matching one of
  * expectedErrors are the test's own doing and do not count. Resolves to { args (the rest of the command line), session, server,
  * check (prints an outcome and keeps a failure), end (checks that no error reached the console or
@@ -137,7 +143,7 @@ export async function startTest({ routes = {}, expectedErrors = [] } = {}) {
     if (!ok) failures.push(what);
     return ok;
   };
-  const server = await serve(folder, routes);
+  const server = await serve(folder, typeof routes === 'function' ? routes(folder) : routes);
   const session = await openPhone(chromium, expectedErrors);
   const end = async () => {
     const errors = session.errors;
