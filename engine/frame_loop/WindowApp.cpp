@@ -70,8 +70,11 @@ struct Keys {
 #ifdef __EMSCRIPTEN__
 // In the browser Escape is the page's (leaving full screen); the game ends when the page does.
 constexpr bool kEscapeCloses = false;
+// A page hidden (another tab, another app on a phone) is an app sent to the background.
+constexpr bool kHiddenPauses = true;
 #else
 constexpr bool kEscapeCloses = true;
+constexpr bool kHiddenPauses = false;
 #endif
 
 // The first game controller plugged in; a second one is ignored until the first is gone.
@@ -222,9 +225,11 @@ class WindowSession {
         case SDL_APP_WILLENTERBACKGROUND: engine.lifecycle().SetPaused(true); break;
         case SDL_APP_DIDENTERFOREGROUND: engine.lifecycle().SetPaused(false); break;
         case SDL_WINDOWEVENT:
-          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+              (kHiddenPauses && e.window.event == SDL_WINDOWEVENT_HIDDEN))
             engine.lifecycle().SetPaused(true);
-          else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED)
+          else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                   (kHiddenPauses && e.window.event == SDL_WINDOWEVENT_SHOWN))
             engine.lifecycle().SetPaused(false);
           break;
         case SDL_KEYDOWN:

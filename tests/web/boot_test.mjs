@@ -5,7 +5,7 @@
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-import { pictureStats, startTest, waitForLevel } from './browser.mjs';
+import { pictureStats, startTest, waitForConsole, waitForLevel } from './browser.mjs';
 
 // The data comes at about 4 MB/s, so that the loading screen shows its progress for a while.
 const slowData = (folder) => ({
@@ -79,6 +79,16 @@ try {
     const picture = await pictureStats(session.page, png);
     check(picture.deviation > 12 && picture.colours > 200,
           `the screen shows the level, not a flat fill (luminance deviation ${picture.deviation.toFixed(1)}, ${picture.colours} colours, ${picture.width}x${picture.height})`);
+    // The page hidden and shown again, as when a phone switches to another app and back.
+    const visibility = (hidden) => session.page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+      Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await visibility(true);
+    check((await waitForConsole(session, /^app paused$/, 5)) !== null, 'a hidden page pauses the game ("app paused")');
+    await visibility(false);
+    check((await waitForConsole(session, /^app resumed$/, 5)) !== null, 'shown again, it resumes ("app resumed")');
   }
 } finally {
   await end();
