@@ -12,6 +12,9 @@ endif()
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 include_directories(SYSTEM "${DOCKRUN_WEB_DEPS}/include")
+# Routines use <experimental/coroutine> here on purpose (engine/time/Coroutine.h): clang 14's notice
+# that it goes away in clang 15 is not news.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 
 function(dockrun_web_library name)
   cmake_parse_arguments(L "" "" "INCLUDES;LIBS;LINK_OPTIONS" ${ARGN})

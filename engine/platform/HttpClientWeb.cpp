@@ -5,6 +5,7 @@
 #include <emscripten/fetch.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -81,8 +82,6 @@ EM_JS(void, AbortRequest, (unsigned id), {
   if (xhr) xhr.abort();
 });
 
-}  // namespace
-
 // What a request in flight holds: the call, and the body and headers the fetch reads until it ends.
 struct WebFetch {
   HttpClient* client = nullptr;
@@ -93,6 +92,8 @@ struct WebFetch {
   bool sending = true;  // inside emscripten_fetch, which may fail at once
   bool ended = false;
 };
+
+}  // namespace
 
 bool HttpClient::SupportsHttps() { return true; }  // the browser's own TLS
 
@@ -160,6 +161,7 @@ std::shared_ptr<const HttpCall> HttpClient::Send(HttpRequest request) {
   record.sending = false;
   if (record.ended) {
     // It failed before the fetch began; the handler has filed it.
+    fetch->userData = nullptr;
     delete &record;
     emscripten_fetch_close(fetch);
   } else {
@@ -169,36 +171,33 @@ std::shared_ptr<const HttpCall> HttpClient::Send(HttpRequest request) {
 }
 
 void HttpClient::Finish(emscripten_fetch_t* fetch) {
+  // A fetch closed by the client's destructor comes here without its record.
   auto* record = static_cast<WebFetch*>(fetch->userData);
   if (!record || record->ended) return;
   record->ended = true;
   HttpCall& call = *record->call;
   call.client_ = nullptr;
-  const bool stopping = call.stopping_;
-  if (!stopping) {
-    HttpResult& result = call.result_;
-    const HttpRequest& request = call.request_;
-    result.status = fetch->status;
-    result.ok = fetch->status >= 200 && fetch->status < 300;
-    if (fetch->status > 0) result.body.assign(fetch->data, static_cast<size_t>(fetch->numBytes));
-    if (!result.ok && fetch->status > 0) {
-      result.error = "HTTP/1.1 " + std::to_string(fetch->status) +
-                     (fetch->statusText[0] ? std::string(" ") + fetch->statusText : std::string());
-    } else if (!result.ok) {
-      // The browser tells a time-out from a refused connection only by the time it took.
-      char limit[32];
-      std::snprintf(limit, sizeof limit, "%g s", request.timeout_seconds);
-      const bool late = emscripten_get_now() - record->started_ms >= request.timeout_seconds * 1000.0 - 1.0;
-      result.error = late ? std::string("no answer within ") + limit + ": " + request.url
-                          : "cannot connect to " + request.url;
-    }
-    record->client->finished_.push_back(record->call);
+  HttpResult& result = call.result_;
+  const HttpRequest& request = call.request_;
+  result.status = fetch->status;
+  result.ok = fetch->status >= 200 && fetch->status < 300;
+  if (fetch->status > 0) result.body.assign(fetch->data, static_cast<size_t>(fetch->numBytes));
+  if (!result.ok && fetch->status > 0) {
+    result.error = "HTTP/1.1 " + std::to_string(fetch->status) +
+                   (fetch->statusText[0] ? std::string(" ") + fetch->statusText : std::string());
+  } else if (!result.ok) {
+    // The browser tells a time-out from a refused connection only by the time it took.
+    char limit[32];
+    std::snprintf(limit, sizeof limit, "%g s", request.timeout_seconds);
+    const bool late = emscripten_get_now() - record->started_ms >= request.timeout_seconds * 1000.0 - 1.0;
+    result.error = late ? std::string("no answer within ") + limit + ": " + request.url
+                        : "cannot connect to " + request.url;
   }
+  record->client->finished_.push_back(record->call);
   if (record->sending) return;  // Send closes it once emscripten_fetch returns
   fetch->userData = nullptr;
   delete record;
-  // A stopping call is being closed by the client's destructor already.
-  if (!stopping) emscripten_fetch_close(fetch);
+  emscripten_fetch_close(fetch);
 }
 
 size_t HttpClient::in_flight() const { return running_.size(); }

@@ -86,8 +86,8 @@ int main() {
   };
   add("get", Get(origin + "/echo?x=1"));
   add("not_found", Get(origin + "/missing"));
-  add("form", Post(origin + "/echo", {{"a", "1"}, {"b", "x y&z"}}));
-  add("multipart", Post(origin + "/echo", {{"note", "hi"}, {"file", "bytes\x01\x02", "f.bin", "application/octet-stream"}}));
+  add("form", Post(origin + "/echo", {{"a", "1", "", ""}, {"b", "x y&z", "", ""}}));
+  add("multipart", Post(origin + "/echo", {{"note", "hi", "", ""}, {"file", "bytes\x01\x02", "f.bin", "application/octet-stream"}}));
   add("timeout", Get(origin + "/slow", 0.5));
   add("not_http", Get("ftp://127.0.0.1/"));
   // A port the test server found free and closed again.
