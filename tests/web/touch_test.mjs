@@ -36,6 +36,8 @@ try {
           'a second finger on the gear button switches the gear while the first holds the wheel ("operate_type:gear")');
     check((await waitForConsole(session, /operate_type:steering/, 10)) !== null,
           'the wheel reports its use when let go ("operate_type:steering")');
+    const whole = await session.page.evaluate(() => document.fullscreenElement === document.documentElement);
+    check(whole, 'the first tap takes the whole screen');
   }
 } finally {
   await end();
