@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "DockrunSDK/LevelRange.h"
+#include "engine/json/FloatChars.h"
 #include "engine/platform/Base64.h"
 
 namespace {
@@ -36,12 +37,12 @@ std::string Escape(std::string_view s) {
 
 std::string Number(double v) {
   char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  const auto r = engine::ToChars(buf, buf + sizeof buf, v);
   return std::string(buf, r.ptr);
 }
 std::string Number(float v) {
   char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  const auto r = engine::ToChars(buf, buf + sizeof buf, v);
   return std::string(buf, r.ptr);
 }
 
@@ -84,7 +85,7 @@ class LineReader {
   template <class T>
   T Real(size_t field, std::string_view text) const {
     T v{};
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    const auto [end, ec] = engine::FromChars(text.data(), text.data() + text.size(), v);
     if (ec != std::errc() || end != text.data() + text.size() || text.empty() || !std::isfinite(v))
       Fail(field, "'" + std::string(text) + "' is not a finite number");
     return v;

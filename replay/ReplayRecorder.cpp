@@ -1,10 +1,10 @@
 #include "replay/ReplayRecorder.h"
 
-#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
 
+#include "engine/core/BitCast.h"
 #include "engine/frame_loop/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Screen.h"
@@ -49,13 +49,13 @@ void ReplayRecorder::RecordFrame(engine::Engine& engine) {
   if (!file_) return;
   ReplayFrame f;
   const double seconds = engine.clock().unscaled_delta_time();
-  if (!seconds_ || std::bit_cast<uint64_t>(*seconds_) != std::bit_cast<uint64_t>(seconds)) f.seconds = seconds_ = seconds;
+  if (!seconds_ || engine::BitCast<uint64_t>(*seconds_) != engine::BitCast<uint64_t>(seconds)) f.seconds = seconds_ = seconds;
   const std::pair<int, int> screen{engine::Screen::width(), engine::Screen::height()};
   if (screen_ != screen) f.screen = screen_ = screen;
   if (engine.lifecycle().paused() != paused_) f.paused = paused_ = engine.lifecycle().paused();
   for (const auto& [name, value] : engine.input().axes()) {
     auto it = axes_.find(name);
-    if (it != axes_.end() && std::bit_cast<uint32_t>(it->second) == std::bit_cast<uint32_t>(value)) continue;
+    if (it != axes_.end() && engine::BitCast<uint32_t>(it->second) == engine::BitCast<uint32_t>(value)) continue;
     axes_[name] = value;
     f.axes.emplace_back(name, value);
   }

@@ -1,6 +1,9 @@
 #include "engine/core/Log.h"
 
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/console.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -8,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -39,7 +43,21 @@ void Log::Error(std::string_view text) { Write(Level::Error, text); }
 
 void Log::Write(Level level, std::string_view text) {
   LogState& s = State();
+#ifdef __EMSCRIPTEN__
+  // In the browser the log is the console, each line at its own level.
+  if (s.to_stderr) {
+    const std::string line = Prefix(level) + std::string(text);
+    if (level == Level::Error) {
+      emscripten_console_error(line.c_str());
+    } else if (level == Level::Warning) {
+      emscripten_console_warn(line.c_str());
+    } else {
+      emscripten_console_log(line.c_str());
+    }
+  }
+#else
   if (s.to_stderr) std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
+#endif
   if (s.file) {
     std::fprintf(s.file, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
     std::fflush(s.file);

@@ -1,11 +1,11 @@
 #include "engine/frame_loop/Engine.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "engine/assets/AssetStore.h"
 #include "engine/audio/AudioOutput.h"
+#include "engine/core/BitCast.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Files.h"
@@ -156,7 +156,7 @@ void Engine::StepSeconds(double seconds) {
 uint64_t Engine::StateDigest() const {
   Fnv f;
   f.U64(static_cast<uint64_t>(clock_->frame_count()));
-  f.U64(std::bit_cast<uint64_t>(clock_->time()));
+  f.U64(BitCast<uint64_t>(clock_->time()));
   f.U64(random_->StateDigest());
   for (const auto& scene : world_->scenes()) {
     f.Text(scene->name);

@@ -33,8 +33,15 @@ bool WindowAvailable();
 /// Throws std::runtime_error naming the SDL step that failed.
 void RunWindow(Engine& engine, const WindowOptions& options, const volatile std::sig_atomic_t* quit = nullptr);
 
+#ifdef __EMSCRIPTEN__
+/// Opens the window on the page's canvas and hands the frames to the browser's animation frames;
+/// returns at once, and the window lives as long as the page. The engine must outlive it.
+/// Throws std::runtime_error naming the SDL step that failed.
+void StartWindowInBrowser(Engine& engine, const WindowOptions& options);
+#else
 /// Runs frames frames on the stepped clock with no window and writes the last one, drawn offscreen
 /// at width × height pixels, to a PNG file. Throws std::runtime_error naming what failed.
 void RenderScreenshot(Engine& engine, const std::string& png_path, int width, int height, long long frames);
+#endif
 
 }  // namespace engine

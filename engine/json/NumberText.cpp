@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "engine/json/FloatChars.h"
+
 namespace engine {
 namespace {
 
@@ -21,7 +23,7 @@ template <typename T>
 Decimal ShortestDecimal(T v) {
   // Shortest scientific form "-d.ddde-XX" carries exactly the round-trip digits and the exponent.
   char text[64];
-  const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::scientific).ptr;
+  const auto end = ToCharsScientific(text, text + sizeof text, v).ptr;
   Decimal d;
   const char* p = text;
   if (*p == '-') {
@@ -162,7 +164,7 @@ template <typename T>
 bool ParseReal(std::string_view text, T& out) {
   if (!PrepareNumberText(text)) return false;
   T value{};
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  const auto [end, error] = FromChars(text.data(), text.data() + text.size(), value);
   if (end != text.data() + text.size()) return false;
   if (error == std::errc::result_out_of_range && MagnitudeBelowOne(text)) {
     out = text.front() == '-' ? -T(0) : T(0);

@@ -5,11 +5,11 @@
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 
-#include <bit>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "engine/core/BitCast.h"
 #include "engine/core/Handle.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
@@ -56,7 +56,7 @@ struct ShapeDesc {
 
 // Shape fields compare bitwise, so that a NaN field reads as unchanged instead of rebuilding every
 // step. Word by word in registers: descriptions are compared right after they are made, every step.
-inline bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+inline bool SameBits(float a, float b) { return BitCast<uint32_t>(a) == BitCast<uint32_t>(b); }
 inline bool SameBits(const Vector3& a, const Vector3& b) {
   return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
 }

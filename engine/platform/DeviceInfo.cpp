@@ -1,5 +1,9 @@
 #include "engine/platform/DeviceInfo.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 #include <cstdlib>
 #include <optional>
 #include <random>
@@ -56,7 +60,9 @@ std::string ResolvePersistentFolder(const std::string& save_dir) {
 DeviceInfo DeviceInfo::Gather(const std::string& persistent_folder) {
   DeviceInfo info;
   info.app_version = DOCKRUN_VERSION;
-#if defined(__ANDROID__)
+#if defined(__EMSCRIPTEN__)
+  info.platform = "Web";
+#elif defined(__ANDROID__)
   info.platform = "Android";
 #elif defined(__linux__)
   info.platform = "Linux";
@@ -65,11 +71,17 @@ DeviceInfo DeviceInfo::Gather(const std::string& persistent_folder) {
 #else
   info.platform = "OSX";
 #endif
+#ifdef __EMSCRIPTEN__
+  // The browser names itself and the device it runs on.
+  char* agent = emscripten_run_script_string("navigator.userAgent");
+  info.device_model = agent && *agent ? agent : "Web browser";
+#else
   info.device_model = "Linux PC";
   if (auto product = Files::TryReadAll("/sys/devices/virtual/dmi/id/product_name")) {
     const std::string model = Trim(*product);
     if (!model.empty()) info.device_model = model;
   }
+#endif
   const std::string id_file = Files::Join(persistent_folder, "device_id");
   if (const std::string stored = StoredDeviceId(id_file); !stored.empty()) {
     info.device_id = stored;

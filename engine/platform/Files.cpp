@@ -12,6 +12,10 @@
 #include <stdexcept>
 #include <utility>
 
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/WebStorage.h"
+#endif
+
 namespace engine::Files {
 
 namespace {
@@ -131,6 +135,10 @@ void WriteAtomic(const std::string& path, std::string_view content) {
     ::unlink(temp.c_str());
     throw std::runtime_error("cannot replace file '" + path + "': " + why);
   }
+#ifdef __EMSCRIPTEN__
+  // In the browser the file is in memory until the folder is copied to IndexedDB.
+  WebStorage::Flush();
+#endif
 }
 
 int OpenOwnForWriting(const std::string& path, bool append) {
@@ -169,6 +177,9 @@ std::string MoveAside(const std::string& path) {
   std::error_code ec;
   std::filesystem::rename(path, aside, ec);
   if (ec) throw std::runtime_error("could not move '" + path + "' aside to '" + aside + "': " + ec.message());
+#ifdef __EMSCRIPTEN__
+  WebStorage::Flush();
+#endif
   return aside;
 }
 

@@ -18,7 +18,8 @@ struct HapticRequest {
 
 /// The platform's haptics: constant patterns and the plain device vibration. On the desktop they
 /// rumble the first connected game controller (through SDL); with none, or without a device, they
-/// are recorded only. Every request is recorded either way. An engine service.
+/// are recorded only. In the browser a phone without a controller vibrates (navigator.vibrate).
+/// Every request is recorded either way. An engine service.
 class Haptics {
  public:
   /// With use_device, looks for game controllers to rumble; without, only records.

@@ -9,6 +9,10 @@
 
 #include "engine/core/FrameHooks.h"
 
+#ifdef __EMSCRIPTEN__
+struct emscripten_fetch_t;
+#endif
+
 namespace engine {
 
 /// One field of a web form: text, or binary data sent as a file part.
@@ -69,7 +73,8 @@ class HttpCall {
 
 /// Sends HTTP requests on worker threads and hands each result back on the main thread in the
 /// AfterRoutines phase (HookOrder::kHttpResults), so no frame waits on the network and game code sees
-/// results only between its own steps. Built on cpp-httplib.
+/// results only between its own steps. Built on cpp-httplib; in the browser on its fetch, whose
+/// answers come on the page's one thread between frames.
 class HttpClient {
  public:
   /// Delivers finished calls through hooks.
@@ -94,6 +99,9 @@ class HttpClient {
   // The request and its redirects, on the worker thread.
   static HttpResult Exchange(HttpCall& call);
   void Deliver();
+#ifdef __EMSCRIPTEN__
+  static void Finish(emscripten_fetch_t* fetch);
+#endif
   mutable std::mutex mutex_;
   std::vector<std::shared_ptr<HttpCall>> finished_;
   std::map<HttpCall*, std::pair<std::shared_ptr<HttpCall>, std::thread>> running_;

@@ -1,6 +1,6 @@
 #include "engine/render/ShaderProgram.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 #include <stdexcept>
 #include <string>
@@ -26,7 +26,7 @@ GLuint Compile(GLenum type, const char* body, bool es, const char* who) {
 }  // namespace
 
 unsigned CompileShaderProgram(const char* vertex_body, const char* fragment_body, const char* who) {
-  const bool es = !epoxy_is_desktop_gl();
+  const bool es = !IsDesktopGl();
   GLuint v = Compile(GL_VERTEX_SHADER, vertex_body, es, who);
   GLuint f = Compile(GL_FRAGMENT_SHADER, fragment_body, es, who);
   GLuint p = glCreateProgram();

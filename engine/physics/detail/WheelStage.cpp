@@ -1,10 +1,10 @@
 #include "engine/physics/detail/WheelStage.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <memory>
 
+#include "engine/core/BitCast.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
@@ -226,7 +226,7 @@ WheelStage::Ground WheelStage::CastRay(const WheelCollider* w) const {
   const Quaternion q = t->rotation();
   g.up = q * Vector3::Up();
   WheelState& st = *w->state_;
-  if (!st.steer_known || std::bit_cast<uint32_t>(w->steer_angle) != std::bit_cast<uint32_t>(st.steer_of_turn)) {
+  if (!st.steer_known || BitCast<uint32_t>(w->steer_angle) != BitCast<uint32_t>(st.steer_of_turn)) {
     st.steer_turn = Quaternion::AngleAxis(w->steer_angle, Vector3::Up());  // sine and cosine: only on a change
     st.steer_of_turn = w->steer_angle;
     st.steer_known = true;
