@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "engine/core/BitCast.h"
 #include "engine/core/ServiceTable.h"
 
 namespace engine {
@@ -62,7 +63,7 @@ void Input::BeginFrame() {
   // What the last frame saw at rest, and nobody touched since, is forgotten: a source that names a
   // new axis or button every frame then costs what is held, not everything it ever named. Only +0
   // rests: an axis held at -0 reads back as it was set.
-  std::erase_if(axes_, [](const auto& kv) { return !kv.second.set && std::bit_cast<uint32_t>(kv.second.value) == 0; });
+  std::erase_if(axes_, [](const auto& kv) { return !kv.second.set && BitCast<uint32_t>(kv.second.value) == 0; });
   std::erase_if(buttons_, [](const auto& kv) { return !kv.second.set && !kv.second.down; });
   for (auto& [name, a] : axes_) a.set = false;
   for (auto& [name, b] : buttons_) {
