@@ -40,16 +40,19 @@ int RunAutopilot(engine::Engine& engine, const CommandLine& cl, bool windowed, v
   const bool as_player = cl.player >= 0;
   std::vector<AutopilotLevelResult> attempts;
   std::vector<PlayerPlay> plays;
+  const auto play_ends = [&] {
+    if (attempts.empty()) return;
+    plays.push_back(PlayerReport::FromResults(cl.player, attempts));
+    std::printf("%s\n", PlayerReport::PlayLine(cl.skill, plays.back()).c_str());
+    attempts.clear();
+  };
   Autopilot pilot(engine, range ? cl.levels_last : 0, [&](const AutopilotLevelResult& r) {
+    // A play ends when it is won, when three attempts are lost, or when the game goes on without it.
+    if (as_player && !attempts.empty() && attempts.back().level != r.level) play_ends();
     std::printf("%s\n", AutopilotReport::Line(r).c_str());
     if (as_player) {
-      if (!attempts.empty() && attempts.back().level != r.level) attempts.clear();
       attempts.push_back(r);
-      if (r.won || !r.came_up || r.attempt + 1 >= PlayerReport::kAttempts) {
-        plays.push_back(PlayerReport::FromResults(cl.player, attempts));
-        std::printf("%s\n", PlayerReport::PlayLine(cl.skill, plays.back()).c_str());
-        attempts.clear();
-      }
+      if (r.won || !r.came_up || r.attempt + 1 >= PlayerReport::kAttempts) play_ends();
     }
     if (cl.soak && !r.on_purpose && r.level >= next_sample) {
       next_sample = r.level >= cl.levels_last ? cl.levels_last + 1 : NextSample(r.level, cl.levels_last);
@@ -83,7 +86,12 @@ int RunAutopilot(engine::Engine& engine, const CommandLine& cl, bool windowed, v
       picture.clear();
     }
   }
-  if (!pilot.results().empty()) std::printf("%s\n", AutopilotReport::Summary(pilot.results()).c_str());
+  play_ends();
+  // A player's summary counts its plays of the levels, not its attempts.
+  if (as_player && !plays.empty())
+    std::printf("%s\n", PlayerReport::Summary(cl.skill, 1, PlayerReport::Tally(plays)).c_str());
+  else if (!pilot.results().empty())
+    std::printf("%s\n", AutopilotReport::Summary(pilot.results()).c_str());
   // A soak run measures what the game keeps alive; a level the autopilot could not win is in its lines.
   // A level that never came up is the game's fault, soak or not.
   if (as_player) {

@@ -120,6 +120,18 @@ void Autopilot::StartLevel(engine::GameObject* truck, int level) {
       results_.push_back(lost);
       if (on_level_) on_level_(lost);
     }
+  // A level being retried that the game left (a tap that missed Play and hit Skip, say) has lost the
+  // attempt it was waited for.
+  if (attempts_allowed_ > 0 && again_ && level != level_) {
+    AutopilotLevelResult lost;
+    lost.level = level_;
+    lost.attempt = attempt_ + 1;
+    lost.reason = "the game went on to level " + std::to_string(level);
+    engine::Log::Info("autopilot: level " + std::to_string(level_) + " was left: " + lost.reason);
+    results_.push_back(lost);
+    if (on_level_) on_level_(lost);
+    again_ = false;
+  }
   if (last_level_ > 0 && level > last_level_) {
     finished_ = true;
     phase_ = Phase::Finished;

@@ -5,6 +5,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
@@ -83,13 +84,26 @@ void ControlFinger::Make(const Touch& touch) {
       MakeLift();
       return;
     case Touch::Kind::Press: {
+      // The thumb goes for the button where it stands when the thumb gets there (a panel may have
+      // slid on meanwhile), off by its spread; a button gone is pressed where it was.
       const engine::Button* b = touch.button.Get();
-      last_tap_missed_ = thumb_px_ > 0 && !(b && Reaches(touch.at, b->game_object()));
-      Push(T::Down, kTapFinger, touch.at);
+      const auto* rect = b ? b->game_object()->GetComponent<engine::RectTransform>() : nullptr;
+      tap_at_ = touch.at;
+      if (rect) {
+        tap_at_ = rect->WorldCenter();
+        if (thumb_px_ > 0) tap_at_ = {tap_at_.x + touch.offset.x, tap_at_.y + touch.offset.y};
+      }
+      last_tap_missed_ = thumb_px_ > 0 && !(b && Reaches(tap_at_, b->game_object()));
+      if (last_tap_missed_) {
+        const engine::Graphic* hit = engine::RaycastUi(tap_at_);
+        engine::Log::Info("autopilot: a tap meant for '" + (b ? b->game_object()->Path() : std::string("a button gone")) +
+                          "' landed on " + (hit ? "'" + hit->game_object()->Path() + "'" : std::string("nothing")));
+      }
+      Push(T::Down, kTapFinger, tap_at_);
       return;
     }
     case Touch::Kind::Release:
-      Push(T::Up, kTapFinger, touch.at);
+      Push(T::Up, kTapFinger, tap_at_);
       return;
   }
 }
@@ -151,7 +165,7 @@ void ControlFinger::Hold(float wheel_angle, float frame_seconds) {
     return;
   }
   held_ = true;
-  on_the_way_.push_back({Touch::Kind::Hold, wheel_angle, frame_seconds, {}, {}, Now() + delay_});
+  on_the_way_.push_back({Touch::Kind::Hold, wheel_angle, frame_seconds, {}, {}, {}, Now() + delay_});
 }
 
 void ControlFinger::MakeHold(float wheel_angle, float frame_seconds) {
@@ -209,7 +223,7 @@ void ControlFinger::Lift() {
   }
   if (!held_) return;
   held_ = false;
-  on_the_way_.push_back({Touch::Kind::Lift, 0, 0, {}, {}, Now() + delay_});
+  on_the_way_.push_back({Touch::Kind::Lift, 0, 0, {}, {}, {}, Now() + delay_});
 }
 
 void ControlFinger::MakeLift() {
@@ -234,16 +248,12 @@ bool ControlFinger::Tap(const engine::Button* button) {
   };
   if (tap_down_) {
     tap_down_ = false;
-    ask({Touch::Kind::Release, 0, 0, tap_at_, {}, Now() + delay_});
+    ask({Touch::Kind::Release, 0, 0, {}, {}, {}, Now() + delay_});
     return true;
   }
   if (!CanPress(button)) return false;
-  tap_at_ = button->game_object()->GetComponent<engine::RectTransform>()->WorldCenter();
-  if (thumb_px_ > 0) {
-    const engine::Vector2 off = ThumbOffset();
-    tap_at_ = {tap_at_.x + off.x, tap_at_.y + off.y};
-  }
+  const engine::Vector2 centre = button->game_object()->GetComponent<engine::RectTransform>()->WorldCenter();
   tap_down_ = true;
-  ask({Touch::Kind::Press, 0, 0, tap_at_, const_cast<engine::Button*>(button), Now() + delay_});
+  ask({Touch::Kind::Press, 0, 0, centre, ThumbOffset(), const_cast<engine::Button*>(button), Now() + delay_});
   return false;
 }

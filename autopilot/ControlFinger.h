@@ -68,7 +68,8 @@ class ControlFinger {
   struct Touch {
     enum class Kind { Hold, Lift, Press, Release } kind;
     float angle = 0, frame_seconds = 0;
-    engine::Vector2 at;
+    // A tap: the button's centre when asked for, and the thumb's miss.
+    engine::Vector2 at, offset;
     engine::Handle<engine::Button> button;
     double due = 0;
   };
