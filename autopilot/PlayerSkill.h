@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <string>
-#include <vector>
 
 /// A person's limits at the controls, which the autopilot plays within: how long its finger takes to
 /// act on what it reads, how often it re-decides while driving, how far from the aimed point its
@@ -32,8 +31,6 @@ struct PlayerSkill {
   }
   /// "novice", "casual" or "expert"; throws std::invalid_argument naming the value otherwise.
   static PlayerSkill Named(const std::string& name);
-  /// The names Named knows, easiest first.
-  static const std::vector<std::string>& Names();
   /// Pixels per millimetre of a phone's screen the given number of pixels wide (a phone's screen is
   /// about 68 mm across, whatever its pixel count).
   static float PixelsPerMillimetre(int screen_width);
