@@ -14,7 +14,6 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/core/Clock.h"
-#include "engine/ui/Screen.h"
 #include "engine/ui/Selectable.h"
 #include "DockrunSDK/CollisionSystem.h"
 #include "DockrunSDK/DockrunSaveSystem.h"
@@ -74,7 +73,7 @@ Autopilot::~Autopilot() = default;
 void Autopilot::PlayAs(const PlayerSkill& skill, uint64_t noise_seed) {
   skill_ = skill;
   noise_.Seed(noise_seed);
-  finger_.SetThumb(skill.reaction_seconds, skill.thumb_mm * PlayerSkill::PixelsPerMillimetre(engine::Screen::width()), &noise_);
+  finger_.SetThumb(skill.reaction_seconds, skill.thumb_mm, &noise_);
 }
 
 TruckPose Autopilot::Foresee(const TruckPose& pose, float speed, const TruckControlUI& ui) const {

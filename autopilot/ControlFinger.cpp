@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "autopilot/PlayerSkill.h"
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
 #include "engine/ui/Selectable.h"
 #include "modules/truck_control_ui/TruckControlUI.h"
 #include "modules/truck_control_ui/TruckControlUINames.h"
@@ -51,16 +53,21 @@ float Normal(engine::Random& noise) {
 
 ControlFinger::ControlFinger(engine::Input& input) : input_(input) {}
 
-void ControlFinger::SetThumb(double delay_seconds, float thumb_px, engine::Random* noise) {
+void ControlFinger::SetThumb(double delay_seconds, float thumb_mm, engine::Random* noise) {
   delay_ = delay_seconds;
-  thumb_px_ = noise ? thumb_px : 0;
+  thumb_mm_ = noise ? thumb_mm : 0;
   noise_ = noise;
 }
 
+float ControlFinger::ThumbPixels() const {
+  // The screen the UI is laid out on now (a window may be resized), at a phone's density.
+  return thumb_mm_ * PlayerSkill::PixelsPerMillimetre(engine::Screen::width());
+}
+
 engine::Vector2 ControlFinger::ThumbOffset() {
-  if (thumb_px_ <= 0) return {};
-  const float x = Normal(*noise_) * thumb_px_;
-  return {x, Normal(*noise_) * thumb_px_};
+  if (thumb_mm_ <= 0) return {};
+  const float spread = ThumbPixels(), x = Normal(*noise_) * spread;
+  return {x, Normal(*noise_) * spread};
 }
 
 void ControlFinger::Advance() {
@@ -91,9 +98,9 @@ void ControlFinger::Make(const Touch& touch) {
       tap_at_ = touch.at;
       if (rect) {
         tap_at_ = rect->WorldCenter();
-        if (thumb_px_ > 0) tap_at_ = {tap_at_.x + touch.offset.x, tap_at_.y + touch.offset.y};
+        if (thumb_mm_ > 0) tap_at_ = {tap_at_.x + touch.offset.x, tap_at_.y + touch.offset.y};
       }
-      last_tap_missed_ = thumb_px_ > 0 && !(b && Reaches(tap_at_, b->game_object()));
+      last_tap_missed_ = thumb_mm_ > 0 && !(b && Reaches(tap_at_, b->game_object()));
       if (last_tap_missed_) {
         const engine::Graphic* hit = engine::RaycastUi(tap_at_);
         engine::Log::Info("autopilot: a tap meant for '" + (b ? b->game_object()->Path() : std::string("a button gone")) +
@@ -140,7 +147,7 @@ engine::Vector2 ControlFinger::RingPoint(float angle) const {
 engine::Vector2 ControlFinger::ThumbPoint(float angle) const {
   const engine::Vector2 p = RingPoint(angle);
   // A thumb that landed off the point it aimed at stays as far off while it turns.
-  if (thumb_px_ <= 0) return p;
+  if (thumb_mm_ <= 0) return p;
   return {p.x + press_offset_.x, p.y + press_offset_.y};
 }
 
@@ -174,7 +181,7 @@ void ControlFinger::MakeHold(float wheel_angle, float frame_seconds) {
   const float lock = ui->rotate_limit_angle;
   float target = std::clamp(wheel_angle, -lock, lock);
   using T = engine::PointerEvent::Type;
-  if (thumb_px_ > 0) {
+  if (thumb_mm_ > 0) {
     // The wheel never took a press that landed off it: once the player has seen that, it presses again.
     if (down_ && press_missed_ && Now() - pressed_at_ >= std::max(delay_, 1 / 60.0) - kSlack) {
       MakeLift();
@@ -182,7 +189,7 @@ void ControlFinger::MakeHold(float wheel_angle, float frame_seconds) {
     }
     // The thumb holds the rim a thumb's spread off the angle meant, a fresh error for each new angle.
     if (!down_ || wheel_angle != asked_angle_)
-      hold_error_ = std::atan(Normal(*noise_) * thumb_px_ / RingRadius()) * engine::Mathf::Rad2Deg;
+      hold_error_ = std::atan(Normal(*noise_) * ThumbPixels() / RingRadius()) * engine::Mathf::Rad2Deg;
     asked_angle_ = wheel_angle;
     target = std::clamp(wheel_angle + hold_error_, -lock, lock);
   }
@@ -190,7 +197,7 @@ void ControlFinger::MakeHold(float wheel_angle, float frame_seconds) {
     // The thumb lands on the rim where the wheel's mark stands now, then slides a little along it so
     // the wheel takes the drag (the drag's start turns nothing).
     finger_angle_ = ui->real_steer_angle;
-    if (thumb_px_ > 0) {
+    if (thumb_mm_ > 0) {
       press_offset_ = ThumbOffset();
       engine::RectTransform* area = TouchArea(ui);
       press_missed_ = !area || !Reaches(ThumbPoint(finger_angle_), area->game_object());

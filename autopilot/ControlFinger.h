@@ -26,11 +26,12 @@ class ControlFinger {
   explicit ControlFinger(engine::Input& input);
 
   /// Makes every touch asked for happen delay_seconds later (a delay line between what the player
-  /// reads and what its finger does), land off the aimed point by a normal spread of thumb_px pixels
-  /// each way, and hold the wheel's rim off by as much along it, drawn afresh for each new angle.
+  /// reads and what its finger does), land off the aimed point by a normal spread of thumb_mm
+  /// millimetres of a phone's screen each way, and hold the wheel's rim off by as much along it, drawn
+  /// afresh for each new angle.
   /// noise, kept by the caller, draws the spread. A press that lands off the wheel is lifted and made
   /// again once the delay has shown the wheel not taking it.
-  void SetThumb(double delay_seconds, float thumb_px, engine::Random* noise);
+  void SetThumb(double delay_seconds, float thumb_mm, engine::Random* noise);
   /// Makes the touches that have come due; called once a frame before any new one is asked for.
   void Advance();
   /// A touch asked for is still on its way, or was made this frame and the game has not seen it yet.
@@ -81,11 +82,12 @@ class ControlFinger {
   engine::Vector2 ThumbPoint(float angle) const;
   void Push(engine::PointerEvent::Type type, int finger, engine::Vector2 at);
   engine::Vector2 ThumbOffset();
+  float ThumbPixels() const;
 
   engine::Input& input_;
   // The person's thumb: its delay, spread and noise; the touches on their way.
   double delay_ = 0;
-  float thumb_px_ = 0;
+  float thumb_mm_ = 0;
   engine::Random* noise_ = nullptr;
   std::deque<Touch> on_the_way_;
   double made_at_ = -1;
