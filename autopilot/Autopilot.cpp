@@ -296,6 +296,7 @@ void Autopilot::Step() {
         Crash(*ui, frame_seconds, true);
         return;
       }
+      if (phase_ == Phase::WaitOut) return;
       const TruckPose p = model_->Read(truck);
       engine::GameObject* what = CollisionSystem::instance ? CollisionSystem::instance->last_collider.Get() : nullptr;
       engine::Log::Info("autopilot: hit " + (what ? "'" + what->Path() + "'" : std::string("something")) + " at (" +
