@@ -5,6 +5,8 @@
 
 #include "autopilot/Autopilot.h"
 #include "autopilot/AutopilotReport.h"
+#include "autopilot/PlayerReport.h"
+#include "autopilot/PlayerSkill.h"
 #include "autopilot/SoakSample.h"
 #include "autopilot/SoakSchedule.h"
 #include "engine/frame_loop/Engine.h"
@@ -34,8 +36,24 @@ int RunAutopilot(engine::Engine& engine, const CommandLine& cl, bool windowed, v
   long long picture_frame = 0;
   SoakSchedule schedule(cl.seed);
   int next_sample = 1;
+  // As one of a --players run's players: a level's attempts, then its line once it is won or left.
+  const bool as_player = cl.player >= 0;
+  std::vector<AutopilotLevelResult> attempts;
+  std::vector<PlayerPlay> plays;
+  const auto play_ends = [&] {
+    if (attempts.empty()) return;
+    plays.push_back(PlayerReport::FromResults(cl.player, attempts));
+    std::printf("%s\n", PlayerReport::PlayLine(cl.skill, plays.back()).c_str());
+    attempts.clear();
+  };
   Autopilot pilot(engine, range ? cl.levels_last : 0, [&](const AutopilotLevelResult& r) {
+    // A play ends when it is won, when three attempts are lost, or when the game goes on without it.
+    if (as_player && !attempts.empty() && attempts.back().level != r.level) play_ends();
     std::printf("%s\n", AutopilotReport::Line(r).c_str());
+    if (as_player) {
+      attempts.push_back(r);
+      if (r.won || !r.came_up || r.attempt + 1 >= PlayerReport::kAttempts) play_ends();
+    }
     if (cl.soak && !r.on_purpose && r.level >= next_sample) {
       next_sample = r.level >= cl.levels_last ? cl.levels_last + 1 : NextSample(r.level, cl.levels_last);
       std::printf("soak: %s\n", SoakSample::Take(engine, r.level).Json().c_str());
@@ -47,6 +65,9 @@ int RunAutopilot(engine::Engine& engine, const CommandLine& cl, bool windowed, v
     picture_frame = engine.clock().frame_count() + 170;
   }, cl.soak ? &schedule : nullptr);
   if (range) pilot.ExpectFirstLevel(cl.levels_first);
+  const PlayerSkill skill = PlayerSkill::Named(cl.skill);
+  if (!skill.expert() || as_player) pilot.PlayAs(skill, PlayerSkill::NoiseSeed(cl.seed, as_player ? cl.player : 0));
+  if (as_player) pilot.RetryLostLevels(PlayerReport::kAttempts);
   if (windowed && !range) {
     engine::WindowOptions window;
     window.width = cl.width;
@@ -65,9 +86,20 @@ int RunAutopilot(engine::Engine& engine, const CommandLine& cl, bool windowed, v
       picture.clear();
     }
   }
-  if (!pilot.results().empty()) std::printf("%s\n", AutopilotReport::Summary(pilot.results()).c_str());
+  play_ends();
+  // A player's summary counts its plays of the levels, not its attempts.
+  if (as_player && !plays.empty())
+    std::printf("%s\n", PlayerReport::Summary(cl.skill, 1, PlayerReport::Tally(plays)).c_str());
+  else if (!pilot.results().empty())
+    std::printf("%s\n", AutopilotReport::Summary(pilot.results()).c_str());
   // A soak run measures what the game keeps alive; a level the autopilot could not win is in its lines.
   // A level that never came up is the game's fault, soak or not.
+  if (as_player) {
+    // A player's lost attempts are part of its play; a level it left unwon, or that never came up, is lost.
+    for (const PlayerPlay& p : plays)
+      if (!p.came_up || !p.won()) return 3;
+    return range && !pilot.finished() ? 3 : 0;
+  }
   for (const AutopilotLevelResult& r : pilot.results())
     if (!r.came_up || (!r.won && !r.on_purpose && !cl.soak)) return 3;
   return range && !pilot.finished() ? 3 : 0;

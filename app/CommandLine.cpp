@@ -71,6 +71,11 @@ const ModeRule kReplayInputRule{[](const CommandLine& cl) { return !cl.replay.em
 const ModeRule kAutopilotRule{[](const CommandLine& cl) { return cl.autopilot; },
                               "--autopilot plays the game's levels through the on-screen controls",
                               {"--scene", "--truck", "--controls", "--screenshot", "--debug-taps"}};
+// The players play in processes of their own from fresh saves: this run only starts them and counts.
+const ModeRule kPlayersRule{[](const CommandLine& cl) { return cl.players > 0; },
+                            "--players plays each player in a dockrun of its own from a fresh save",
+                            {"--player", "--soak", "--record", "--digest", "--frames", "--save-dir", "--log", "--level-shots",
+                             "--audio", "--audio-out"}};
 // The level, its routes and the debug panel belong to the game's own start-up scene.
 const ModeRule kSceneRule{SceneInPlaceOfLevels, "--scene starts a scene in place of the game's levels",
                           {"--level", "--record-routes", "--debug-taps"}};
@@ -152,6 +157,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     else if (a == "--soak")
       cl.soak = true;
     // End of soak runs.
+    else if (a == "--skill")
+      cl.skill = value();
+    else if (a == "--player")
+      cl.player = ParseNumber<int32_t>(a, value(), 0);
+    else if (a == "--players")
+      cl.players = ParseNumber<int32_t>(a, value(), 1, 10000);
+    else if (a == "--jobs")
+      cl.jobs = ParseNumber<int32_t>(a, value(), 1, 256);
+    else if (a == "--players-json")
+      cl.players_json = value();
     else if (a == "--seed")
       cl.seed = ParseNumber<uint64_t>(a, value(), 0);
     else if (a == "--record")
@@ -171,6 +186,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CheckMode(kReplayInputRule, cl, given);
   CheckMode(kAutopilotRule, cl, given);
   CheckMode(kSceneRule, cl, given);
+  CheckMode(kPlayersRule, cl, given);
+  for (const char* option : {"--skill", "--player", "--players"})
+    if (std::find(given.begin(), given.end(), option) != given.end() && !cl.autopilot)
+      throw std::invalid_argument(std::string(option) + " needs --autopilot");
+  if ((cl.players || cl.player >= 0) && !cl.levels_first)
+    throw std::invalid_argument(std::string(cl.players ? "--players" : "--player") + " needs --levels");
+  if ((cl.jobs || !cl.players_json.empty()) && !cl.players)
+    throw std::invalid_argument(std::string(cl.jobs ? "--jobs" : "--players-json") + " needs --players");
+  if (cl.player >= 0 && cl.soak) throw std::invalid_argument("--player cannot go with --soak (a player retries its own way)");
   if ((!cl.truck.empty() || cl.controls) && cl.scene.empty() && cl.replay.empty())
     throw std::invalid_argument(std::string(cl.truck.empty() ? "--controls" : "--truck") + " sets up the test course: it needs --scene");
   if ((cl.levels_first || !cl.level_shots.empty()) && !cl.autopilot)
@@ -221,5 +245,13 @@ std::string CommandLineHelp() {
          "  --level-shots DIR with --autopilot: write a PNG of each finished level to DIR\n"
          "  --soak            with --levels: also crash, revive, retry and take or skip offers by a seeded\n"
          "                    schedule, and print memory and object counts as JSON lines (\"soak: {...}\")\n"
+         "  --skill NAME      with --autopilot: play within a person's limits: novice, casual or expert\n"
+         "                    (the default: the planner without limits)\n"
+         "  --players N       with --levels: play each level with N players of the skill, each from a fresh\n"
+         "                    save in a dockrun of its own, and print a line a level and a summary\n"
+         "  --jobs J          with --players: play J players at once (default: one a thread of the machine)\n"
+         "  --players-json FILE  with --players: write the players' results to FILE as JSON\n"
+         "  --player K        with --levels: play as player K of a --players run (noise from --seed and K),\n"
+         "                    retrying each lost level until won or three attempts are lost\n"
          "  --help            show this text\n";
 }

@@ -60,6 +60,21 @@ struct CommandLine {
   /// the offers by a schedule drawn from --seed, and prints the game's memory and counts at some levels.
   bool soak = false;
   // End of soak runs.
+  // Simulated players.
+  /// --skill NAME: the limits the autopilot plays within (novice, casual or expert, the default).
+  std::string skill = "expert";
+  /// --player K: with --levels, plays as player K of a --players run: its noise drawn from --seed and
+  /// K, each level retried through the defeat panel until won or three attempts are lost, a "player:"
+  /// JSON line for each level; -1 when not given.
+  int32_t player = -1;
+  /// --players N: with --levels, plays each level with N players of the skill, each in a dockrun of
+  /// its own from a fresh save, and prints a line a level; 0 when not given.
+  int32_t players = 0;
+  /// --jobs J: players played at once (0: one for each of the machine's threads).
+  int32_t jobs = 0;
+  /// --players-json FILE: the players' results, machine-readable; empty for none.
+  std::string players_json;
+  // End of simulated players.
 
   /// The level the run starts at: --level, or the first of --levels; 0 for the saved one.
   int32_t start_level() const { return levels_first ? levels_first : level; }

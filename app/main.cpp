@@ -2,6 +2,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -13,7 +14,9 @@
 #include "app/DebugPanelTaps.h"
 #include "app/Gallery.h"
 #include "app/GameStart.h"
+#include "app/PlayerRuns.h"
 #include "app/ReplayRun.h"
+#include "autopilot/PlayerSkill.h"
 #include "DockrunSDK/DockrunStageSystem.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/frame_loop/Engine.h"
@@ -37,6 +40,7 @@ int main(int argc, char** argv) {
   CommandLine cl;
   try {
     cl = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    PlayerSkill::Named(cl.skill);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "dockrun: %s\n", e.what());
     return 2;
@@ -56,6 +60,12 @@ int main(int argc, char** argv) {
   }
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
+  // Players play in dockruns of their own; this one only starts them and counts.
+  if (cl.players) {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return RunPlayers(cl, error ? std::string(argv[0]) : self.string(), &g_quit);
+  }
 
   engine::EngineOptions options;
   options.seed = cl.seed;

@@ -2,6 +2,7 @@
 
 #include "autopilot/ScreenButtons.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -41,6 +42,8 @@ constexpr int kBackFrames = 60;
 constexpr double kCrashSeconds = 60;
 // A Revive whose ad cannot be had is answered with Retry after this many frames.
 constexpr int kReviveFrames = 600;
+// A person's decisions come due on the stepped clock's frames; a little slack keeps whole frames whole.
+constexpr double kSlack = 1e-4;
 
 TruckGameLogic* GameLogic(engine::World& world) {
   engine::GameObject* g = world.FindGameObject("truck_game_logic");
@@ -66,6 +69,21 @@ Autopilot::Autopilot(engine::Engine& engine, int last_level, std::function<void(
 }
 
 Autopilot::~Autopilot() = default;
+
+void Autopilot::PlayAs(const PlayerSkill& skill, uint64_t noise_seed) {
+  skill_ = skill;
+  noise_.Seed(noise_seed);
+  finger_.SetThumb(skill.reaction_seconds, skill.thumb_mm, &noise_);
+}
+
+TruckPose Autopilot::Foresee(const TruckPose& pose, float speed, const TruckControlUI& ui) const {
+  const float lead = skill_.anticipation * (skill_.reaction_seconds + 0.5f * skill_.decision_seconds);
+  if (lead <= 0 || ui.rotate_limit_angle <= 0) return pose;
+  // The truck rolls on with the wheel as it stands now while the finger is on its way.
+  const TruckShape& shape = model_->shape();
+  const float lock = (ui.is_driving ? shape.max_steer_drive : shape.max_steer_reverse) * kPi / 180;
+  return model_->Move(pose, ui.real_steer_angle / ui.rotate_limit_angle * lock, speed * lead);
+}
 
 engine::GameObject* Autopilot::Truck() const {
   return Call(TruckSystemNames::get_current_truck);
@@ -99,6 +117,18 @@ void Autopilot::StartLevel(engine::GameObject* truck, int level) {
       results_.push_back(lost);
       if (on_level_) on_level_(lost);
     }
+  // A level being retried that the game left (a tap that missed Play and hit Skip, say) has lost the
+  // attempt it was waited for.
+  if (attempts_allowed_ > 0 && again_ && level != level_) {
+    AutopilotLevelResult lost;
+    lost.level = level_;
+    lost.attempt = attempt_ + 1;
+    lost.reason = "the game went on to level " + std::to_string(level);
+    engine::Log::Info("autopilot: level " + std::to_string(level_) + " was left: " + lost.reason);
+    results_.push_back(lost);
+    if (on_level_) on_level_(lost);
+    again_ = false;
+  }
   if (last_level_ > 0 && level > last_level_) {
     finished_ = true;
     phase_ = Phase::Finished;
@@ -111,7 +141,7 @@ void Autopilot::StartLevel(engine::GameObject* truck, int level) {
   current_ = AutopilotLevelResult{};
   current_.level = level;
   current_.attempt = attempt_;
-  health_ = LevelSystem::instance ? LevelSystem::instance->player_health : 0;
+  health_ = start_health_ = LevelSystem::instance ? LevelSystem::instance->player_health : 0;
   confirms_ = 0;
   stuck_frames_ = 0;
   started_at_ = engine::Time::time();
@@ -146,19 +176,43 @@ void Autopilot::Replan(const char* why) {
   // After a knock or when held up, the first metres back away from whatever is in the way.
   const bool blocked = std::string(why) == "hit" || std::string(why) == "stuck";
   const int back_off = blocked && follower_ ? -follower_->direction() : 0;
-  PlannedPath path = planner_->Plan(pose, ui && !ui->is_driving ? -1 : 1, back_off);
+  PathPlanner::Horizon horizon{skill_.plan_nodes, skill_.plan_gear_changes};
+  const int gear = ui && !ui->is_driving ? -1 : 1;
+  PlannedPath path = planner_->Plan(pose, gear, back_off, skill_.expert() ? nullptr : &horizon);
+  // A person who sees no way on backs away and looks again.
+  if (!path.found && !skill_.expert() && !back_off) {
+    const double spent = path.seconds;
+    path = planner_->Plan(pose, gear, -gear, &horizon);
+    path.seconds += spent;
+  }
   current_.compute_seconds += path.seconds;
   ++current_.plans;
   engine::Log::Info("autopilot: level " + std::to_string(level_) + " plan (" + why + "): " +
-                    (path.found ? std::to_string(path.points.size() / 10.0f) + " m" : std::string("none")) + ", " +
+                    (path.found ? std::to_string(path.points.size() / 10.0f) + " m" + (path.partial ? " towards the bay" : "")
+                                : std::string("none")) + ", " +
                     std::to_string(path.expanded) + " nodes, " + std::to_string(path.seconds) + " s");
   if (!path.found) {
-    EndLevel(false, "no way found");
+    GiveUp("no way found");
     return;
   }
   follower_ = std::make_unique<PathFollower>(*model_, std::move(path));
   phase_ = Phase::ChangeGear;
   phase_frames_ = 0;
+  holding_ = false;
+  next_decision_ = 0;
+}
+
+void Autopilot::GiveUp(const std::string& reason) {
+  // A level with its clock running is lost when the clock runs out: a player who retries waits for that.
+  const bool timed = TimeSystem::instance && TimeSystem::instance->GetTimer() > 0 && TimeSystem::instance->is_counting_down();
+  if (attempts_allowed_ > 0 && attempt_ + 1 < attempts_allowed_ && timed) {
+    engine::Log::Info("autopilot: level " + std::to_string(level_) + ": " + reason + ", waits for the clock to run out");
+    finger_.Lift();
+    phase_ = Phase::WaitOut;
+    phase_frames_ = 0;
+    return;
+  }
+  EndLevel(false, reason);
 }
 
 void Autopilot::EndLevel(bool won, const std::string& reason) {
@@ -166,9 +220,17 @@ void Autopilot::EndLevel(bool won, const std::string& reason) {
   follower_.reset();
   current_.won = won;
   current_.reason = reason;
+  if (LevelSystem::instance) current_.hearts_lost = std::max(0, start_health_ - LevelSystem::instance->player_health);
   if (current_.seconds <= 0) current_.seconds = static_cast<float>(engine::Time::time() - started_at_);
   results_.push_back(current_);
   if (on_level_) on_level_(current_);
+  // A player who retries answers the defeat with Retry; a level that cannot be lost is started again.
+  if (attempts_allowed_ > 0 && !won && attempt_ + 1 < attempts_allowed_) {
+    revive_ = false;
+    phase_ = PanelShown("defeat_panel") ? Phase::AnswerDefeat : Phase::RestartLevel;
+    phase_frames_ = 0;
+    return;
+  }
   // A soak run answers a defeat and plays the level again, a few times at most.
   if (soak_ && PanelShown("defeat_panel") && attempt_ + 1 < kMaxAttempts) {
     revive_ = soak_->Revive();
@@ -203,13 +265,14 @@ void Autopilot::NeverCameUp() {
 
 void Autopilot::Step() {
   ++phase_frames_;
+  finger_.Advance();
   if (finished_) return;
   TruckControlUI* ui = ControlFinger::Controls();
   TruckGameLogic* logic = GameLogic(engine_.world());
   engine::GameObject* truck = Truck();
   const float frame_seconds = engine::Time::unscaled_delta_time();
   const bool driving = phase_ == Phase::Drive || phase_ == Phase::StopForStretch || phase_ == Phase::ChangeGear ||
-                       phase_ == Phase::Confirm || phase_ == Phase::Crash;
+                       phase_ == Phase::Confirm || phase_ == Phase::Crash || phase_ == Phase::WaitOut;
 
   if (driving) {
     if (!truck || !ui || !logic) {
@@ -231,6 +294,7 @@ void Autopilot::Step() {
         Crash(*ui, frame_seconds, true);
         return;
       }
+      if (phase_ == Phase::WaitOut) return;
       const TruckPose p = model_->Read(truck);
       engine::GameObject* what = CollisionSystem::instance ? CollisionSystem::instance->last_collider.Get() : nullptr;
       engine::Log::Info("autopilot: hit " + (what ? "'" + what->Path() + "'" : std::string("something")) + " at (" +
@@ -240,8 +304,11 @@ void Autopilot::Step() {
       Replan("hit");
       return;
     }
-    if (phase_ != Phase::Crash && engine::Time::time() - started_at_ > kGiveUpSeconds) {
-      EndLevel(false, "gave up after " + std::to_string(static_cast<int>(kGiveUpSeconds)) + " s");
+    // A person plays on until a level's running clock ends it.
+    const bool clock_runs = TimeSystem::instance && TimeSystem::instance->GetTimer() > 0 && TimeSystem::instance->is_counting_down();
+    if (phase_ != Phase::Crash && phase_ != Phase::WaitOut && engine::Time::time() - started_at_ > kGiveUpSeconds &&
+        (skill_.expert() || !clock_runs)) {
+      GiveUp("gave up after " + std::to_string(static_cast<int>(kGiveUpSeconds)) + " s");
       return;
     }
   }
@@ -258,7 +325,7 @@ void Autopilot::Step() {
       // (Next waits two seconds before it leaves): the same one is pressed again only after a while.
       const int now = engine::Time::frame_count();
       if (const engine::Button* b = ScreenButtons::Next(engine_.world(), won && phase_frames_ > kReadFrames, answers_);
-          b && (b != last_tapped_.Get() || now - last_tap_frame_ > kRetapFrames)) {
+          b && (b != last_tapped_.Get() || now - last_tap_frame_ > kRetapFrames || TapMissed())) {
         TapOffer(b);
         return;
       }
@@ -284,6 +351,8 @@ void Autopilot::Step() {
         stuck_frames_ = 0;
         return;
       }
+      // A tap on its way has not shown in the gear yet.
+      if (!finger_.tapping() && finger_.pending()) return;
       finger_.Lift();
       if (std::fabs(Speed()) > 0.05f && phase_frames_ < 120) return;
       finger_.Tap(ControlFinger::GearButton());
@@ -291,25 +360,36 @@ void Autopilot::Step() {
     }
     case Phase::Drive: {
       const float speed = Speed();
-      const DriveCommand c = follower_->Step(model_->Read(truck), speed);
-      if (c.off_track) {
-        Replan("off the way");
+      // A person decides a few times a second and holds to what it decided in between.
+      const double now = engine_.clock().unscaled_time();
+      const bool decides = now >= next_decision_ - kSlack;
+      if (decides) {
+        next_decision_ = now + skill_.decision_seconds;
+        const DriveCommand c = follower_->Step(Foresee(model_->Read(truck), speed, *ui), speed);
+        if (c.off_track) {
+          Replan("off the way");
+          return;
+        }
+        if (c.stretch_done) {
+          finger_.Lift();
+          holding_ = false;
+          phase_ = Phase::StopForStretch;
+          phase_frames_ = 0;
+          return;
+        }
+        holding_ = c.press;
+        if (!c.press) {
+          finger_.Lift();
+          stuck_frames_ = 0;
+          return;
+        }
+        const TruckShape& shape = model_->shape();
+        const float lock = (c.direction > 0 ? shape.max_steer_drive : shape.max_steer_reverse) * kPi / 180;
+        held_wheel_ = c.steer / lock * ui->rotate_limit_angle;
+      } else if (!holding_) {
         return;
       }
-      if (c.stretch_done) {
-        finger_.Lift();
-        phase_ = Phase::StopForStretch;
-        phase_frames_ = 0;
-        return;
-      }
-      if (!c.press) {
-        finger_.Lift();
-        stuck_frames_ = 0;
-        return;
-      }
-      const TruckShape& shape = model_->shape();
-      const float lock = (c.direction > 0 ? shape.max_steer_drive : shape.max_steer_reverse) * kPi / 180;
-      finger_.Hold(c.steer / lock * ui->rotate_limit_angle, frame_seconds);
+      finger_.Hold(held_wheel_, frame_seconds);
       // Held down and not moving for two seconds: something the plan did not know of is in the way.
       stuck_frames_ = std::fabs(speed) < 0.1f ? stuck_frames_ + 1 : 0;
       if (stuck_frames_ > 120) Replan("stuck");
@@ -318,6 +398,11 @@ void Autopilot::Step() {
     case Phase::StopForStretch: {
       finger_.Lift();
       if (std::fabs(Speed()) > 0.05f && phase_frames_ < 120) return;
+      if (follower_->on_last_stretch() && follower_->path().partial) {
+        // The end of what the player could see to plan: it looks again from there.
+        Replan("on from where the plan ended");
+        return;
+      }
       if (follower_->on_last_stretch()) {
         phase_ = Phase::Confirm;
       } else {
@@ -334,9 +419,10 @@ void Autopilot::Step() {
         return;
       }
       finger_.Lift();
-      if (phase_frames_ < 40) return;
-      if (++confirms_ > 3) {
-        EndLevel(false, "parked short of the share");
+      if (phase_frames_ < 40 + ReactionFrames()) return;
+      // A person goes on trying until the level's clock (or the give-up time) ends it.
+      if (skill_.expert() && ++confirms_ > 3) {
+        GiveUp("parked short of the share");
         return;
       }
       Replan("not yet parked");
@@ -367,7 +453,20 @@ void Autopilot::Step() {
       // A revive's ad is watched to its end and closed like any other.
       const engine::Button* b = ScreenButtons::Next(engine_.world(), false, answers_);
       if (!b) b = ScreenButtons::Defeat(engine_.world(), revive_ && phase_frames_ < kReviveFrames);
-      if (b && (b != last_tapped_.Get() || engine::Time::frame_count() - last_tap_frame_ > kRetapFrames)) TapOffer(b);
+      if (b && (b != last_tapped_.Get() || engine::Time::frame_count() - last_tap_frame_ > kRetapFrames || TapMissed())) TapOffer(b);
+      return;
+    }
+    case Phase::WaitOut:
+      finger_.Lift();
+      return;
+    case Phase::RestartLevel: {
+      // A level with no clock is never lost, and only a defeat's Retry starts one again: the player
+      // starts it again as Retry does.
+      if (APISystem::instance)
+        APISystem::instance->CallAPI(LevelSystemNames::level_system, LevelSystemNames::reset_level, nullptr);
+      again_ = true;
+      phase_ = Phase::WaitLevel;
+      phase_frames_ = 0;
       return;
     }
     case Phase::LeaveLevel: {

@@ -9,11 +9,13 @@
 #include "autopilot/OccupancyGrid.h"
 #include "autopilot/ParkingGoal.h"
 #include "autopilot/PathFollower.h"
+#include "autopilot/PlayerSkill.h"
 #include "autopilot/ScreenButtons.h"
 #include "autopilot/SoakSchedule.h"
 #include "autopilot/TruckModel.h"
 #include "engine/core/FrameHooks.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Random.h"
 
 class TruckControlUI;
 
@@ -33,6 +35,9 @@ struct AutopilotLevelResult {
   int hits = 0;
   int plans = 0;
   double compute_seconds = 0;
+  /// Durability lost in the attempt (hearts), the last blow of a wreck included (the level ends in
+  /// the frame it lands, before it counts as a hit).
+  int hearts_lost = 0;
   /// Why it was lost or given up, empty for a win.
   std::string reason;
   /// The attempt at this level (0 first; a revive or retry after a defeat is the next one), and
@@ -65,6 +70,14 @@ class Autopilot {
     level_ = level - 1;
     first_expected_ = true;
   }
+  /// Plays within a person's limits (the expert's are none): its finger late by the reaction time and
+  /// a thumb's spread off, its decisions at its own rate, its plans within its horizon. noise_seed
+  /// draws the spread. Called before the first step.
+  void PlayAs(const PlayerSkill& skill, uint64_t noise_seed);
+  /// A lost level is played again, through the defeat panel's Retry as a player does, until it is won
+  /// or `attempts` attempts at it are lost; then the run goes on to the next level.
+  void RetryLostLevels(int attempts) { attempts_allowed_ = attempts; }
+
   /// The last level's result is in.
   bool finished() const { return finished_; }
   const std::vector<AutopilotLevelResult>& results() const { return results_; }
@@ -78,10 +91,21 @@ class Autopilot {
   /// Attempts at one level before it is left as lost.
   static constexpr int kMaxAttempts = 6;
 
-  enum class Phase { WaitLevel, Drive, StopForStretch, ChangeGear, Confirm, Finished, LeaveLevel, Crash, AnswerDefeat };
+  enum class Phase {
+    WaitLevel, Drive, StopForStretch, ChangeGear, Confirm, Finished, LeaveLevel, Crash, AnswerDefeat, WaitOut, RestartLevel
+  };
   void StartLevel(engine::GameObject* truck, int level);
   void Replan(const char* why);
   void EndLevel(bool won, const std::string& reason);
+  /// The autopilot cannot go on with this attempt: it is lost, or, when lost levels are retried, the
+  /// clock is waited out (the defeat panel then offers Retry) or the level started again.
+  void GiveUp(const std::string& reason);
+  /// Where the truck will be when a finger decided on now acts, as far as the player allows for it.
+  TruckPose Foresee(const TruckPose& pose, float speed, const TruckControlUI& ui) const;
+  /// The player's reaction time in frames of the stepped clock.
+  int ReactionFrames() const { return static_cast<int>(skill_.reaction_seconds * 60 + 0.5f); }
+  /// The last tap landed off its button and the player has seen nothing come of it: it taps again.
+  bool TapMissed() const { return finger_.last_tap_missed() && !finger_.pending() && !finger_.tapping(); }
   void NeverCameUp();
   void Crash(TruckControlUI& ui, float frame_seconds, bool hit);
   void TapOffer(const engine::Button* button);
@@ -91,6 +115,13 @@ class Autopilot {
 
   engine::Engine& engine_;
   SoakSchedule* soak_;
+  PlayerSkill skill_;
+  engine::Random noise_;
+  int attempts_allowed_ = 0;
+  // Driving at a person's rate: when it decides next, and what it holds until then.
+  double next_decision_ = 0;
+  bool holding_ = false;
+  float held_wheel_ = 0;
   OfferAnswers answers_;
   // Set after a defeat is answered: the same level is played again.
   bool again_ = false;
@@ -117,7 +148,7 @@ class Autopilot {
   int level_ = 0;
   bool bonus_missed_ = false;
   bool first_expected_ = false;  // the bonus offer was let go: the next level number is one further on
-  int health_ = 0;
+  int health_ = 0, start_health_ = 0;
   double started_at_ = -1;
   int confirms_ = 0;
   int stuck_frames_ = 0;

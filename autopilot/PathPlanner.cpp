@@ -30,6 +30,7 @@ struct Node {
   int parent = -1;
   int direction = 1;
   float steer = 0;
+  int gear_changes = 0;
 };
 
 int64_t KeyOf(const TruckPose& p, bool trailer) {
@@ -71,24 +72,34 @@ float PathPlanner::Clearance(const TruckPose& pose) const {
   return worst;
 }
 
-PlannedPath PathPlanner::Plan(const TruckPose& start, int start_direction, int first_direction) const {
+PlannedPath PathPlanner::Plan(const TruckPose& start, int start_direction, int first_direction, const Horizon* horizon) const {
   // Wide margins leave the follower room; where the level is tight, narrower ones still find a way.
   struct Try {
     float clearance, share_margin;
     int max_expanded;
   };
-  PlannedPath path;
+  PlannedPath path, nearest;
   double spent = 0;
+  int expanded = 0;
   for (const Try& t : {Try{0.6f, 0.07f, 60000}, Try{0.35f, 0.07f, 60000}, Try{0.15f, 0.07f, 120000}, Try{0.06f, 0.04f, 250000}}) {
     Options options;
     options.clearance = t.clearance;
     options.share_margin = t.share_margin;
     options.max_expanded = t.max_expanded;
     options.first_direction = first_direction;
+    if (horizon) {
+      if (horizon->nodes > 0) options.max_expanded = std::min(options.max_expanded, horizon->nodes);
+      options.max_gear_changes = horizon->gear_changes;
+      options.partial = true;
+    }
     path = Plan(start, start_direction, options);
     spent += path.seconds;
-    if (path.found) break;
+    expanded += path.expanded;
+    if (path.found && !path.partial) break;
+    if (path.partial && (!nearest.found || path.to_go < nearest.to_go)) nearest = path;
   }
+  if (horizon && !(path.found && !path.partial)) path = std::move(nearest);
+  if (horizon) path.expanded = expanded;
   path.seconds = spent;
   return path;
 }
@@ -190,7 +201,8 @@ PlannedPath PathPlanner::Plan(const TruckPose& start, int start_direction, const
   std::unordered_map<int64_t, float> best;
   using Item = std::pair<float, int>;
   std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
-  nodes.push_back({start, 0, 0, -1, start_direction, 0});
+  // Backing away from what was hit is no change of plan: the gears are counted from there.
+  nodes.push_back({start, 0, 0, -1, start_direction, 0, o.first_direction && o.first_direction != start_direction ? -1 : 0});
   open.push({to_go(start), 0});
   const float heuristic_weight = 2.0f;
   std::vector<float> steers;
@@ -198,6 +210,10 @@ PlannedPath PathPlanner::Plan(const TruckPose& start, int start_direction, const
 
   int goal_node = -1;
   const Approach* goal_approach = nullptr;
+  // Within limits: the pose nearest the bay by the way still to go, if nearer than the start (or,
+  // backing away first, any pose past the metres backed).
+  int nearest_node = -1;
+  float nearest_to_go = o.first_direction ? 1e9f : to_go(start);
   while (!open.empty() && result.expanded < o.max_expanded) {
     const auto [f, index] = open.top();
     open.pop();
@@ -216,8 +232,14 @@ PlannedPath PathPlanner::Plan(const TruckPose& start, int start_direction, const
       goal_node = index;
       break;
     }
+    if (o.partial && index > 0 && (!o.first_direction || node.travelled >= o.first_length)) {
+      const float h = to_go(node.pose);
+      if (h < nearest_to_go) nearest_to_go = h, nearest_node = index;
+    }
     for (int direction : {1, -1}) {
       if (o.first_direction && direction != o.first_direction && node.travelled < o.first_length) continue;
+      const int gear_changes = node.gear_changes + (direction != node.direction ? 1 : 0);
+      if (o.max_gear_changes >= 0 && gear_changes > o.max_gear_changes) continue;
       const float lock = (direction > 0 ? shape.max_steer_drive : shape.max_steer_reverse) * kSteerUse * kPi / 180;
       for (float s : steers) {
         const float steer = s * lock;
@@ -242,12 +264,17 @@ PlannedPath PathPlanner::Plan(const TruckPose& start, int start_direction, const
         if (it != best.end() && it->second <= g) continue;
         best[k] = g;
         const float h = to_go(p);
-        nodes.push_back({p, g, node.travelled + kStepLength, index, direction, steer});
+        nodes.push_back({p, g, node.travelled + kStepLength, index, direction, steer, gear_changes});
         open.push({g + heuristic_weight * h, static_cast<int>(nodes.size() - 1)});
       }
     }
   }
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  if (goal_node < 0 && nearest_node >= 0) {
+    goal_node = nearest_node;
+    result.partial = true;
+    result.to_go = nearest_to_go;
+  }
   if (goal_node < 0) return result;
 
   std::vector<int> chain;

@@ -16,10 +16,14 @@ struct PathPoint {
   float steer = 0;
 };
 
-/// A planned way from the truck's pose into the finish area.
+/// A planned way from the truck's pose into the finish area (or, partial, towards it).
 struct PlannedPath {
   std::vector<PathPoint> points;
   bool found = false;
+  /// The way ends short of the bay, where the search within its limits came nearest to it; the way
+  /// still to go from there by the manoeuvre map (0 for a way into the bay).
+  bool partial = false;
+  float to_go = 0;
   /// Search nodes expanded, and wall-clock seconds the search took.
   int expanded = 0;
   double seconds = 0;
@@ -42,14 +46,26 @@ class PathPlanner {
     /// from what the truck ran into.
     int first_direction = 0;
     float first_length = 1.5f;
+    /// Changes of gear the way may make, the first from the gear the truck is in (-1: any).
+    int max_gear_changes = -1;
+    /// When the bay is not reached within the limits, the way to the pose that came nearest to it
+    /// (marked partial), if nearer than the start; else nothing.
+    bool partial = false;
+  };
+  /// How far ahead a person plans: nodes at each margin (0: the whole search) and changes of gear (-1:
+  /// any). A plan within a horizon ends where it came nearest to the bay when it cannot reach it.
+  struct Horizon {
+    int nodes = 0;
+    int gear_changes = -1;
   };
 
   PathPlanner(const TruckModel& model, const OccupancyGrid& grid, const ParkingGoal& goal);
 
   PlannedPath Plan(const TruckPose& start, int start_direction, const Options& options) const;
   /// Plans with a wide margin first, then with smaller ones when nothing is found; first_direction as
-  /// in Options.
-  PlannedPath Plan(const TruckPose& start, int start_direction, int first_direction = 0) const;
+  /// in Options. Within a horizon, a way short of the bay is the one, of all margins, that ends
+  /// nearest to it, when none reaches it.
+  PlannedPath Plan(const TruckPose& start, int start_direction, int first_direction = 0, const Horizon* horizon = nullptr) const;
 
   /// The smallest clearance (metres, negative inside) of the pose's footprints to the solids.
   float Clearance(const TruckPose& pose) const;

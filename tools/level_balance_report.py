@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Level balance report: turns the analytics of any number of plays into one HTML page with inline
 SVG plots (wins and losses, time used against time given, hits, retries per level), so a designer
-sees at a glance which level is too hard or too easy.
+sees at a glance which level is too hard or too easy; and the simulated players' curve: first-try
+wins and attempts per level for each skill.
 
-Usage: tools/level_balance_report.py [--levels level_config.json] [-o report.html] PLAY...
+Usage: tools/level_balance_report.py [--levels level_config.json] [-o report.html] [--players FILE]... [PLAY...]
 
 Each PLAY is a save folder (its analytics/ folder is read), an analytics folder, or one events file
 (social_events.jsonl or attribution_events.jsonl). A folder's social events are read when present,
@@ -14,7 +15,11 @@ data/config/level_config.json). Standard library only.
 An attempt is a level from its first touch ("gvra_pub_progress_start") to its result
 ("gvra_pub_progress_result": victory or fail); the time used is the real time between the two. A
 start without a result is an attempt left unfinished (the player quit). Exits 2 naming the file,
-line and key of an event that cannot be read; a last line cut off mid-write is skipped with a note."""
+line and key of an event that cannot be read; a last line cut off mid-write is skipped with a note.
+
+Each --players FILE is what `dockrun --autopilot --skill S --levels A-B --players N --players-json FILE`
+wrote: one skill's players on each level (first-try wins, wins within three attempts, attempts and
+hearts lost on average). One file a skill; at least one PLAY or --players is needed."""
 import argparse
 import html
 import json
@@ -203,6 +208,51 @@ def verdict(entry, allowed):
     return "fair", f"won {rate:.0%}"
 
 
+def read_players(paths):
+    """{skill: {level: tally}} from the players' JSON files, each tally with players, first_try_wins,
+    wins, attempts_mean and hearts_lost_mean; in the order the files were given."""
+    skills = {}
+    origin = {}
+    for given in paths:
+        path = Path(given)
+        try:
+            doc = json.loads(path.read_text(encoding="utf-8"))
+        except OSError as e:
+            raise ReportError(f"{given}: cannot be read ({e.strerror})") from e
+        except ValueError as e:
+            raise ReportError(f"{given}: not JSON ({e})") from e
+        if not isinstance(doc, dict):
+            raise ReportError(f"{given}: not a players' results object")
+        skill = doc.get("skill")
+        if not isinstance(skill, str) or not skill:
+            raise ReportError(f"{given}: key 'skill' is missing or not a name")
+        if skill in skills:
+            raise ReportError(f"{given}: skill '{skill}' is also in {origin[skill]}: one file a skill")
+        levels = doc.get("levels")
+        if not isinstance(levels, list):
+            raise ReportError(f"{given}: key 'levels' is missing or not a list")
+        tallies = {}
+        for i, entry in enumerate(levels):
+            where = f"{given}: levels[{i}]"
+            if not isinstance(entry, dict):
+                raise ReportError(f"{where}: not an object")
+            tally = {}
+            for key, kinds in (("level", (int,)), ("players", (int,)), ("first_try_wins", (int,)), ("wins", (int,)),
+                               ("attempts_mean", (int, float)), ("hearts_lost_mean", (int, float))):
+                if key not in entry:
+                    raise ReportError(f"{where}: no key '{key}'")
+                if not isinstance(entry[key], kinds) or isinstance(entry[key], bool):
+                    raise ReportError(f"{where}: key '{key}' is not a number: {entry[key]!r}")
+                tally[key] = entry[key]
+            if not 0 <= tally["first_try_wins"] <= tally["wins"] <= tally["players"]:
+                raise ReportError(f"{where}: first-try wins, wins and players do not add up "
+                                  f"({tally['first_try_wins']}, {tally['wins']}, {tally['players']})")
+            tallies[tally["level"]] = tally
+        skills[skill] = tallies
+        origin[skill] = given
+    return skills
+
+
 # ---------------------------------------------------------------------------------------- drawing
 
 GREEN, RED, GREY, BLUE, INK = "#2e9e5b", "#d64541", "#a0a4ab", "#3a7bd5", "#23262d"
@@ -329,7 +379,85 @@ def charts(levels, allowed):
             retries.svg([(RED, "retry"), ("#f0a030", "revive")])]
 
 
-def page(levels, allowed, files):
+SKILL_COLOURS = ["#d64541", "#f0a030", "#2e9e5b", "#3a7bd5", "#8e44ad", "#5b606b"]
+
+
+def players_curve(skills):
+    """One SVG: each skill's first-try win rate per level (solid, left axis) and attempts on average
+    (dashed, right axis, one to three)."""
+    order = sorted({n for tallies in skills.values() for n in tallies})
+    w, h, left, right, bottom, head = 1100, 300, 56, 56, 36, 30
+    col = (w - left - right) / max(len(order), 1)
+    x = {n: left + col * (i + 0.5) for i, n in enumerate(order)}
+    def y(share):  # 0..1 up the plot
+        return h - bottom - (h - bottom - head) * share
+    out = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}" font-family="sans-serif" '
+           f'role="img" aria-label="Simulated players: first-try wins and attempts">',
+           f'<text x="{left}" y="18" font-size="15" font-weight="bold" fill="{INK}">Simulated players: first-try wins '
+           f'(solid) and attempts (dashed)</text>']
+    for k in range(5):
+        share = k / 4
+        out.append(f'<line x1="{left}" x2="{w - right}" y1="{y(share):.1f}" y2="{y(share):.1f}" stroke="#e4e6ea"/>'
+                   f'<text x="{left - 6}" y="{y(share) + 4:.1f}" font-size="11" text-anchor="end" fill="#5b606b">{share:.0%}</text>'
+                   f'<text x="{w - right + 6}" y="{y(share) + 4:.1f}" font-size="11" fill="#5b606b">{1 + 2 * share:g}</text>')
+    for n in order:
+        out.append(f'<text x="{x[n]:.1f}" y="{h - bottom + 16}" font-size="12" text-anchor="middle" fill="{INK}">{n}</text>')
+    out.append(f'<text x="{left}" y="{h - 4}" font-size="11" fill="#5b606b">level (left: first-try wins; right: attempts '
+               f'on average, a lost level counting three)</text>')
+    legend_x = w - right
+    for i, skill in reversed(list(enumerate(skills))):
+        legend_x -= 8 * len(skill) + 26
+        out.append(f'<rect x="{legend_x}" y="8" width="12" height="12" fill="{SKILL_COLOURS[i % len(SKILL_COLOURS)]}"/>'
+                   f'<text x="{legend_x + 16}" y="18" font-size="12" fill="{INK}">{html.escape(skill)}</text>')
+    for i, (skill, tallies) in enumerate(skills.items()):
+        colour = SKILL_COLOURS[i % len(SKILL_COLOURS)]
+        played = [n for n in order if n in tallies and tallies[n]["players"]]
+        rate = {n: tallies[n]["first_try_wins"] / tallies[n]["players"] for n in played}
+        tries = {n: (min(max(tallies[n]["attempts_mean"], 1), 3) - 1) / 2 for n in played}
+        if len(played) > 1:
+            out.append(f'<polyline fill="none" stroke="{colour}" stroke-width="2" points="'
+                       + " ".join(f"{x[n]:.1f},{y(rate[n]):.1f}" for n in played) + '"/>')
+            out.append(f'<polyline fill="none" stroke="{colour}" stroke-width="2" stroke-dasharray="6 4" points="'
+                       + " ".join(f"{x[n]:.1f},{y(tries[n]):.1f}" for n in played) + '"/>')
+        for n in played:
+            t = tallies[n]
+            wins = html.escape(f"level {n}: {skill} {t['first_try_wins']}/{t['players']} first-try wins")
+            attempts = html.escape(f"level {n}: {skill} {t['attempts_mean']:.1f} attempts on average")
+            out.append(f'<circle cx="{x[n]:.1f}" cy="{y(rate[n]):.1f}" r="4" fill="{colour}"><title>{wins}</title></circle>')
+            out.append(f'<rect x="{x[n] - 3:.1f}" y="{y(tries[n]) - 3:.1f}" width="6" height="6" fill="{colour}">'
+                       f'<title>{attempts}</title></rect>')
+    return "\n".join(out + ["</svg>"])
+
+
+def players_section(skills):
+    if not skills:
+        return ""
+    order = sorted({n for tallies in skills.values() for n in tallies})
+    head = "".join(f'<th colspan="4">{html.escape(skill)}</th>' for skill in skills)
+    sub = "<th>first try</th><th>within three</th><th>attempts</th><th>hearts lost</th>" * len(skills)
+    rows = []
+    for n in order:
+        cells = []
+        for tallies in skills.values():
+            t = tallies.get(n)
+            if not t or not t["players"]:
+                cells.append("<td>–</td>" * 4)
+                continue
+            cells.append(f'<td>{t["first_try_wins"]}/{t["players"]}</td><td>{t["wins"]}/{t["players"]}</td>'
+                         f'<td>{t["attempts_mean"]:.1f}</td><td>{t["hearts_lost_mean"]:.1f}</td>')
+        rows.append(f"<tr><td>{n}</td>{''.join(cells)}</tr>")
+    return f"""<h2>Simulated players</h2>
+<p class="small">The autopilot within a person's limits (reaction time, a thumb's precision, decisions a few times a
+second, a planning horizon), each player from a fresh save, retrying a lost level up to three attempts
+(docs/simulated-players.md).</p>
+<figure>{players_curve(skills)}</figure>
+<table><tr><th rowspan="2">level</th>{head}</tr><tr>{sub}</tr>
+{chr(10).join(rows)}
+</table>
+"""
+
+
+def page(levels, allowed, files, skills=None):
     rows = []
     for n in sorted(levels):
         x = levels[n]
@@ -349,6 +477,15 @@ def page(levels, allowed, files):
     headline = (f"Too hard: level {', '.join(hard)}. " if hard else "No level looks too hard. ") + \
                (f"Too easy: level {', '.join(easy)}." if easy else "No level looks too easy.")
     plots = "\n".join(f"<figure>{svg}</figure>" for svg in charts(levels, allowed)) if levels else "<p>No level was played.</p>"
+    plays_part = f"""<p><b>{html.escape(headline)}</b></p>
+<p class="small">{len(files)} play(s). Too hard: under half the attempts won, wins using over 85 % of the time given, or two
+retries a play or more. Too easy: every attempt won without a hit, in under 35 % of the time given. Fewer than three
+attempts are not judged. Time used runs from the first touch to the result.</p>
+<table><tr><th>level</th><th>plays</th><th>won</th><th>lost</th><th>left</th><th>median win</th><th>time given</th>
+<th>hits/attempt</th><th>retries</th><th>revives</th><th>stars</th><th>road offset</th><th>verdict</th></tr>
+{chr(10).join(rows)}
+</table>
+{plots}""" if files or not skills else ""
     return f"""<!DOCTYPE html>
 <html lang="en"><head><meta charset="utf-8"><title>Dockrun level balance</title>
 <style>
@@ -359,34 +496,33 @@ th {{ background: #f4f5f7; }} td:last-child, th:last-child {{ text-align: left; 
 .why {{ color: #5b606b; }} figure {{ margin: 0 0 14px; }} .small {{ color: #5b606b; font-size: 12px; }}
 </style></head><body>
 <h1>Level balance</h1>
-<p><b>{html.escape(headline)}</b></p>
-<p class="small">{len(files)} play(s). Too hard: under half the attempts won, wins using over 85 % of the time given, or two
-retries a play or more. Too easy: every attempt won without a hit, in under 35 % of the time given. Fewer than three
-attempts are not judged. Time used runs from the first touch to the result.</p>
-<table><tr><th>level</th><th>plays</th><th>won</th><th>lost</th><th>left</th><th>median win</th><th>time given</th>
-<th>hits/attempt</th><th>retries</th><th>revives</th><th>stars</th><th>road offset</th><th>verdict</th></tr>
-{chr(10).join(rows)}
-</table>
-{plots}
+{plays_part}
+{players_section(skills or {})}
 </body></html>
 """
 
 
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("plays", nargs="+", help="save folders, analytics folders or events files")
+    parser.add_argument("plays", nargs="*", help="save folders, analytics folders or events files")
+    parser.add_argument("--players", action="append", default=[], metavar="FILE",
+                        help="a skill's simulated players (dockrun --players-json); once a skill")
     parser.add_argument("--levels", default=str(DEFAULT_LEVELS), help="the level list (level_config.json)")
     parser.add_argument("-o", "--output", default="level_balance.html", help="the HTML page to write")
     args = parser.parse_args(argv)
+    if not args.plays and not args.players:
+        parser.error("give at least one PLAY or --players FILE")
     try:
         files = play_files(args.plays)
         levels = summarise(files, token_names(args.levels))
-        text = page(levels, level_times(args.levels), files)
+        skills = read_players(args.players)
+        text = page(levels, level_times(args.levels), files, skills)
     except ReportError as e:
         print(f"level_balance_report: {e}", file=sys.stderr)
         return 2
     Path(args.output).write_text(text, encoding="utf-8")
-    print(f"{args.output}: {len(levels)} level(s) from {len(files)} play(s)")
+    print(f"{args.output}: {len(levels)} level(s) from {len(files)} play(s)"
+          + (f", {len(skills)} skill(s) of simulated players" if skills else ""))
     return 0
 
 

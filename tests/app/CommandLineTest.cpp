@@ -57,6 +57,18 @@ const Refusal kRefusals[] = {
     {{"--autopilot", "--soak"}, {}, "--soak needs --autopilot and --levels"},
     {{"--levels", "1-3"}, {}, "--levels needs --autopilot"},
     {{"--level-shots", "d"}, {}, "--level-shots needs --autopilot"},
+    // Simulated players: each plays in a dockrun of its own from a fresh save.
+    {{"--skill", "novice"}, {}, "--skill needs --autopilot"},
+    {{"--autopilot", "--players", "3"}, {}, "--players needs --levels"},
+    {{"--autopilot", "--player", "2"}, {}, "--player needs --levels"},
+    {{"--autopilot", "--levels", "1-2", "--players", "0"}, {}, "invalid value '0' for --players"},
+    {{"--autopilot", "--levels", "1-2", "--jobs", "2"}, {}, "--jobs needs --players"},
+    {{"--autopilot", "--levels", "1-2", "--players-json", "f"}, {}, "--players-json needs --players"},
+    {{"--autopilot", "--levels", "1-2", "--players", "3", "--record", "f"}, {},
+     "--players plays each player in a dockrun of its own from a fresh save: --record cannot go with it"},
+    {{"--autopilot", "--levels", "1-2", "--players", "3", "--save-dir", "s"}, {}, "--save-dir cannot go with it"},
+    {{"--autopilot", "--levels", "1-2", "--players", "3", "--player", "1"}, {}, "--player cannot go with it"},
+    {{"--autopilot", "--levels", "1-2", "--player", "1", "--soak"}, {}, "--player cannot go with --soak"},
     // A scene starts in place of the game's levels.
     {{"--scene", "render_test", "--level", "3"}, {}, "--scene starts a scene in place of the game's levels: --level cannot go with it"},
     {{"--scene", "scenes/test_course.json", "--record-routes", "r"}, {}, "--record-routes cannot go with it"},
@@ -81,6 +93,9 @@ const std::vector<std::string> kAccepted[] = {
     {"--autopilot", "--level", "3", "--record", "f", "--digest", "--record-routes", "r", "--seed", "4", "--frames", "7", "--size", "720x1280"},
     {"--autopilot", "--levels", "1-2", "--soak", "--record", "f", "--digest", "--level-shots", "d", "--size", "720x1280", "--headless",
      "--record-routes", "r", "--save-dir", "s", "--audio"},
+    {"--autopilot", "--levels", "1-20", "--skill", "novice", "--players", "20", "--jobs", "6", "--players-json", "p.json", "--seed",
+     "5", "--size", "720x1280", "--data", "d", "--headless"},
+    {"--autopilot", "--levels", "4", "--skill", "casual", "--player", "7", "--seed", "5", "--record", "f", "--digest", "--save-dir", "s"},
     {"--replay", "f", "--headless", "--frames", "5", "--digest", "--save-dir", "s", "--log", "-", "--record-routes", "r", "--audio"},
     {"--gallery", "g", "--data", "d", "--size", "270x480", "--headless"},
 };

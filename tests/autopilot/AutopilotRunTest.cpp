@@ -1,13 +1,19 @@
 // dockrun --autopilot --levels as a process, on a copy of the game's data with one level that cannot
 // be built: the game goes on past that level, which is a loss for the run, not a pass; so is a run in
-// which no level comes up at all, or one stopped before it played anything.
+// which no level comes up at all, or one stopped before it played anything. Simulated players: a
+// lost level retried through the defeat panel, and --players' lines, counted from the players' own
+// plays, the same in two runs.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "autopilot/PlayerReport.h"
 #include "engine/json/JsonReader.h"
 #include "engine/platform/Files.h"
 #include "tests/support/ProcessRun.h"
@@ -48,5 +54,92 @@ TEST(AutopilotRun, ALevelThatNeverComesUpIsPrintedAsLostAndTheExitStatusSaysSo) 
     EXPECT_EQ(run.status, 3) << run.out;
     for (const std::string& line : c.printed) EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
   }
+}
+
+TEST(AutopilotRun, APlayerRetriesALostLevelThroughTheDefeatPanelUntilItHasLostThree) {
+  // Level 4 with four seconds to play: every attempt runs out of time.
+  test::TempDir data, save;
+  fs::copy(test::GameDataDir(), data.path(), fs::copy_options::recursive);
+  const std::string config = data.File("config/level_config.json");
+  nlohmann::json doc = nlohmann::json::parse(engine::Files::ReadAll(config));
+  doc["levels"][3]["level_time"] = "4";
+  std::ofstream(config) << doc.dump(1);
+  const test::ProcessResult run =
+      test::RunCommand(std::string(DOCKRUN_BINARY) + " --data '" + data.path() + "' --save-dir '" + save.path() +
+                       "' --log - --autopilot --skill casual --levels 4 --player 2 2>/dev/null");
+  EXPECT_EQ(run.status, 3) << run.out;
+  for (const char* line : {"level 4: lost (out of time)", "level 4: attempt 2, lost (out of time)", "level 4: attempt 3, lost (out of time)"})
+    EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+  EXPECT_EQ(run.out.find("attempt 4"), std::string::npos) << run.out;
+  const size_t at = run.out.find("player: ");
+  ASSERT_NE(at, std::string::npos) << run.out;
+  const PlayerPlay play = PlayerReport::ParsePlay(run.out.substr(at + 8, run.out.find('\n', at) - at - 8));
+  EXPECT_EQ(play.player, 2);
+  ASSERT_EQ(play.attempts.size(), 3u);
+  for (const PlayerPlay::Attempt& a : play.attempts) EXPECT_EQ(a.reason, "out of time");
+  // The game saw two presses of the defeat panel's Retry, as from a person.
+  int retries = 0;
+  std::istringstream events(engine::Files::ReadAll(save.File("analytics/social_events.jsonl")));
+  for (std::string line; std::getline(events, line);) {
+    const nlohmann::json e = nlohmann::json::parse(line);
+    retries += e["event_name"] == "gvra_pub_progress_finish" && e["parameters"].value("click_button", "") == "retry";
+  }
+  EXPECT_EQ(retries, 2);
+}
+
+TEST(AutopilotRun, PlayersPrintALineALevelCountedFromTheirOwnPlaysTheSameInTwoRuns) {
+  // With this seed one of the novices loses level 2 three times.
+  test::TempDir out;
+  const auto players = [&](const std::string& json) {
+    return test::RunCommand(std::string(DOCKRUN_BINARY) + " --data '" + test::GameDataDir() +
+                            "' --autopilot --skill novice --levels 1-2 --players 3 --jobs 3 --seed 6 --players-json '" + json +
+                            "' 2>/dev/null");
+  };
+  const test::ProcessResult first = players(out.File("a.json")), second = players(out.File("b.json"));
+  EXPECT_EQ(first.status, 0) << first.out;
+  EXPECT_EQ(first.out, second.out) << "the same seed, the same players";
+  EXPECT_EQ(engine::Files::ReadAll(out.File("a.json")), engine::Files::ReadAll(out.File("b.json")));
+
+  const std::regex level_line(
+      R"(level ([12]): novice ([0-3])/3 first-try wins, ([0-3])/3 within three attempts, ([0-9]\.[0-9]) attempts on average, )"
+      R"(([0-9]+\.[0-9]) hearts lost)");
+  std::istringstream lines(first.out);
+  std::vector<std::string> kept;
+  for (std::string line; std::getline(lines, line);) kept.push_back(line);
+  ASSERT_EQ(kept.size(), 3u) << first.out;
+  EXPECT_EQ(kept[2].rfind("players: novice, levels 1-2, 3 a level: ", 0), 0u) << kept[2];
+  const nlohmann::json doc = nlohmann::json::parse(engine::Files::ReadAll(out.File("a.json")));
+  ASSERT_EQ(doc["levels"].size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(kept[i], m, level_line)) << kept[i];
+    EXPECT_EQ(m[1], std::to_string(i + 1));
+    // The line's counts are the players' own plays, read from their runs.
+    const nlohmann::json& level = doc["levels"][i];
+    ASSERT_EQ(level["plays"].size(), 3u);
+    int first_try = 0, wins = 0, attempts = 0, hearts = 0;
+    for (const nlohmann::json& play : level["plays"]) {
+      const nlohmann::json& tries = play["attempts"];
+      ASSERT_GE(tries.size(), 1u);
+      ASSERT_LE(tries.size(), 3u);
+      for (size_t t = 0; t + 1 < tries.size(); ++t) EXPECT_FALSE(tries[t]["won"]) << "a won level is not tried again";
+      first_try += tries[0]["won"].get<bool>();
+      wins += tries.back()["won"].get<bool>();
+      if (!tries.back()["won"]) EXPECT_EQ(tries.size(), 3u) << "a player tries three times";
+      attempts += static_cast<int>(tries.size());
+      for (const nlohmann::json& t : tries) hearts += t["hearts_lost"].get<int>();
+    }
+    EXPECT_EQ(m[2], std::to_string(first_try));
+    EXPECT_EQ(m[3], std::to_string(wins));
+    char mean[16];
+    std::snprintf(mean, sizeof mean, "%.1f", attempts / 3.0);
+    EXPECT_EQ(m[4], mean);
+    std::snprintf(mean, sizeof mean, "%.1f", hearts / 3.0);
+    EXPECT_EQ(m[5], mean);
+  }
+
+  const test::ProcessResult bad = test::RunCommand(std::string(DOCKRUN_BINARY) + " --autopilot --skill master --levels 1 2>&1");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.out.find("invalid value 'master' for --skill (expected novice, casual or expert)"), std::string::npos) << bad.out;
 }
 }  // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The level balance report on a fixture of three plays (tests/data/tools/level_balance): one kept by
-the social service, one by the attribution service (events by token), one cut off mid-write."""
+the social service, one by the attribution service (events by token), one cut off mid-write; and on
+two skills' simulated players (its players/ folder, as dockrun --players-json writes them)."""
 import contextlib
 import io
 import json
@@ -123,6 +124,62 @@ class LevelBalanceReport(unittest.TestCase):
             with contextlib.redirect_stderr(io.StringIO()) as err:
                 self.assertEqual(report.main([str(Path(d) / "nowhere"), "-o", str(out)]), 2)
             self.assertIn("nowhere: no such file or folder", err.getvalue())
+
+    def test_the_simulated_players_curve_and_table_per_skill(self):
+        players = [str(FIXTURE / "players" / "novice.json"), str(FIXTURE / "players" / "casual.json")]
+        skills = report.read_players(players)
+        self.assertEqual(list(skills), ["novice", "casual"], "in the order given")
+        self.assertEqual(skills["novice"][2]["first_try_wins"], 1)
+        with tempfile.TemporaryDirectory() as d:
+            out = Path(d) / "balance.html"
+            args = sum((["--players", p] for p in players), []) + ["-o", str(out)]
+            with contextlib.redirect_stdout(io.StringIO()):
+                self.assertEqual(report.main(args), 0)
+            text = out.read_text()
+            self.assertNotIn("play(s). Too hard", text, "no analytics, no analytics part")
+            plots = text.split("<figure>")[1:]
+            self.assertEqual(len(plots), 1, "one plot for the players")
+            svg = ET.fromstring(plots[0].split("</figure>")[0])
+            ns = "{http://www.w3.org/2000/svg}"
+            titles = [e.findtext(ns + "title") for e in svg.iter() if e.find(ns + "title") is not None]
+            self.assertIn("level 2: novice 1/3 first-try wins", titles)
+            self.assertIn("level 2: novice 2.3 attempts on average", titles)
+            self.assertIn("level 2: casual 3/3 first-try wins", titles)
+            self.assertEqual(len(svg.findall(ns + "polyline")), 4, "a win-rate and an attempts line a skill")
+            self.assertIn("<td>2</td><td>1/3</td><td>2/3</td><td>2.3</td><td>3.7</td><td>3/3</td>", text)
+            # With plays too, the analytics' four plots come first.
+            with contextlib.redirect_stdout(io.StringIO()), contextlib.redirect_stderr(io.StringIO()):
+                self.assertEqual(report.main([str(FIXTURE)] + args), 0)
+            self.assertEqual(len(out.read_text().split("<figure>")[1:]), 5)
+
+        good = json.loads((FIXTURE / "players" / "novice.json").read_text())
+
+        def changed(change):
+            doc = json.loads(json.dumps(good))
+            change(doc)
+            return json.dumps(doc)
+
+        cases = [
+            ("{", "not JSON"),
+            (changed(lambda d: d.pop("skill")), "key 'skill' is missing"),
+            (changed(lambda d: d.update(levels={})), "key 'levels' is missing or not a list"),
+            (changed(lambda d: d["levels"][1].pop("wins")), "levels[1]: no key 'wins'"),
+            (changed(lambda d: d["levels"][0].update(attempts_mean="two")), "levels[0]: key 'attempts_mean' is not a number: 'two'"),
+            (changed(lambda d: d["levels"][1].update(first_try_wins=3)), "levels[1]: first-try wins, wins and players do not add up"),
+        ]
+        for text, error in cases:
+            with self.subTest(error=error), tempfile.TemporaryDirectory() as d:
+                path = Path(d) / "novice.json"
+                path.write_text(text)
+                with self.assertRaises(report.ReportError) as caught:
+                    report.read_players([str(path)])
+                self.assertIn(str(path), str(caught.exception))
+                self.assertIn(error, str(caught.exception))
+        with self.assertRaises(report.ReportError) as caught:
+            report.read_players([players[0], players[0]])
+        self.assertIn("skill 'novice' is also in", str(caught.exception))
+        with contextlib.redirect_stderr(io.StringIO()), self.assertRaises(SystemExit):
+            report.main(["-o", "x.html"])
 
 
 if __name__ == "__main__":

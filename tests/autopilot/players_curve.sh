@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The simulated players' curve over the shipped levels: each skill plays every level with its
+# players from fresh saves; the lines, the JSON results and the balance report go to OUT.
+#   tests/autopilot/players_curve.sh DOCKRUN DATA OUT [LEVELS] [PLAYERS]   (default 1-20 and 20)
+# Fails when a run fails, when the expert leaves a level unwon, or when a skill has fewer wins at the
+# first try than the skill below it (novice, casual, expert): a curve climbs.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+dockrun=$1 data=$2 out=$3 levels=${4:-1-20} players=${5:-20}
+mkdir -p "$out"
+
+fail() { echo "players_curve: FAILED: $*" >&2; exit 1; }
+
+# The summary's "X/Y first-try wins" and "X/Y within three attempts" of skill $1, as "X Y X".
+counts() {
+  sed -n 's/^players: [a-z]*, .* a level: \([0-9]*\)\/\([0-9]*\) first-try wins, \([0-9]*\)\/[0-9]* within.*/\1 \2 \3/p' "$out/$1.txt"
+}
+
+previous=-1
+for skill in novice casual expert; do
+  "$dockrun" --data "$data" --autopilot --skill "$skill" --levels "$levels" --players "$players" \
+    --players-json "$out/$skill.json" > "$out/$skill.txt" || fail "the $skill run (exit status $?)"
+  cat "$out/$skill.txt"
+  read -r first all within <<< "$(counts "$skill")" || fail "no summary in $out/$skill.txt"
+  [ "$first" -ge "$previous" ] || fail "$skill has $first first-try wins, fewer than the skill below it ($previous)"
+  previous=$first
+done
+[ "$within" -eq "$all" ] || fail "the expert left a level unwon ($within of $all)"
+python3 "$root/tools/level_balance_report.py" --players "$out/novice.json" --players "$out/casual.json" \
+  --players "$out/expert.json" -o "$out/players_curve.html"
