@@ -462,8 +462,7 @@ void Autopilot::Step() {
     case Phase::RestartLevel: {
       // A level with no clock is never lost, and only a defeat's Retry starts one again: the player
       // starts it again as Retry does.
-      if (APISystem::instance)
-        APISystem::instance->CallAPI(LevelSystemNames::level_system, LevelSystemNames::reset_level, nullptr);
+      Call(LevelSystemNames::reset_level);
       again_ = true;
       phase_ = Phase::WaitLevel;
       phase_frames_ = 0;
