@@ -89,6 +89,9 @@ int main() {
   add("form", Post(origin + "/echo", {{"a", "1", "", ""}, {"b", "x y&z", "", ""}}));
   add("multipart", Post(origin + "/echo", {{"note", "hi", "", ""}, {"file", "bytes\x01\x02", "f.bin", "application/octet-stream"}}));
   add("timeout", Get(origin + "/slow", 0.5));
+  engine::HttpRequest capped = Get(origin + "/echo?an=answer+longer+than+its+cap");
+  capped.max_body_bytes = 16;
+  add("too_large", std::move(capped));
   add("not_http", Get("ftp://127.0.0.1/"));
   // A port the test server found free and closed again.
   const std::string refused = emscripten_run_script_string("new URLSearchParams(location.search).get('refused')");

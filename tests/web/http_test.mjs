@@ -50,8 +50,10 @@ try {
     check(c.get.ok && c.get.status === 200 && c.get.body === 'GET /echo?x=1\n\n', `a GET gets its answer (${JSON.stringify(c.get)})`);
     check(!c.not_found.ok && c.not_found.status === 404 && c.not_found.error === 'HTTP/1.1 404 Not Found',
           `an error status fails with its status line (${c.not_found.error})`);
-    check(c.form.ok && c.form.body === 'POST /echo\napplication/x-www-form-urlencoded\na=1&b=x%20y%26z',
+    check(c.form.ok && c.form.body === 'POST /echo\napplication/x-www-form-urlencoded\na=1&b=x+y%26z',
           `a form goes url-encoded (${JSON.stringify(c.form.body)})`);
+    check(!c.too_large.ok && c.too_large.body === '' && c.too_large.error.startsWith('the answer is larger than 16 bytes: '),
+          `an answer past the cap fails without its body (${c.too_large.error})`);
     const multipart = c.multipart.body;
     check(c.multipart.ok && /^POST \/echo\nmultipart\/form-data; boundary=(\S+)\n/.test(multipart) &&
           multipart.includes('Content-Disposition: form-data; name="note"\r\n\r\nhi\r\n') &&
