@@ -5,6 +5,7 @@
 
 #include "DockrunSDK/TimeSystem.h"
 #include "engine/graphics/Camera.h"
+#include "engine/math/Mathf.h"
 #include "tests/play/PlayHarness.h"
 
 namespace {
@@ -140,3 +141,26 @@ TEST(DrivingPlay, TheCameraKeepsTheTruckOnScreenThroughTurnsAndReversing) {
 }
 
 }  // namespace
+
+// The throttle's ramp answers a short touch: a brief press from rest gets the truck rolling, and a
+// tap on the gear followed by a one-second press backs it away where the player can see it.
+TEST(DrivingPlay, ShortPressesFromRestMoveTheTruckForwardAndInReverse) {
+  test::PlayHarness play = Play(2);  // the level that teaches the gear, with room behind the start
+  ASSERT_TRUE(play.WaitForLevel());
+  const float heading = play.TruckHeading() * engine::Mathf::Deg2Rad;
+  const engine::Vector3 ahead{std::sin(heading), 0, std::cos(heading)};
+  const auto along = [&](engine::Vector3 from) {
+    const engine::Vector3 p = play.TruckPosition();
+    return (p.x - from.x) * ahead.x + (p.z - from.z) * ahead.z;
+  };
+  const engine::Vector3 start = play.TruckPosition();
+  play.Drive(0, 0.3);
+  play.Wait(2);
+  EXPECT_GE(along(start), 0.3f) << "a 0.3 s press from rest";
+  const engine::Vector3 before_reverse = play.TruckPosition();
+  play.SwitchGear();
+  play.Drive(0, 1.0);
+  play.Wait(2);
+  EXPECT_LE(along(before_reverse), -1.0f) << "a tap on the gear and a 1 s press";
+  EXPECT_EQ(play.Health(), 3);
+}

@@ -92,6 +92,7 @@ TEST(SoundPlay, TheSoundPoolStaysFlatOverAHundredLevelsOfPlay) {
       if (play.CountSent("game_defeat") > lost) break;
       play.SwitchGear();
       play.Drive(-270, 1.5);
+      if (play.CountSent("game_defeat") > lost) break;  // backing off can land the last blow too
       play.SwitchGear();
     }
     play.Press("defeat_panel", "btn_retry");
