@@ -1,7 +1,10 @@
 #include "DockrunSDK/TimeSystem.h"
 
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/core/Clock.h"
+#include "modules/audio_logic/AudioLogicNames.h"
 #include "modules/game_ui/GameUINames.h"
 #include "modules/level_system/LevelSystemNames.h"
 #include "runtime/WireCalls.h"
@@ -25,13 +28,19 @@ std::string TimeSystem::TimerText(float timer) {
 
 void TimeSystem::SyncToUI() {
   Send(GameUINames::game_ui_update_time_text, TimerText(current_timer));
+  Send(GameUINames::game_ui_update_time_left, current_timer);
 }
 
 void TimeSystem::Update() {
   if (is_Parse || !is_start_countdown) return;
   if (current_timer == -1.0f) return;
+  const float before = current_timer;
   current_timer -= engine::Time::delta_time();
-  if (current_timer <= 0) CountDownEnd();
+  if (current_timer <= 0) {
+    CountDownEnd();
+  } else if (current_timer < kTickSeconds && std::floor(current_timer) < std::floor(before)) {
+    Send(AudioLogicNames::PlayEffect, Content({AudioLogicNames::TickSound}));  // each second of the last ten
+  }
   SyncToUI();
 }
 

@@ -17,12 +17,15 @@ class TimeSystem : public engine::Component {
   void ParseTimer(bool is_parse) { is_Parse = is_parse; }
   /// Starts (or stops) the countdown of this level.
   void SetStartCountDown(bool is_start) { is_start_countdown = is_start; }
-  /// Sends "game_ui_update_time_text" with "∞" for no limit, else the whole seconds and "s".
+  /// Sends "game_ui_update_time_text" with "∞" for no limit, else the whole seconds and "s", and
+  /// "game_ui_update_time_left" with the seconds left.
   void SyncToUI();
   /// The defeat by time: the clock stops at 0 and "game_defeat" is sent.
   void CountDownEnd();
   /// The text SyncToUI shows for a time: "∞" for exactly −1, else seconds truncated toward zero + "s".
   static std::string TimerText(float timer);
+  /// Below this many seconds left each whole second passed ticks ("PlayEffect" "TickSound").
+  static constexpr float kTickSeconds = 10;
 
   bool is_paused() const { return is_Parse; }
   bool is_counting_down() const { return is_start_countdown; }

@@ -465,6 +465,15 @@ def click_sound(rng):
     return t
 
 
+def tick_sound():
+    # A dry wooden tick for the clock's last seconds: a knock and a short high ring, drawn without the
+    # shared noise source so adding it leaves every other sound's bytes as they were.
+    t = Track(0.12, FX_RATE)
+    t.add(0, partial_tone(1900, 0.08, FX_RATE, [(1, 1, 1), (2.7, 0.35, 0.6)], attack=0.0005, decay=0.018), 1.0)
+    t.add(0, partial_tone(620, 0.1, FX_RATE, [(1, 1, 1)], attack=0.0008, decay=0.03), 0.6)
+    return t
+
+
 def backup_sound():
     t = Track(1.0, FX_RATE, loop=True)
     t.add(0.0, partial_tone(1000, 0.45, FX_RATE, [(1, 1, 1), (3, 0.25, 1), (5, 0.08, 1)], attack=0.004, decay=0.0,
@@ -624,6 +633,7 @@ def main():
         ("theme_factory.wav", "music", lambda: factory_theme(rng)),
         ("theme_desert.wav", "music", lambda: desert_theme(rng)),
         ("theme_factory_winter.wav", "music", lambda: winter_theme(rng)),
+        ("tick.wav", "effect", tick_sound),
     ]
     only = set(sys.argv[2:])
     for name, kind, make in sounds:

@@ -173,6 +173,8 @@ void AudioLogic::OnPlayEffect(const ContentArray& content) {
     PlayBGM(N::FireworksSound);
   } else if (name == N::ClickSound) {
     if (engine::AudioClip* clip = ClipOf(name)) Audio().PlayEffect(clip, origin, 0.2f, false);
+  } else if (name == N::TickSound) {
+    if (engine::AudioClip* clip = ClipOf(name)) Audio().PlayEffect(clip, origin, 0.6f, false);
   }
 }
 

@@ -33,6 +33,8 @@ struct AudioLogicNames {
   static constexpr const char* BGM = "BGM";
   /// The button click (2D), played by ButtonClickSound.
   static constexpr const char* ClickSound = "ClickSound";
+  /// The clock's tick in a level's last ten seconds (2D).
+  static constexpr const char* TickSound = "TickSound";
 
   // Theme tracks, one per stage of five levels.
   static constexpr const char* PortSound = "PortSound";

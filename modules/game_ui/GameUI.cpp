@@ -1,11 +1,13 @@
 #include "modules/game_ui/GameUI.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "DockrunSDK/LevelFlowNames.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/Graphic.h"
 #include "modules/game_ui/GameUIDefeatPanel.h"
 #include "modules/game_ui/GameUIDurabilityPanel.h"
@@ -57,6 +59,7 @@ void GameUI::OnLoaded(ModuleItem* game_ui_item) {
   game_ui::Listen(this, LevelFlowNames::build_before, &GameUI::UI_Panel_Reset);
   game_ui::Listen(this, names::game_ui_on_teaching_finish, &GameUI::OnTeachingFinish);
   game_ui::Listen(this, names::game_ui_update_time_text, &GameUI::UpdateTimeText);
+  game_ui::Listen(this, names::game_ui_update_time_left, &GameUI::UpdateTimeLeft);
   if (!UISystem::instance) throw std::logic_error("GameUI: no UISystem to register with");
   UISystem::instance->RegistUI(this);
 }
@@ -77,4 +80,24 @@ void GameUI::UpdateTimeText(const std::string& text) {
   GameUIHomePanel* home = home_panel.Get();
   if (!home) throw std::logic_error("\"game_ui_update_time_text\": the home panel is not loaded");
   game_ui::PointText(*home, "text_time")->text = text;
+}
+
+void GameUI::UpdateTimeLeft(float seconds) {
+  GameUIHomePanel* home = home_panel.Get();
+  if (!home) throw std::logic_error("\"game_ui_update_time_left\": the home panel is not loaded");
+  engine::Text* text = game_ui::PointText(*home, "text_time");
+  const bool warn = seconds >= 0 && seconds < kWarningSeconds;
+  if (warn && !warning_shown_) time_color_ = text->color;
+  if (!warn && !warning_shown_) return;
+  warning_shown_ = warn;
+  if (!warn) {
+    text->color = time_color_;
+    text->transform()->SetLocalScale(engine::Vector3::One());
+    return;
+  }
+  text->color = engine::Color(1.0f, 0.18f, 0.14f, time_color_.a);
+  // Largest as each whole second begins, with the tick, easing back over the second.
+  const float into_second = 1.0f - (seconds - std::floor(seconds));
+  const float pulse = 1.0f + 0.25f * (1.0f - into_second) * (1.0f - into_second);
+  text->transform()->SetLocalScale(engine::Vector3(pulse, pulse, 1));
 }

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/core/Handle.h"
+#include "engine/math/Color.h"
 #include "presentation/UIItem.h"
 
 class ModuleItem;
@@ -37,4 +38,14 @@ class GameUI : public UIItem {
   void OnTeachingFinish();
   /// "game_ui_update_time_text": the timer text for the home bar's "text_time".
   void UpdateTimeText(const std::string& text);
+  /// "game_ui_update_time_left": in the last ten seconds the timer text is red and pulses once a
+  /// second; otherwise it has its own colour and size.
+  void UpdateTimeLeft(float seconds);
+
+  /// The timer's warning: from this many seconds left down to 0.
+  static constexpr float kWarningSeconds = 10;
+
+ private:
+  bool warning_shown_ = false;
+  engine::Color time_color_ = engine::Color::White();
 };

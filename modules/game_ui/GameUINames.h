@@ -36,6 +36,8 @@ struct GameUINames {
   static constexpr NamedMessage<> game_ui_after_animation_end{"game_ui_after_animation_end"};
   /// The level timer's text ("37s", "∞").
   static constexpr NamedMessage<std::string> game_ui_update_time_text{"game_ui_update_time_text"};
+  /// The seconds left on the level timer with each text (−1 for no limit): the last ten warn.
+  static constexpr NamedMessage<float> game_ui_update_time_left{"game_ui_update_time_left"};
   static constexpr NamedMessage<> home_panel_hide_time{"home_panel_hide_time"};
 
   // The lessons.

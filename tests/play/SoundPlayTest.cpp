@@ -1,10 +1,12 @@
 // What a player hears and feels through a won level, as the recording sound and haptics outputs take it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "DockrunSDK/TimeSystem.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/platform/Haptics.h"
 #include "presentation/AudioSystem.h"
@@ -70,6 +72,52 @@ TEST(SoundPlay, AHitSoundsTheCrashAndShakesHard) {
   int hard = 0;
   for (const auto& r : engine::Haptics::Current()->requests()) hard += r.amplitude == strongest.amplitude;
   EXPECT_EQ(hard, 1);
+}
+
+// The clock warns of its last ten seconds: each whole second ticks, and the clock is red and
+// swells at each tick; after a revive without a limit it is back to its own colour and size.
+TEST(SoundPlay, TheClocksLastTenSecondsTickOnceASecondInRedAndPulse) {
+  test::PlayHarness play(4, {"game_defeat"});
+  ASSERT_TRUE(play.WaitForLevel());
+  const engine::Color own = play.ui().ColorOf("home_panel", "text_time");
+  const auto ticks = [&] {
+    int n = 0;
+    for (const auto& e : play.game().services().audio.recorder()->events())
+      n += e.kind == Kind::Play && e.clip == "sounds/tick.wav";
+    return n;
+  };
+  const auto red = [](engine::Color c) { return c.r > 0.9f && c.g < 0.3f && c.b < 0.3f; };
+  ASSERT_FALSE(red(own));
+  play.Drive(0, 0.5);  // starts the 90 s clock
+  play.Wait(78);
+  EXPECT_EQ(ticks(), 0) << "with " << TimeSystem::instance->GetTimer() << " s left";
+  EXPECT_EQ(play.ui().ColorOf("home_panel", "text_time"), own);
+  EXPECT_EQ(play.ui().Scale("home_panel", "text_time").x, 1.0f);
+
+  ASSERT_TRUE(play.WaitFor([] { return TimeSystem::instance->GetTimer() < 9.5f; }, 5));
+  EXPECT_EQ(ticks(), 1) << "the tick as the last ten seconds begin";
+  EXPECT_TRUE(red(play.ui().ColorOf("home_panel", "text_time")));
+  float smallest = 10, largest = 0;
+  play.every_frame = [&] {
+    const float x = play.ui().Scale("home_panel", "text_time").x;
+    smallest = std::min(smallest, x), largest = std::max(largest, x);
+  };
+  play.Wait(1.0);
+  play.every_frame = nullptr;
+  EXPECT_EQ(ticks(), 2);
+  EXPECT_GT(largest, 1.15f) << "swells at the tick";
+  EXPECT_LT(smallest, 1.05f) << "and eases back";
+
+  ASSERT_TRUE(play.WaitForPanel("defeat_panel", 12));
+  EXPECT_EQ(play.CountSent("game_defeat"), 1);
+  EXPECT_EQ(ticks(), 10) << "one a second from ten left to one";
+  play.Press("defeat_panel", "btn_revive");
+  ASSERT_TRUE(play.WatchAdAndClose());
+  ASSERT_TRUE(play.WaitForLevel(15));
+  EXPECT_EQ(play.Text("home_panel", "text_time"), "∞");
+  EXPECT_EQ(play.ui().ColorOf("home_panel", "text_time"), own);
+  EXPECT_EQ(play.ui().Scale("home_panel", "text_time").x, 1.0f);
+  EXPECT_EQ(ticks(), 10);
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ TEST(ShippedSounds, EveryNameHasAClipAtAnEvenLevelAndLoopsJoin) {
   std::set<std::string> names;
   for (const AudioConfig& c : configs) names.insert(c.name);
   for (const char* needed : {"GearSound", "DrivingSound", "BackupSound", "IdlingSound", "StartingSound", "DestinationSound",
-                             "CrashSound", "CashSound", "FireworksSound", "ClickSound", "PortSound", "FactorySound",
+                             "CrashSound", "CashSound", "FireworksSound", "ClickSound", "TickSound", "PortSound", "FactorySound",
                              "DesertSound", "FactoryWinterSound"})
     EXPECT_TRUE(names.contains(needed)) << needed;
   EXPECT_EQ(names.size(), configs.size()) << "sound names are unique";
