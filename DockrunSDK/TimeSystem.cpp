@@ -38,7 +38,7 @@ void TimeSystem::Update() {
   current_timer -= engine::Time::delta_time();
   if (current_timer <= 0) {
     CountDownEnd();
-  } else if (current_timer < kTickSeconds && std::floor(current_timer) < std::floor(before)) {
+  } else if (current_timer < kWarningSeconds && std::floor(current_timer) < std::floor(before)) {
     Send(AudioLogicNames::PlayEffect, Content({AudioLogicNames::TickSound}));  // each second of the last ten
   }
   SyncToUI();

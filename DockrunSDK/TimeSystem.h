@@ -24,8 +24,9 @@ class TimeSystem : public engine::Component {
   void CountDownEnd();
   /// The text SyncToUI shows for a time: "∞" for exactly −1, else seconds truncated toward zero + "s".
   static std::string TimerText(float timer);
-  /// Below this many seconds left each whole second passed ticks ("PlayEffect" "TickSound").
-  static constexpr float kTickSeconds = 10;
+  /// The clock's warning, seconds left: below it each whole second passed ticks ("PlayEffect"
+  /// "TickSound") and the timer text turns red.
+  static constexpr float kWarningSeconds = 10;
 
   bool is_paused() const { return is_Parse; }
   bool is_counting_down() const { return is_start_countdown; }

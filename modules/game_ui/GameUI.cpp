@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "DockrunSDK/LevelFlowNames.h"
+#include "DockrunSDK/TimeSystem.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -86,7 +87,7 @@ void GameUI::UpdateTimeLeft(float seconds) {
   GameUIHomePanel* home = home_panel.Get();
   if (!home) throw std::logic_error("\"game_ui_update_time_left\": the home panel is not loaded");
   engine::Text* text = game_ui::PointText(*home, "text_time");
-  const bool warn = seconds >= 0 && seconds < kWarningSeconds;
+  const bool warn = seconds >= 0 && seconds < TimeSystem::kWarningSeconds;
   if (warn && !warning_shown_) time_color_ = text->color;
   if (!warn && !warning_shown_) return;
   warning_shown_ = warn;
@@ -97,7 +98,7 @@ void GameUI::UpdateTimeLeft(float seconds) {
   }
   text->color = engine::Color(1.0f, 0.18f, 0.14f, time_color_.a);
   // Largest as each whole second begins, with the tick, easing back over the second.
-  const float into_second = 1.0f - (seconds - std::floor(seconds));
-  const float pulse = 1.0f + 0.25f * (1.0f - into_second) * (1.0f - into_second);
+  const float left_of_second = seconds - std::floor(seconds);
+  const float pulse = 1.0f + 0.25f * left_of_second * left_of_second;
   text->transform()->SetLocalScale(engine::Vector3(pulse, pulse, 1));
 }

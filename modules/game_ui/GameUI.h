@@ -42,9 +42,6 @@ class GameUI : public UIItem {
   /// second; otherwise it has its own colour and size.
   void UpdateTimeLeft(float seconds);
 
-  /// The timer's warning: from this many seconds left down to 0.
-  static constexpr float kWarningSeconds = 10;
-
  private:
   bool warning_shown_ = false;
   engine::Color time_color_ = engine::Color::White();
