@@ -57,18 +57,6 @@ OccupancyGrid::OccupancyGrid(float min_x, float min_z, float max_x, float max_z)
       marked_(static_cast<size_t>(columns_) * rows_, 0),
       distance_(static_cast<size_t>(columns_) * rows_, 0.0f) {}
 
-int OccupancyGrid::Index(float x, float z) const {
-  const int i = static_cast<int>(std::floor((x - min_x_) / kCell));
-  const int j = static_cast<int>(std::floor((z - min_z_) / kCell));
-  if (i < 0 || j < 0 || i >= columns_ || j >= rows_) return -1;
-  return j * columns_ + i;
-}
-
-float OccupancyGrid::Distance(float x, float z) const {
-  const int k = Index(x, z);
-  return k < 0 ? 0.0f : distance_[k];
-}
-
 bool OccupancyGrid::Marked(float x, float z) const {
   const int k = Index(x, z);
   return k < 0 || marked_[k];

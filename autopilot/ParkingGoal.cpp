@@ -25,7 +25,12 @@ void CollectAreas(engine::Transform* t, uint32_t mask, std::vector<GroundRect>& 
 }  // namespace
 
 ParkingGoal::ParkingGoal(std::vector<GroundRect> areas, float required_share)
-    : areas_(std::move(areas)), required_share_(required_share) {}
+    : areas_(std::move(areas)), required_share_(required_share) {
+  for (const GroundRect& a : areas_) {
+    sin_yaw_.push_back(std::sin(a.yaw));
+    cos_yaw_.push_back(std::cos(a.yaw));
+  }
+}
 
 ParkingGoal ParkingGoal::FromWorld(engine::World& world, uint32_t layer_mask, float required_share) {
   std::vector<GroundRect> areas;
@@ -35,8 +40,9 @@ ParkingGoal ParkingGoal::FromWorld(engine::World& world, uint32_t layer_mask, fl
 }
 
 bool ParkingGoal::Inside(float x, float z) const {
-  for (const GroundRect& a : areas_) {
-    const float dx = x - a.x, dz = z - a.z, s = std::sin(a.yaw), c = std::cos(a.yaw);
+  for (size_t k = 0; k < areas_.size(); ++k) {
+    const GroundRect& a = areas_[k];
+    const float dx = x - a.x, dz = z - a.z, s = sin_yaw_[k], c = cos_yaw_[k];
     if (std::fabs(dx * c - dz * s) <= a.half_width && std::fabs(dx * s + dz * c) <= a.half_length) return true;
   }
   return false;

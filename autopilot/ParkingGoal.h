@@ -26,5 +26,7 @@ class ParkingGoal {
  private:
   bool Inside(float x, float z) const;
   std::vector<GroundRect> areas_;
+  // Each area's heading's sine and cosine: Share tests hundreds of points a call.
+  std::vector<float> sin_yaw_, cos_yaw_;
   float required_share_;
 };

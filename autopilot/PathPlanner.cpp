@@ -4,9 +4,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <queue>
-#include <unordered_map>
 
 #include "autopilot/ManoeuvreMap.h"
 #include "autopilot/OccupancyGrid.h"
@@ -43,30 +43,88 @@ int64_t KeyOf(const TruckPose& p, bool trailer) {
   if (trailer) ik = static_cast<int64_t>(std::floor(TruckModel::AngleDiff(p.yaw, p.trailer_yaw) / kHitchBin)) + 64;
   return (((ix * 8192 + iz) * kHeadingBins + ih) << 8) | ik;
 }
+
+
+// The search's best cost a key: open addressing, as the search asks it some twenty times a node.
+class CostTable {
+ public:
+  CostTable() : keys_(size_t{1} << 16, kEmpty), costs_(keys_.size()) {}
+  /// The cost kept for the key, +inf when none is.
+  float Get(int64_t key) const {
+    for (size_t i = Home(key);; i = (i + 1) & (keys_.size() - 1)) {
+      if (keys_[i] == key) return costs_[i];
+      if (keys_[i] == kEmpty) return std::numeric_limits<float>::infinity();
+    }
+  }
+  /// The key's cost, made +inf when it has none.
+  float& At(int64_t key) {
+    if (2 * (used_ + 1) > keys_.size()) Grow();
+    size_t i = Home(key);
+    for (; keys_[i] != key; i = (i + 1) & (keys_.size() - 1))
+      if (keys_[i] == kEmpty) {
+        keys_[i] = key;
+        costs_[i] = std::numeric_limits<float>::infinity();
+        ++used_;
+        break;
+      }
+    return costs_[i];
+  }
+
+ private:
+  static constexpr int64_t kEmpty = std::numeric_limits<int64_t>::min();
+  size_t Home(int64_t key) const {
+    return static_cast<size_t>((static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> 20) & (keys_.size() - 1);
+  }
+  void Grow() {
+    std::vector<int64_t> keys(keys_.size() * 2, kEmpty);
+    std::vector<float> costs(keys.size());
+    keys.swap(keys_);
+    costs.swap(costs_);
+    used_ = 0;
+    for (size_t i = 0; i < keys.size(); ++i)
+      if (keys[i] != kEmpty) At(keys[i]) = costs[i];
+  }
+  std::vector<int64_t> keys_;
+  std::vector<float> costs_;
+  size_t used_ = 0;
+};
 }  // namespace
 
 PathPlanner::PathPlanner(const TruckModel& model, const OccupancyGrid& grid, const ParkingGoal& goal)
-    : model_(model), grid_(grid), goal_(goal) {}
+    : model_(model), grid_(grid), goal_(goal) {
+  const FootprintSet set = model_.FootprintsOf(TruckPose{});
+  for (int n = 0; n < set.count; ++n) {
+    const GroundRect& r = set.parts[n].rect;
+    PartDiscs& d = discs_[n];
+    d.whole = std::hypot(r.half_width, r.half_length);
+    d.discs = std::max(1, static_cast<int>(std::ceil(2 * r.half_length / 0.5f)));
+    d.slice = 2 * r.half_length / d.discs;
+    d.radius = std::hypot(r.half_width, 0.5f * d.slice);
+  }
+}
 
-float PathPlanner::Clearance(const TruckPose& pose) const {
+float PathPlanner::Clearance(const TruckPose& pose) const { return Clearance(pose, -std::numeric_limits<float>::infinity()); }
+
+float PathPlanner::Clearance(const TruckPose& pose, float stop_below) const {
   float worst = 1e9f;
   const float cell_error = 0.5f * OccupancyGrid::kCell;  // the distance is to a cell's centre
-  for (const GroundRect& r : model_.Footprints(pose)) {
+  const FootprintSet set = model_.FootprintsOf(pose);
+  for (int n = 0; n < set.count; ++n) {
+    const GroundRect& r = set.parts[n].rect;
+    const PartDiscs& d = discs_[n];
     // In the open one disc round the whole part answers; near solids, discs along its axis cover it
     // exactly, each its slice of the length and the width.
-    const float whole = std::hypot(r.half_width, r.half_length);
-    const float around = grid_.Distance(r.x, r.z) - cell_error - whole;
+    const float around = grid_.Distance(r.x, r.z) - cell_error - d.whole;
     if (around > 0.5f) {
       worst = std::min(worst, around);
+      if (worst < stop_below) return worst;
       continue;
     }
-    const int discs = std::max(1, static_cast<int>(std::ceil(2 * r.half_length / 0.5f)));
-    const float slice = 2 * r.half_length / discs;
-    const float radius = std::hypot(r.half_width, 0.5f * slice);
-    const float sx = std::sin(r.yaw), sz = std::cos(r.yaw);
-    for (int k = 0; k < discs; ++k) {
-      const float along = -r.half_length + slice * (k + 0.5f);
-      worst = std::min(worst, grid_.Distance(r.x + sx * along, r.z + sz * along) - cell_error - radius);
+    const float sx = set.parts[n].sin_yaw, sz = set.parts[n].cos_yaw;
+    for (int k = 0; k < d.discs; ++k) {
+      const float along = -r.half_length + d.slice * (k + 0.5f);
+      worst = std::min(worst, grid_.Distance(r.x + sx * along, r.z + sz * along) - cell_error - d.radius);
+      if (worst < stop_below) return worst;
     }
   }
   return worst;
@@ -198,7 +256,7 @@ PlannedPath PathPlanner::Plan(const TruckPose& start, int start_direction, const
 
   std::vector<Node> nodes;
   nodes.reserve(1 << 16);
-  std::unordered_map<int64_t, float> best;
+  CostTable best;
   using Item = std::pair<float, int>;
   std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
   // Backing away from what was hit is no change of plan: the gears are counted from there.
@@ -219,7 +277,7 @@ PlannedPath PathPlanner::Plan(const TruckPose& start, int start_direction, const
     open.pop();
     const Node node = nodes[index];
     const int64_t key = KeyOf(node.pose, trailer);
-    if (auto it = best.find(key); it != best.end() && it->second < node.g - 1e-4f) continue;
+    if (best.Get(key) < node.g - 1e-4f) continue;
     ++result.expanded;
     // Parked already (counted only near the bay and along its line, the count is dear).
     const float bay_turn = std::fabs(TruckModel::AngleDiff(node.pose.yaw, bay.yaw));
@@ -249,7 +307,7 @@ PlannedPath PathPlanner::Plan(const TruckPose& start, int start_direction, const
         const float margin = node.travelled < 3.0f ? std::min(o.clearance, start_clearance - 0.05f) : o.clearance;
         for (int c = 0; c < checks && ok; ++c) {
           p = model_.Move(p, steer, direction * kCheckEvery);
-          if (Clearance(p) < margin) ok = false;
+          if (Clearance(p, margin) < margin) ok = false;
           // Past the hitch's limit only on the way back from it (a truck may start folded).
           const float hitch = std::fabs(model_.HitchAngle(p));
           if (hitch > (direction > 0 ? max_hitch_drive : max_hitch_reverse) && hitch > std::fabs(model_.HitchAngle(node.pose)))
@@ -260,9 +318,9 @@ PlannedPath PathPlanner::Plan(const TruckPose& start, int start_direction, const
         g += 0.3f * std::fabs(s) * kStepLength + 0.6f * std::fabs(steer - node.steer) / std::max(lock, 1e-3f);
         if (direction != node.direction) g += gear_cost;
         const int64_t k = KeyOf(p, trailer);
-        auto it = best.find(k);
-        if (it != best.end() && it->second <= g) continue;
-        best[k] = g;
+        float& kept = best.At(k);
+        if (kept <= g) continue;
+        kept = g;
         const float h = to_go(p);
         nodes.push_back({p, g, node.travelled + kStepLength, index, direction, steer, gear_changes});
         open.push({g + heuristic_weight * h, static_cast<int>(nodes.size() - 1)});

@@ -71,6 +71,17 @@ class PathPlanner {
   float Clearance(const TruckPose& pose) const;
 
  private:
+  /// Clearance, but it stops at the first value below stop_below and returns that one: a check
+  /// against a margin needs no more.
+  float Clearance(const TruckPose& pose, float stop_below) const;
+  /// Each part's cover by discs (Clearance): the disc round the whole part, the discs along it, each
+  /// disc's slice of the length and its radius. The shape does not change, so they are made once.
+  struct PartDiscs {
+    float whole = 0;
+    int discs = 1;
+    float slice = 0, radius = 0;
+  };
+  PartDiscs discs_[2];
   /// The lines into the bay and the map that leads to them, made at the first plan and kept: the
   /// level's solids do not move.
   void Prepare(const TruckPose& start) const;
