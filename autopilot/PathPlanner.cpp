@@ -16,6 +16,7 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr float kStepLength = 0.9f;      // metres per arc
 constexpr float kCheckEvery = 0.3f;      // metres between collision checks along an arc
+constexpr int kChecksPerArc = 3;         // kStepLength / kCheckEvery
 constexpr float kPositionBin = 0.3f;     // metres
 constexpr int kHeadingBins = 72;         // 5 degrees
 constexpr float kHitchBin = 15 * kPi / 180;
@@ -282,7 +283,7 @@ PlannedPath PathPlanner::Plan(const TruckPose& start, int start_direction, const
     // Parked already (counted only near the bay and along its line, the count is dear).
     const float bay_turn = std::fabs(TruckModel::AngleDiff(node.pose.yaw, bay.yaw));
     if (std::hypot(node.pose.x - bay.x, node.pose.z - bay.z) < bay.half_length + 2.0f &&
-        std::min(bay_turn, kPi - bay_turn) < 0.35f && goal_.Share(model_.Footprints(node.pose)) >= wanted_share) {
+        std::min(bay_turn, kPi - bay_turn) < 0.35f && goal_.Covers(model_.Footprints(node.pose), wanted_share)) {
       goal_node = index;
       break;
     }
@@ -301,25 +302,30 @@ PlannedPath PathPlanner::Plan(const TruckPose& start, int start_direction, const
       const float lock = (direction > 0 ? shape.max_steer_drive : shape.max_steer_reverse) * kSteerUse * kPi / 180;
       for (float s : steers) {
         const float steer = s * lock;
-        TruckPose p = node.pose;
-        bool ok = true;
-        const int checks = static_cast<int>(std::round(kStepLength / kCheckEvery));
-        const float margin = node.travelled < 3.0f ? std::min(o.clearance, start_clearance - 0.05f) : o.clearance;
-        for (int c = 0; c < checks && ok; ++c) {
-          p = model_.Move(p, steer, direction * kCheckEvery);
-          if (Clearance(p, margin) < margin) ok = false;
-          // Past the hitch's limit only on the way back from it (a truck may start folded).
-          const float hitch = std::fabs(model_.HitchAngle(p));
-          if (hitch > (direction > 0 ? max_hitch_drive : max_hitch_reverse) && hitch > std::fabs(model_.HitchAngle(node.pose)))
-            ok = false;
-        }
-        if (!ok) continue;
+        // The arc's cost and where it ends come first: most arcs end where a cheaper way already
+        // arrived, and need no checks.
+        constexpr int checks = kChecksPerArc;
+        TruckPose along[checks + 1];
+        along[0] = node.pose;
+        for (int c = 0; c < checks; ++c) along[c + 1] = model_.Move(along[c], steer, direction * kCheckEvery);
+        const TruckPose& p = along[checks];
         float g = node.g + kStepLength * (direction > 0 ? 1.0f : reverse_cost);
         g += 0.3f * std::fabs(s) * kStepLength + 0.6f * std::fabs(steer - node.steer) / std::max(lock, 1e-3f);
         if (direction != node.direction) g += gear_cost;
         const int64_t k = KeyOf(p, trailer);
         float& kept = best.At(k);
         if (kept <= g) continue;
+        bool ok = true;
+        const float margin = node.travelled < 3.0f ? std::min(o.clearance, start_clearance - 0.05f) : o.clearance;
+        for (int c = 1; c <= checks && ok; ++c) {
+          // Past the hitch's limit only on the way back from it (a truck may start folded).
+          const float hitch = std::fabs(model_.HitchAngle(along[c]));
+          if (hitch > (direction > 0 ? max_hitch_drive : max_hitch_reverse) && hitch > std::fabs(model_.HitchAngle(node.pose)))
+            ok = false;
+          else if (Clearance(along[c], margin) < margin)
+            ok = false;
+        }
+        if (!ok) continue;
         kept = g;
         const float h = to_go(p);
         nodes.push_back({p, g, node.travelled + kStepLength, index, direction, steer, gear_changes});
