@@ -64,21 +64,24 @@ ManoeuvreMap::ManoeuvreMap(const OccupancyGrid& grid, const std::vector<Goal>& g
   }
   // Arcs from one pose fan out and leave gaps beside each other: a cell takes its neighbours' cost
   // plus the step across, over a cell or two, so a pose a little off a line still finds it.
+  // A cell's headings lie side by side: each neighbour's are taken in one run (a cost not reached
+  // stays above any cell's, so it needs no test).
   const float diagonal = kCell * 1.41421356f;
+  std::vector<float> before;
   for (int pass = 0; pass < 2; ++pass) {
-    const std::vector<float> before = cost_;
+    before = cost_;
     for (int j = 0; j < rows_; ++j)
-      for (int i = 0; i < columns_; ++i)
-        for (int h = 0; h < kHeadings; ++h) {
-          float& c = cost_[(static_cast<size_t>(j) * columns_ + i) * kHeadings + h];
-          for (int dj = -1; dj <= 1; ++dj)
-            for (int di = -1; di <= 1; ++di) {
-              const int ni = i + di, nj = j + dj;
-              if ((!di && !dj) || ni < 0 || nj < 0 || ni >= columns_ || nj >= rows_) continue;
-              const float n = before[(static_cast<size_t>(nj) * columns_ + ni) * kHeadings + h];
-              if (n < kUnreached) c = std::min(c, n + (di && dj ? diagonal : kCell));
-            }
-        }
+      for (int i = 0; i < columns_; ++i) {
+        float* c = &cost_[(static_cast<size_t>(j) * columns_ + i) * kHeadings];
+        for (int dj = -1; dj <= 1; ++dj)
+          for (int di = -1; di <= 1; ++di) {
+            const int ni = i + di, nj = j + dj;
+            if ((!di && !dj) || ni < 0 || nj < 0 || ni >= columns_ || nj >= rows_) continue;
+            const float* n = &before[(static_cast<size_t>(nj) * columns_ + ni) * kHeadings];
+            const float step = di && dj ? diagonal : kCell;
+            for (int h = 0; h < kHeadings; ++h) c[h] = std::min(c[h], n[h] + step);
+          }
+      }
   }
 }
 
