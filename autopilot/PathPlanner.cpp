@@ -102,6 +102,91 @@ PathPlanner::PathPlanner(const TruckModel& model, const OccupancyGrid& grid, con
     d.slice = 2 * r.half_length / d.discs;
     d.radius = std::hypot(r.half_width, 0.5f * d.slice);
   }
+  const TruckShape& shape = model_.shape();
+  for (int gear = 0; gear < 2; ++gear) {
+    const int direction = gear == 0 ? 1 : -1;
+    const float lock = (direction > 0 ? shape.max_steer_drive : shape.max_steer_reverse) * kSteerUse * kPi / 180;
+    for (int k = -kSteerLevels; k <= kSteerLevels; ++k) {
+      ArcShape& a = arcs_[gear][k + kSteerLevels];
+      const float steer = static_cast<float>(k) / kSteerLevels * lock;
+      // As Move takes a check's length: its steps of at most 0.25 m.
+      const float distance = direction * kCheckEvery;
+      const int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(distance) / 0.25f)));
+      a.step = distance / static_cast<float>(steps);
+      a.curvature = std::tan(steer) / shape.wheelbase();
+      a.steps = kChecksPerArc * steps;
+      double turn = 0;
+      for (int i = 0; i < a.steps; ++i) {
+        const double mid = turn + 0.5 * a.curvature * a.step;
+        a.ahead += std::cos(mid) * a.step;
+        a.right += std::sin(mid) * a.step;
+        turn += double(a.curvature) * a.step;
+      }
+    }
+  }
+}
+
+namespace {
+// sin and cos to about 1e-5 within 1.1 rad of 0, by their series (multiplications only); an
+// error there moves a trailer by a hundredth of that over an arc.
+inline void NearSinCos(double x, double& s, double& c) {
+  const double x2 = x * x;
+  s = x * (1 + x2 * (-1.0 / 6 + x2 * (1.0 / 120 + x2 * (-1.0 / 5040 + x2 * (1.0 / 362880)))));
+  c = 1 + x2 * (-0.5 + x2 * (1.0 / 24 + x2 * (-1.0 / 720 + x2 * (1.0 / 40320))));
+}
+
+// sin and cos of any angle, to about 1e-6: the near series about the nearest quarter turn.
+inline void SinCos(double x, double& s, double& c) {
+  const double quarter = std::floor(x * (2 / 3.14159265358979323846) + 0.5);
+  double sr, cr;
+  NearSinCos(x - quarter * (3.14159265358979323846 / 2), sr, cr);
+  switch (static_cast<int64_t>(quarter) & 3) {
+    case 0: s = sr, c = cr; break;
+    case 1: s = cr, c = -sr; break;
+    case 2: s = -sr, c = -cr; break;
+    default: s = -cr, c = sr; break;
+  }
+}
+
+// The bin of value (in bins) when it lies further than edge from both of its bin's edges.
+bool ClearBin(double value, double edge, int64_t& bin) {
+  const double low = std::floor(value);
+  if (value - low < edge || low + 1 - value < edge) return false;
+  bin = static_cast<int64_t>(low);
+  return true;
+}
+}  // namespace
+
+bool PathPlanner::KeyAhead(const TruckPose& p, double sin_yaw, double cos_yaw, const ArcShape& arc, int64_t& key) const {
+  // Float steps stray from these sums by some 1e-5 m and rad; the edges kept are tens of times that.
+  constexpr double kEdge = 2e-3;
+  const double two_pi = double(2 * kPi);
+  const double x = p.x + sin_yaw * arc.ahead + cos_yaw * arc.right;
+  const double z = p.z + cos_yaw * arc.ahead - sin_yaw * arc.right;
+  int64_t ix, iz, ih, ik = 0;
+  const double per_bin = 1.0 / double(kPositionBin), per_turn = 1.0 / two_pi;
+  if (!ClearBin(x * per_bin, kEdge, ix) || !ClearBin(z * per_bin, kEdge, iz)) return false;
+  const TruckShape& shape = model_.shape();
+  const double step = arc.step, bend = double(shape.rear_axle - shape.hitch) * arc.curvature;
+  const double per_length = 1.0 / double(shape.trailer_length());
+  double turn = 0, trailer = double(p.trailer_yaw) - double(p.yaw);
+  for (int i = 0; i < arc.steps; ++i) {
+    turn += double(arc.curvature) * step;
+    if (!shape.has_trailer) continue;
+    // The trailer as Move swings it; a hitch folded further than the series reaches is left to Move.
+    const double hitch = turn - trailer;
+    if (std::fabs(hitch) > 1.1) return false;
+    double s, c;
+    NearSinCos(hitch, s, c);
+    trailer += step * (s - bend * c) * per_length;
+  }
+  const double turns = (double(p.yaw) + turn) * per_turn;
+  if (!ClearBin((turns - std::floor(turns)) * kHeadingBins, kEdge, ih)) return false;
+  ih %= kHeadingBins;
+  if (shape.has_trailer && !ClearBin((turn - trailer) * (1.0 / double(kHitchBin)), kEdge, ik)) return false;
+  ik += shape.has_trailer ? 64 : 0;
+  key = ((((ix + 4096) * 8192 + iz + 4096) * kHeadingBins + ih) << 8) | ik;
+  return true;
 }
 
 float PathPlanner::Clearance(const TruckPose& pose) const { return Clearance(pose, -std::numeric_limits<float>::infinity()); }
@@ -237,9 +322,15 @@ PlannedPath PathPlanner::Plan(const TruckPose& start, int start_direction, const
   // Where the map knows no way (a pose squeezed against a wall), the search may still move out.
   auto to_go = [&](const TruckPose& p) { return std::min(map_->At(p), 1e4f); };
   // An approach is reached close to its pose: across the line, along it, and in both headings.
+  std::vector<float> approach_sin, approach_cos;
+  for (const Approach& a : approaches_) {
+    approach_sin.push_back(std::sin(a.from.yaw));
+    approach_cos.push_back(std::cos(a.from.yaw));
+  }
   auto reached = [&](const TruckPose& p) -> const Approach* {
-    for (const Approach& a : approaches_) {
-      const float dx = p.x - a.from.x, dz = p.z - a.from.z, s = std::sin(a.from.yaw), c = std::cos(a.from.yaw);
+    for (size_t n = 0; n < approaches_.size(); ++n) {
+      const Approach& a = approaches_[n];
+      const float dx = p.x - a.from.x, dz = p.z - a.from.z, s = approach_sin[n], c = approach_cos[n];
       if (std::fabs(dx * c - dz * s) > 0.3f || std::fabs(dx * s + dz * c) > 0.8f) continue;
       if (std::fabs(TruckModel::AngleDiff(p.yaw, a.from.yaw)) > 0.07f) continue;
       // Driven in, a trailer straightens behind the tractor on the line; reversed in, it must already
@@ -295,23 +386,28 @@ PlannedPath PathPlanner::Plan(const TruckPose& start, int start_direction, const
       const float h = to_go(node.pose);
       if (h < nearest_to_go) nearest_to_go = h, nearest_node = index;
     }
+    double node_sin, node_cos;
+    SinCos(node.pose.yaw, node_sin, node_cos);
     for (int direction : {1, -1}) {
       if (o.first_direction && direction != o.first_direction && node.travelled < o.first_length) continue;
       const int gear_changes = node.gear_changes + (direction != node.direction ? 1 : 0);
       if (o.max_gear_changes >= 0 && gear_changes > o.max_gear_changes) continue;
       const float lock = (direction > 0 ? shape.max_steer_drive : shape.max_steer_reverse) * kSteerUse * kPi / 180;
-      for (float s : steers) {
+      for (int arc = 0; arc < static_cast<int>(steers.size()); ++arc) {
+        const float s = steers[arc];
         const float steer = s * lock;
-        // The arc's cost and where it ends come first: most arcs end where a cheaper way already
-        // arrived, and need no checks.
+        float g = node.g + kStepLength * (direction > 0 ? 1.0f : reverse_cost);
+        g += 0.3f * std::fabs(s) * kStepLength + 0.6f * std::fabs(steer - node.steer) / std::max(lock, 1e-3f);
+        if (direction != node.direction) g += gear_cost;
+        // Most arcs end where a cheaper way already arrived: the key their end falls in, where it is
+        // certain without the model's steps, drops them first.
+        int64_t ahead;
+        if (KeyAhead(node.pose, node_sin, node_cos, arcs_[direction > 0 ? 0 : 1][arc], ahead) && best.Get(ahead) <= g) continue;
         constexpr int checks = kChecksPerArc;
         TruckPose along[checks + 1];
         along[0] = node.pose;
         for (int c = 0; c < checks; ++c) along[c + 1] = model_.Move(along[c], steer, direction * kCheckEvery);
         const TruckPose& p = along[checks];
-        float g = node.g + kStepLength * (direction > 0 ? 1.0f : reverse_cost);
-        g += 0.3f * std::fabs(s) * kStepLength + 0.6f * std::fabs(steer - node.steer) / std::max(lock, 1e-3f);
-        if (direction != node.direction) g += gear_cost;
         const int64_t k = KeyOf(p, trailer);
         float& kept = best.At(k);
         if (kept <= g) continue;
