@@ -91,7 +91,7 @@ class PathPlanner {
     int steps = 0;
     double ahead = 0, right = 0;
   };
-  ArcShape arcs_[2][7];
+  ArcShape arcs_[2][7];  // drive and reverse, seven steering angles each
   /// The search key of the arc's end from pose, without the model's steps, where the end lies clear
   /// of every bin's edge by far more than the float steps can stray; false where it does not.
   bool KeyAhead(const TruckPose& pose, double sin_yaw, double cos_yaw, const ArcShape& arc, int64_t& key) const;
