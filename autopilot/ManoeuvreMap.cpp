@@ -4,7 +4,6 @@
 #include <cmath>
 #include <functional>
 #include <queue>
-#include <utility>
 
 #include "autopilot/OccupancyGrid.h"
 
@@ -33,22 +32,26 @@ ManoeuvreMap::ManoeuvreMap(const OccupancyGrid& grid, const std::vector<Goal>& g
       if (grid.Distance(p.x + sx * along, p.z + sz * along) < v.half_width) return false;
     return true;
   };
-  std::vector<TruckPose> pose_of(cost_.size());
-  using Item = std::pair<float, int>;
+  // Each entry carries its pose: a key's cost only falls, so the entry popped at a key's cost is the
+  // last one pushed for it, and the map needs no pose a cell beside its costs.
+  struct Item {
+    float cost;
+    int key;
+    TruckPose pose;
+    bool operator>(const Item& o) const { return cost > o.cost || (cost == o.cost && key > o.key); }
+  };
   std::priority_queue<Item, std::vector<Item>, std::greater<>> queue;
   for (const Goal& g : goals) {
     const int k = Key(g.pose.x, g.pose.z, g.pose.yaw);
     if (k < 0 || g.cost >= cost_[k]) continue;
     cost_[k] = g.cost;
-    pose_of[k] = g.pose;
-    queue.push({g.cost, k});
+    queue.push({g.cost, k, g.pose});
   }
   const float curvatures[] = {-1.0f / v.turn_radius, -0.5f / v.turn_radius, 0.0f, 0.5f / v.turn_radius, 1.0f / v.turn_radius};
   while (!queue.empty()) {
-    const auto [c, k] = queue.top();
+    const auto [c, k, at] = queue.top();
     queue.pop();
     if (c > cost_[k]) continue;
-    const TruckPose at = pose_of[k];
     // Backwards: the poses from which one arc in either gear arrives here.
     for (int direction : {1, -1})
       for (float curvature : curvatures) {
@@ -58,27 +61,29 @@ ManoeuvreMap::ManoeuvreMap(const OccupancyGrid& grid, const std::vector<Goal>& g
         const float nc = c + kStep * (direction > 0 ? 1.0f : v.reverse_cost) + (curvature != 0 ? 0.1f : 0.0f);
         if (nc >= cost_[n] || !clear(before)) continue;
         cost_[n] = nc;
-        pose_of[n] = before;
-        queue.push({nc, n});
+        queue.push({nc, n, before});
       }
   }
   // Arcs from one pose fan out and leave gaps beside each other: a cell takes its neighbours' cost
   // plus the step across, over a cell or two, so a pose a little off a line still finds it.
+  // A cell's headings lie side by side: each neighbour's are taken in one run (a cost not reached
+  // stays above any cell's, so it needs no test).
   const float diagonal = kCell * 1.41421356f;
+  std::vector<float> before;
   for (int pass = 0; pass < 2; ++pass) {
-    const std::vector<float> before = cost_;
+    before = cost_;
     for (int j = 0; j < rows_; ++j)
-      for (int i = 0; i < columns_; ++i)
-        for (int h = 0; h < kHeadings; ++h) {
-          float& c = cost_[(static_cast<size_t>(j) * columns_ + i) * kHeadings + h];
-          for (int dj = -1; dj <= 1; ++dj)
-            for (int di = -1; di <= 1; ++di) {
-              const int ni = i + di, nj = j + dj;
-              if ((!di && !dj) || ni < 0 || nj < 0 || ni >= columns_ || nj >= rows_) continue;
-              const float n = before[(static_cast<size_t>(nj) * columns_ + ni) * kHeadings + h];
-              if (n < kUnreached) c = std::min(c, n + (di && dj ? diagonal : kCell));
-            }
-        }
+      for (int i = 0; i < columns_; ++i) {
+        float* c = &cost_[(static_cast<size_t>(j) * columns_ + i) * kHeadings];
+        for (int dj = -1; dj <= 1; ++dj)
+          for (int di = -1; di <= 1; ++di) {
+            const int ni = i + di, nj = j + dj;
+            if ((!di && !dj) || ni < 0 || nj < 0 || ni >= columns_ || nj >= rows_) continue;
+            const float* n = &before[(static_cast<size_t>(nj) * columns_ + ni) * kHeadings];
+            const float step = di && dj ? diagonal : kCell;
+            for (int h = 0; h < kHeadings; ++h) c[h] = std::min(c[h], n[h] + step);
+          }
+      }
   }
 }
 

@@ -57,18 +57,6 @@ OccupancyGrid::OccupancyGrid(float min_x, float min_z, float max_x, float max_z)
       marked_(static_cast<size_t>(columns_) * rows_, 0),
       distance_(static_cast<size_t>(columns_) * rows_, 0.0f) {}
 
-int OccupancyGrid::Index(float x, float z) const {
-  const int i = static_cast<int>(std::floor((x - min_x_) / kCell));
-  const int j = static_cast<int>(std::floor((z - min_z_) / kCell));
-  if (i < 0 || j < 0 || i >= columns_ || j >= rows_) return -1;
-  return j * columns_ + i;
-}
-
-float OccupancyGrid::Distance(float x, float z) const {
-  const int k = Index(x, z);
-  return k < 0 ? 0.0f : distance_[k];
-}
-
 bool OccupancyGrid::Marked(float x, float z) const {
   const int k = Index(x, z);
   return k < 0 || marked_[k];
@@ -107,13 +95,20 @@ void OccupancyGrid::ComputeDistances() {
     DistanceTransform1D(f, d, v, zs);
     for (int i = 0; i < columns_; ++i) squared[static_cast<size_t>(j) * columns_ + i] = f[i];
   }
-  for (int i = 0; i < columns_; ++i) {
-    f.assign(rows_, 0);
-    d.assign(rows_, 0);
-    for (int j = 0; j < rows_; ++j) f[j] = squared[static_cast<size_t>(j) * columns_ + i];
-    DistanceTransform1D(f, d, v, zs);
+  // Columns are taken a few at a time, so each row's memory is read and written in one go.
+  constexpr int kBlock = 16;
+  std::vector<std::vector<double>> block(kBlock, std::vector<double>(rows_));
+  for (int i0 = 0; i0 < columns_; i0 += kBlock) {
+    const int width = std::min(kBlock, columns_ - i0);
     for (int j = 0; j < rows_; ++j)
-      distance_[static_cast<size_t>(j) * columns_ + i] = static_cast<float>(std::sqrt(f[j]) * kCell);
+      for (int b = 0; b < width; ++b) block[b][j] = squared[static_cast<size_t>(j) * columns_ + i0 + b];
+    for (int b = 0; b < width; ++b) {
+      d.assign(rows_, 0);
+      DistanceTransform1D(block[b], d, v, zs);
+    }
+    for (int j = 0; j < rows_; ++j)
+      for (int b = 0; b < width; ++b)
+        distance_[static_cast<size_t>(j) * columns_ + i0 + b] = static_cast<float>(std::sqrt(block[b][j]) * kCell);
   }
 }
 

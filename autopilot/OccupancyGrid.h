@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -28,8 +29,12 @@ class OccupancyGrid {
   /// Recomputes every cell's distance to the nearest marked cell; call after marking.
   void ComputeDistances();
 
-  /// Metres from the point to the nearest marked cell's centre; 0 outside the grid.
-  float Distance(float x, float z) const;
+  /// Metres from the point to the nearest marked cell's centre; 0 outside the grid. Inline: the
+  /// planner asks it tens of millions of times a plan.
+  float Distance(float x, float z) const {
+    const int k = Index(x, z);
+    return k < 0 ? 0.0f : distance_[k];
+  }
   bool Marked(float x, float z) const;
 
   float min_x() const { return min_x_; }
@@ -38,7 +43,12 @@ class OccupancyGrid {
   int rows() const { return rows_; }
 
  private:
-  int Index(float x, float z) const;  // -1 outside
+  int Index(float x, float z) const {  // -1 outside
+    const int i = static_cast<int>(std::floor((x - min_x_) / kCell));
+    const int j = static_cast<int>(std::floor((z - min_z_) / kCell));
+    if (i < 0 || j < 0 || i >= columns_ || j >= rows_) return -1;
+    return j * columns_ + i;
+  }
   float min_x_, min_z_;
   int columns_, rows_;
   std::vector<uint8_t> marked_;

@@ -4,9 +4,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <queue>
-#include <unordered_map>
 
 #include "autopilot/ManoeuvreMap.h"
 #include "autopilot/OccupancyGrid.h"
@@ -16,6 +16,7 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr float kStepLength = 0.9f;      // metres per arc
 constexpr float kCheckEvery = 0.3f;      // metres between collision checks along an arc
+constexpr int kChecksPerArc = 3;         // kStepLength / kCheckEvery
 constexpr float kPositionBin = 0.3f;     // metres
 constexpr int kHeadingBins = 72;         // 5 degrees
 constexpr float kHitchBin = 15 * kPi / 180;
@@ -43,30 +44,173 @@ int64_t KeyOf(const TruckPose& p, bool trailer) {
   if (trailer) ik = static_cast<int64_t>(std::floor(TruckModel::AngleDiff(p.yaw, p.trailer_yaw) / kHitchBin)) + 64;
   return (((ix * 8192 + iz) * kHeadingBins + ih) << 8) | ik;
 }
+
+
+// The search's best cost a key: open addressing, as the search asks it some twenty times a node.
+class CostTable {
+ public:
+  CostTable() : keys_(size_t{1} << 16, kEmpty), costs_(keys_.size()) {}
+  /// The cost kept for the key, +inf when none is.
+  float Get(int64_t key) const {
+    for (size_t i = Home(key);; i = (i + 1) & (keys_.size() - 1)) {
+      if (keys_[i] == key) return costs_[i];
+      if (keys_[i] == kEmpty) return std::numeric_limits<float>::infinity();
+    }
+  }
+  /// The key's cost, made +inf when it has none.
+  float& At(int64_t key) {
+    if (2 * (used_ + 1) > keys_.size()) Grow();
+    size_t i = Home(key);
+    for (; keys_[i] != key; i = (i + 1) & (keys_.size() - 1))
+      if (keys_[i] == kEmpty) {
+        keys_[i] = key;
+        costs_[i] = std::numeric_limits<float>::infinity();
+        ++used_;
+        break;
+      }
+    return costs_[i];
+  }
+
+ private:
+  static constexpr int64_t kEmpty = std::numeric_limits<int64_t>::min();
+  size_t Home(int64_t key) const {
+    return static_cast<size_t>((static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> 20) & (keys_.size() - 1);
+  }
+  void Grow() {
+    std::vector<int64_t> keys(keys_.size() * 2, kEmpty);
+    std::vector<float> costs(keys.size());
+    keys.swap(keys_);
+    costs.swap(costs_);
+    used_ = 0;
+    for (size_t i = 0; i < keys.size(); ++i)
+      if (keys[i] != kEmpty) At(keys[i]) = costs[i];
+  }
+  std::vector<int64_t> keys_;
+  std::vector<float> costs_;
+  size_t used_ = 0;
+};
 }  // namespace
 
 PathPlanner::PathPlanner(const TruckModel& model, const OccupancyGrid& grid, const ParkingGoal& goal)
-    : model_(model), grid_(grid), goal_(goal) {}
+    : model_(model), grid_(grid), goal_(goal) {
+  const FootprintSet set = model_.FootprintsOf(TruckPose{});
+  for (int n = 0; n < set.count; ++n) {
+    const GroundRect& r = set.parts[n].rect;
+    PartDiscs& d = discs_[n];
+    d.whole = std::hypot(r.half_width, r.half_length);
+    d.discs = std::max(1, static_cast<int>(std::ceil(2 * r.half_length / 0.5f)));
+    d.slice = 2 * r.half_length / d.discs;
+    d.radius = std::hypot(r.half_width, 0.5f * d.slice);
+  }
+  const TruckShape& shape = model_.shape();
+  for (int gear = 0; gear < 2; ++gear) {
+    const int direction = gear == 0 ? 1 : -1;
+    const float lock = (direction > 0 ? shape.max_steer_drive : shape.max_steer_reverse) * kSteerUse * kPi / 180;
+    for (int k = -kSteerLevels; k <= kSteerLevels; ++k) {
+      ArcShape& a = arcs_[gear][k + kSteerLevels];
+      const float steer = static_cast<float>(k) / kSteerLevels * lock;
+      // As Move takes a check's length: its steps of at most 0.25 m.
+      const float distance = direction * kCheckEvery;
+      const int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(distance) / 0.25f)));
+      a.step = distance / static_cast<float>(steps);
+      a.curvature = std::tan(steer) / shape.wheelbase();
+      a.steps = kChecksPerArc * steps;
+      double turn = 0;
+      for (int i = 0; i < a.steps; ++i) {
+        const double mid = turn + 0.5 * a.curvature * a.step;
+        a.ahead += std::cos(mid) * a.step;
+        a.right += std::sin(mid) * a.step;
+        turn += double(a.curvature) * a.step;
+      }
+    }
+  }
+}
 
-float PathPlanner::Clearance(const TruckPose& pose) const {
+namespace {
+// sin and cos to about 1e-5 within 1.1 rad of 0, by their series (multiplications only); an
+// error there moves a trailer by a hundredth of that over an arc.
+inline void NearSinCos(double x, double& s, double& c) {
+  const double x2 = x * x;
+  s = x * (1 + x2 * (-1.0 / 6 + x2 * (1.0 / 120 + x2 * (-1.0 / 5040 + x2 * (1.0 / 362880)))));
+  c = 1 + x2 * (-0.5 + x2 * (1.0 / 24 + x2 * (-1.0 / 720 + x2 * (1.0 / 40320))));
+}
+
+// sin and cos of any angle, to about 1e-6: the near series about the nearest quarter turn.
+inline void SinCos(double x, double& s, double& c) {
+  const double quarter = std::floor(x * (2 / 3.14159265358979323846) + 0.5);
+  double sr, cr;
+  NearSinCos(x - quarter * (3.14159265358979323846 / 2), sr, cr);
+  switch (static_cast<int64_t>(quarter) & 3) {
+    case 0: s = sr, c = cr; break;
+    case 1: s = cr, c = -sr; break;
+    case 2: s = -sr, c = -cr; break;
+    default: s = -cr, c = sr; break;
+  }
+}
+
+// The bin of value (in bins) when it lies further than edge from both of its bin's edges.
+bool ClearBin(double value, double edge, int64_t& bin) {
+  const double low = std::floor(value);
+  if (value - low < edge || low + 1 - value < edge) return false;
+  bin = static_cast<int64_t>(low);
+  return true;
+}
+}  // namespace
+
+bool PathPlanner::KeyAhead(const TruckPose& p, double sin_yaw, double cos_yaw, const ArcShape& arc, int64_t& key) const {
+  // Float steps stray from these sums by some 1e-5 m and rad; the edges kept are tens of times that.
+  constexpr double kEdge = 2e-3;
+  const double two_pi = double(2 * kPi);
+  const double x = p.x + sin_yaw * arc.ahead + cos_yaw * arc.right;
+  const double z = p.z + cos_yaw * arc.ahead - sin_yaw * arc.right;
+  int64_t ix, iz, ih, ik = 0;
+  const double per_bin = 1.0 / double(kPositionBin), per_turn = 1.0 / two_pi;
+  if (!ClearBin(x * per_bin, kEdge, ix) || !ClearBin(z * per_bin, kEdge, iz)) return false;
+  const TruckShape& shape = model_.shape();
+  const double step = arc.step, bend = double(shape.rear_axle - shape.hitch) * arc.curvature;
+  const double per_length = 1.0 / double(shape.trailer_length());
+  double turn = 0, trailer = double(p.trailer_yaw) - double(p.yaw);
+  for (int i = 0; i < arc.steps; ++i) {
+    turn += double(arc.curvature) * step;
+    if (!shape.has_trailer) continue;
+    // The trailer as Move swings it; a hitch folded further than the series reaches is left to Move.
+    const double hitch = turn - trailer;
+    if (std::fabs(hitch) > 1.1) return false;
+    double s, c;
+    NearSinCos(hitch, s, c);
+    trailer += step * (s - bend * c) * per_length;
+  }
+  const double turns = (double(p.yaw) + turn) * per_turn;
+  if (!ClearBin((turns - std::floor(turns)) * kHeadingBins, kEdge, ih)) return false;
+  ih %= kHeadingBins;
+  if (shape.has_trailer && !ClearBin((turn - trailer) * (1.0 / double(kHitchBin)), kEdge, ik)) return false;
+  ik += shape.has_trailer ? 64 : 0;
+  key = ((((ix + 4096) * 8192 + iz + 4096) * kHeadingBins + ih) << 8) | ik;
+  return true;
+}
+
+float PathPlanner::Clearance(const TruckPose& pose) const { return Clearance(pose, -std::numeric_limits<float>::infinity()); }
+
+float PathPlanner::Clearance(const TruckPose& pose, float stop_below) const {
   float worst = 1e9f;
   const float cell_error = 0.5f * OccupancyGrid::kCell;  // the distance is to a cell's centre
-  for (const GroundRect& r : model_.Footprints(pose)) {
+  const FootprintSet set = model_.FootprintsOf(pose);
+  for (int n = 0; n < set.count; ++n) {
+    const GroundRect& r = set.parts[n].rect;
+    const PartDiscs& d = discs_[n];
     // In the open one disc round the whole part answers; near solids, discs along its axis cover it
     // exactly, each its slice of the length and the width.
-    const float whole = std::hypot(r.half_width, r.half_length);
-    const float around = grid_.Distance(r.x, r.z) - cell_error - whole;
+    const float around = grid_.Distance(r.x, r.z) - cell_error - d.whole;
     if (around > 0.5f) {
       worst = std::min(worst, around);
+      if (worst < stop_below) return worst;
       continue;
     }
-    const int discs = std::max(1, static_cast<int>(std::ceil(2 * r.half_length / 0.5f)));
-    const float slice = 2 * r.half_length / discs;
-    const float radius = std::hypot(r.half_width, 0.5f * slice);
-    const float sx = std::sin(r.yaw), sz = std::cos(r.yaw);
-    for (int k = 0; k < discs; ++k) {
-      const float along = -r.half_length + slice * (k + 0.5f);
-      worst = std::min(worst, grid_.Distance(r.x + sx * along, r.z + sz * along) - cell_error - radius);
+    const float sx = set.parts[n].sin_yaw, sz = set.parts[n].cos_yaw;
+    for (int k = 0; k < d.discs; ++k) {
+      const float along = -r.half_length + d.slice * (k + 0.5f);
+      worst = std::min(worst, grid_.Distance(r.x + sx * along, r.z + sz * along) - cell_error - d.radius);
+      if (worst < stop_below) return worst;
     }
   }
   return worst;
@@ -178,9 +322,15 @@ PlannedPath PathPlanner::Plan(const TruckPose& start, int start_direction, const
   // Where the map knows no way (a pose squeezed against a wall), the search may still move out.
   auto to_go = [&](const TruckPose& p) { return std::min(map_->At(p), 1e4f); };
   // An approach is reached close to its pose: across the line, along it, and in both headings.
+  std::vector<float> approach_sin, approach_cos;
+  for (const Approach& a : approaches_) {
+    approach_sin.push_back(std::sin(a.from.yaw));
+    approach_cos.push_back(std::cos(a.from.yaw));
+  }
   auto reached = [&](const TruckPose& p) -> const Approach* {
-    for (const Approach& a : approaches_) {
-      const float dx = p.x - a.from.x, dz = p.z - a.from.z, s = std::sin(a.from.yaw), c = std::cos(a.from.yaw);
+    for (size_t n = 0; n < approaches_.size(); ++n) {
+      const Approach& a = approaches_[n];
+      const float dx = p.x - a.from.x, dz = p.z - a.from.z, s = approach_sin[n], c = approach_cos[n];
       if (std::fabs(dx * c - dz * s) > 0.3f || std::fabs(dx * s + dz * c) > 0.8f) continue;
       if (std::fabs(TruckModel::AngleDiff(p.yaw, a.from.yaw)) > 0.07f) continue;
       // Driven in, a trailer straightens behind the tractor on the line; reversed in, it must already
@@ -198,7 +348,7 @@ PlannedPath PathPlanner::Plan(const TruckPose& start, int start_direction, const
 
   std::vector<Node> nodes;
   nodes.reserve(1 << 16);
-  std::unordered_map<int64_t, float> best;
+  CostTable best;
   using Item = std::pair<float, int>;
   std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
   // Backing away from what was hit is no change of plan: the gears are counted from there.
@@ -219,12 +369,12 @@ PlannedPath PathPlanner::Plan(const TruckPose& start, int start_direction, const
     open.pop();
     const Node node = nodes[index];
     const int64_t key = KeyOf(node.pose, trailer);
-    if (auto it = best.find(key); it != best.end() && it->second < node.g - 1e-4f) continue;
+    if (best.Get(key) < node.g - 1e-4f) continue;
     ++result.expanded;
     // Parked already (counted only near the bay and along its line, the count is dear).
     const float bay_turn = std::fabs(TruckModel::AngleDiff(node.pose.yaw, bay.yaw));
     if (std::hypot(node.pose.x - bay.x, node.pose.z - bay.z) < bay.half_length + 2.0f &&
-        std::min(bay_turn, kPi - bay_turn) < 0.35f && goal_.Share(model_.Footprints(node.pose)) >= wanted_share) {
+        std::min(bay_turn, kPi - bay_turn) < 0.35f && goal_.Covers(model_.Footprints(node.pose), wanted_share)) {
       goal_node = index;
       break;
     }
@@ -236,33 +386,43 @@ PlannedPath PathPlanner::Plan(const TruckPose& start, int start_direction, const
       const float h = to_go(node.pose);
       if (h < nearest_to_go) nearest_to_go = h, nearest_node = index;
     }
+    double node_sin, node_cos;
+    SinCos(node.pose.yaw, node_sin, node_cos);
     for (int direction : {1, -1}) {
       if (o.first_direction && direction != o.first_direction && node.travelled < o.first_length) continue;
       const int gear_changes = node.gear_changes + (direction != node.direction ? 1 : 0);
       if (o.max_gear_changes >= 0 && gear_changes > o.max_gear_changes) continue;
       const float lock = (direction > 0 ? shape.max_steer_drive : shape.max_steer_reverse) * kSteerUse * kPi / 180;
-      for (float s : steers) {
+      for (int arc = 0; arc < static_cast<int>(steers.size()); ++arc) {
+        const float s = steers[arc];
         const float steer = s * lock;
-        TruckPose p = node.pose;
-        bool ok = true;
-        const int checks = static_cast<int>(std::round(kStepLength / kCheckEvery));
-        const float margin = node.travelled < 3.0f ? std::min(o.clearance, start_clearance - 0.05f) : o.clearance;
-        for (int c = 0; c < checks && ok; ++c) {
-          p = model_.Move(p, steer, direction * kCheckEvery);
-          if (Clearance(p) < margin) ok = false;
-          // Past the hitch's limit only on the way back from it (a truck may start folded).
-          const float hitch = std::fabs(model_.HitchAngle(p));
-          if (hitch > (direction > 0 ? max_hitch_drive : max_hitch_reverse) && hitch > std::fabs(model_.HitchAngle(node.pose)))
-            ok = false;
-        }
-        if (!ok) continue;
         float g = node.g + kStepLength * (direction > 0 ? 1.0f : reverse_cost);
         g += 0.3f * std::fabs(s) * kStepLength + 0.6f * std::fabs(steer - node.steer) / std::max(lock, 1e-3f);
         if (direction != node.direction) g += gear_cost;
+        // Most arcs end where a cheaper way already arrived: the key their end falls in, where it is
+        // certain without the model's steps, drops them first.
+        int64_t ahead;
+        if (KeyAhead(node.pose, node_sin, node_cos, arcs_[direction > 0 ? 0 : 1][arc], ahead) && best.Get(ahead) <= g) continue;
+        constexpr int checks = kChecksPerArc;
+        TruckPose along[checks + 1];
+        along[0] = node.pose;
+        for (int c = 0; c < checks; ++c) along[c + 1] = model_.Move(along[c], steer, direction * kCheckEvery);
+        const TruckPose& p = along[checks];
         const int64_t k = KeyOf(p, trailer);
-        auto it = best.find(k);
-        if (it != best.end() && it->second <= g) continue;
-        best[k] = g;
+        float& kept = best.At(k);
+        if (kept <= g) continue;
+        bool ok = true;
+        const float margin = node.travelled < 3.0f ? std::min(o.clearance, start_clearance - 0.05f) : o.clearance;
+        for (int c = 1; c <= checks && ok; ++c) {
+          // Past the hitch's limit only on the way back from it (a truck may start folded).
+          const float hitch = std::fabs(model_.HitchAngle(along[c]));
+          if (hitch > (direction > 0 ? max_hitch_drive : max_hitch_reverse) && hitch > std::fabs(model_.HitchAngle(node.pose)))
+            ok = false;
+          else if (Clearance(along[c], margin) < margin)
+            ok = false;
+        }
+        if (!ok) continue;
+        kept = g;
         const float h = to_go(p);
         nodes.push_back({p, g, node.travelled + kStepLength, index, direction, steer, gear_changes});
         open.push({g + heuristic_weight * h, static_cast<int>(nodes.size() - 1)});

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -71,6 +72,29 @@ class PathPlanner {
   float Clearance(const TruckPose& pose) const;
 
  private:
+  /// Clearance, but it stops at the first value below stop_below and returns that one: a check
+  /// against a margin needs no more.
+  float Clearance(const TruckPose& pose, float stop_below) const;
+  /// Each part's cover by discs (Clearance): the disc round the whole part, the discs along it, each
+  /// disc's slice of the length and its radius. The shape does not change, so they are made once.
+  struct PartDiscs {
+    float whole = 0;
+    int discs = 1;
+    float slice = 0, radius = 0;
+  };
+  PartDiscs discs_[2];
+  /// One search arc in the truck's own frame, summed in double from the model's own step: its
+  /// curvature and step (as TruckModel::Move takes them), and the rear axle's way ahead and to the
+  /// right of the start heading. An arc is the same from every pose, turned by its heading.
+  struct ArcShape {
+    float curvature = 0, step = 0;
+    int steps = 0;
+    double ahead = 0, right = 0;
+  };
+  ArcShape arcs_[2][7];  // drive and reverse, seven steering angles each
+  /// The search key of the arc's end from pose, without the model's steps, where the end lies clear
+  /// of every bin's edge by far more than the float steps can stray; false where it does not.
+  bool KeyAhead(const TruckPose& pose, double sin_yaw, double cos_yaw, const ArcShape& arc, int64_t& key) const;
   /// The lines into the bay and the map that leads to them, made at the first plan and kept: the
   /// level's solids do not move.
   void Prepare(const TruckPose& start) const;

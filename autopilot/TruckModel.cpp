@@ -42,20 +42,29 @@ TruckPose TruckModel::Move(TruckPose p, float steer, float distance) const {
   return p;
 }
 
-std::vector<GroundRect> TruckModel::Footprints(const TruckPose& p) const {
-  std::vector<GroundRect> rects;
-  auto add = [&](float origin_x, float origin_z, float yaw, const PartFootprint& f) {
+FootprintSet TruckModel::FootprintsOf(const TruckPose& p) const {
+  FootprintSet set;
+  auto add = [&](float origin_x, float origin_z, float yaw, float sin_yaw, float cos_yaw, const PartFootprint& f) {
     const float mid = 0.5f * (f.front + f.back);
-    rects.push_back({origin_x + std::sin(yaw) * mid, origin_z + std::cos(yaw) * mid, yaw, f.half_width,
-                     0.5f * (f.front - f.back)});
+    set.parts[set.count++] = {{origin_x + sin_yaw * mid, origin_z + cos_yaw * mid, yaw, f.half_width, 0.5f * (f.front - f.back)},
+                              sin_yaw, cos_yaw};
   };
-  const float ox = p.x - std::sin(p.yaw) * shape_.rear_axle, oz = p.z - std::cos(p.yaw) * shape_.rear_axle;
-  add(ox, oz, p.yaw, shape_.tractor);
+  const float s = std::sin(p.yaw), c = std::cos(p.yaw);
+  const float ox = p.x - s * shape_.rear_axle, oz = p.z - c * shape_.rear_axle;
+  add(ox, oz, p.yaw, s, c, shape_.tractor);
   if (shape_.has_trailer) {
-    const float pin_x = ox + std::sin(p.yaw) * shape_.hitch, pin_z = oz + std::cos(p.yaw) * shape_.hitch;
-    const float tx = pin_x - std::sin(p.trailer_yaw) * shape_.king_pin, tz = pin_z - std::cos(p.trailer_yaw) * shape_.king_pin;
-    add(tx, tz, p.trailer_yaw, shape_.trailer);
+    const float ts = std::sin(p.trailer_yaw), tc = std::cos(p.trailer_yaw);
+    const float pin_x = ox + s * shape_.hitch, pin_z = oz + c * shape_.hitch;
+    const float tx = pin_x - ts * shape_.king_pin, tz = pin_z - tc * shape_.king_pin;
+    add(tx, tz, p.trailer_yaw, ts, tc, shape_.trailer);
   }
+  return set;
+}
+
+std::vector<GroundRect> TruckModel::Footprints(const TruckPose& p) const {
+  const FootprintSet set = FootprintsOf(p);
+  std::vector<GroundRect> rects;
+  for (int k = 0; k < set.count; ++k) rects.push_back(set.parts[k].rect);
   return rects;
 }
 

@@ -18,6 +18,16 @@ struct GroundRect {
   float x = 0, z = 0, yaw = 0, half_width = 0, half_length = 0;
 };
 
+/// A truck's footprints without an allocation, each with its heading's sine and cosine.
+struct Footprint {
+  GroundRect rect;
+  float sin_yaw = 0, cos_yaw = 1;
+};
+struct FootprintSet {
+  Footprint parts[2];
+  int count = 0;
+};
+
 /// The kinematic truck: a bicycle model for the tractor, the trailer dragged by its king pin.
 class TruckModel {
  public:
@@ -29,6 +39,8 @@ class TruckModel {
   TruckPose Move(TruckPose pose, float steer, float distance) const;
   /// The footprints of the tractor and, with a trailer, the trailer, as the finish test samples them.
   std::vector<GroundRect> Footprints(const TruckPose& pose) const;
+  /// The same footprints, for the planner's inner loop.
+  FootprintSet FootprintsOf(const TruckPose& pose) const;
   /// Tractor heading minus trailer heading, radians in (-pi, pi]; 0 without a trailer.
   float HitchAngle(const TruckPose& pose) const;
   /// The middle of the trailer's axles (the tractor's rear axle without a trailer), x and z.

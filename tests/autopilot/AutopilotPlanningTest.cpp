@@ -138,6 +138,14 @@ TEST(AutopilotGoal, TheShareCountsTheSamplePointsOverTheArea) {
   };
   for (const Case& c : cases) EXPECT_NEAR(goal.Share({c.part}), c.share, 1e-3f) << c.part.x << " " << c.part.yaw;
   EXPECT_NEAR(goal.Share({cases[0].part, cases[4].part}), 0.5f, 1e-3f) << "every part counts";
+  // The planner's test stops counting once the count decides it: it must answer as the share does,
+  // at and either side of each share's own value.
+  for (const Case& c : cases)
+    for (const std::vector<GroundRect>& parts : {std::vector<GroundRect>{c.part}, std::vector<GroundRect>{c.part, cases[2].part}}) {
+      const float share = goal.Share(parts);
+      for (float wanted : {0.0f, std::nextafter(share, -1.0f), share, std::nextafter(share, 2.0f), 0.5f, 0.97f, 1.0f})
+        EXPECT_EQ(goal.Covers(parts, wanted), share >= wanted) << c.part.x << " " << parts.size() << " " << wanted;
+    }
 }
 
 // A walled yard 30 × 30 m with a wall across its middle; the bay lies beyond the wall's far end.
