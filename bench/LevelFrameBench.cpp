@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "DockrunSDK/DockrunSaveSystem.h"
 #include "app/GalleryGame.h"
 #include "bench/RatioReporter.h"
 #include "engine/core/Log.h"
@@ -195,6 +196,26 @@ DeclareRatio driven_frame_ratio("driven busiest level frame (finish measurement 
                                 "BM_DrivenBusiestLevelFrame", "BM_DrivenBusiestLevelPhysicsStep");
 DeclareRatio bay_frame_ratio("busiest level frame driven into the bay (every ray under a finish collider) / its physics step",
                              "BM_DrivenIntoTheBayFrame", "BM_DrivenIntoTheBayPhysicsStep");
+
+// The frame in which the next level starts saves the record, reads it back and saves it again
+// (DockrunStageSystem::LoadNextLevel), each time with the level moved on.
+void BM_BusiestLevelFrameSavingAsALevelStartDoes(benchmark::State& state) {
+  const int level = BusiestLevel();
+  LevelRun run(level);
+  DockrunSaveSystem& save = *DockrunSaveSystem::instance;
+  for (auto _ : state) {
+    run.Wake();
+    save.count_level += 1;
+    save.SaveData();
+    save.level_id = save.ReadData().level_id % 20 + 1;
+    save.SaveData();
+    run.game.Step(1);
+  }
+  Describe(state, run, level);
+}
+BENCHMARK(BM_BusiestLevelFrameSavingAsALevelStartDoes);
+DeclareRatio saving_frame_ratio("busiest level frame saving as a level start does / its plain frame",
+                                "BM_BusiestLevelFrameSavingAsALevelStartDoes", "BM_BusiestLevelFrame");
 
 DeclareRatio level_frame_ratio("busiest level's game frame / its physics step", "BM_BusiestLevelFrame",
                                "BM_BusiestLevelPhysicsStep");
