@@ -269,6 +269,7 @@ struct Renderer::Impl {
   int shadow_size = 2048;
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::map<std::string, GLuint> textures;
+  std::map<std::string, const TextureAsset*> images;  // null: not there, already reported
   std::map<std::string, const ModelAsset*> models;  // null: failed to load, already reported
   std::unordered_map<const Transform*, std::pair<Pose, Pose>> poses;  // (previous step, last step)
   std::vector<Material> frame_materials;
@@ -330,20 +331,28 @@ struct Renderer::Impl {
                           reinterpret_cast<void*>((first_float + 20) * sizeof(float)));
   }
 
-  // A texture by asset key through the renderer's store; a refused, missing or broken one is logged
-  // once and drawn untextured.
-  GLuint Texture(const std::string& key) {
-    if (key.empty()) return white_tex;
-    auto it = textures.find(key);
-    if (it != textures.end()) return it->second;
-    GLuint tex = white_tex;
+  // The decoded image of a texture key through the renderer's store, or null for "" and for a
+  // refused, missing or broken one, which is logged once and drawn untextured.
+  const TextureAsset* Image(const std::string& key) {
+    if (key.empty()) return nullptr;
+    auto it = images.find(key);
+    if (it != images.end()) return it->second;
+    const TextureAsset* image = nullptr;
     try {
-      tex = Upload(*store->Load<TextureAsset>(key));
+      image = store->Load<TextureAsset>(key);
     } catch (const std::exception& e) {
       Log::Error(std::string(e.what()) + ": drawn untextured");
     }
-    textures[key] = tex;
-    return tex;
+    images[key] = image;
+    return image;
+  }
+
+  // A texture by asset key (white for an image that is not there, see Image).
+  GLuint Texture(const std::string& key) {
+    auto it = textures.find(key);
+    if (it != textures.end()) return it->second;
+    const TextureAsset* image = Image(key);
+    return textures[key] = image ? Upload(*image) : white_tex;
   }
 
   // A model by asset key; a missing or malformed one is logged once, naming the key, and draws nothing.
@@ -487,7 +496,7 @@ Renderer::Renderer(AssetStore& store) : impl_(std::make_unique<Impl>()) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   m.MakeShadowMap();
-  m.ui = std::make_unique<UiRenderer>([&m](const std::string& key) { return m.Texture(key); });
+  m.ui = std::make_unique<UiRenderer>([&m](const std::string& key) { return m.Image(key); });
 }
 
 Renderer::~Renderer() {
