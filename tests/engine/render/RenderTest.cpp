@@ -127,9 +127,11 @@ TEST_F(RenderTest, ALevelOfThreeHundredPartsNeedsFewDrawCalls) {
   BuildRenderTestScene(engine_.world(), test::GameDataDir(), 300);
   Draw();
   EXPECT_GE(renderer_->stats().instances, 300);
-  EXPECT_LT(renderer_->stats().draw_calls, 200);
-  // Five meshes in six colours: colour travels with each instance, so one batch a mesh.
+  // Five meshes in six colours: colour travels with each instance, so one batch a mesh; and the
+  // batches, all of one blending and untextured, are one draw, their shadows another.
   EXPECT_EQ(renderer_->stats().batches, 5);
+  EXPECT_EQ(renderer_->stats().shadow_draw_calls, 1);
+  EXPECT_EQ(renderer_->stats().draw_calls, 2);
 }
 
 // The UI's sprites, plain quads and text share atlas pages: a screen of them is one draw, drawn in
