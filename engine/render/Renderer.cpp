@@ -276,20 +276,26 @@ struct Renderer::Impl {
 
   GLint Uniform(GLuint p, const char* name) { return glGetUniformLocation(p, name); }
 
-  // The decoded image of a texture key through the renderer's store, or null for "" and for a
-  // refused, missing or broken one, which is logged once and drawn untextured.
-  const TextureAsset* Image(const std::string& key) {
-    if (key.empty()) return nullptr;
-    auto it = images.find(key);
-    if (it != images.end()) return it->second;
-    const TextureAsset* image = nullptr;
+  // An asset by key through the renderer's store, or null for a refused, missing or broken one,
+  // which is logged once naming it, with what is drawn instead.
+  template <class T>
+  const T* LoadOnce(std::map<std::string, const T*>& loaded, const std::string& key, const char* instead) {
+    auto it = loaded.find(key);
+    if (it != loaded.end()) return it->second;
+    const T* asset = nullptr;
     try {
-      image = store->Load<TextureAsset>(key);
+      asset = store->Load<T>(key);
     } catch (const std::exception& e) {
-      Log::Error(std::string(e.what()) + ": drawn untextured");
+      Log::Error(std::string(e.what()) + ": " + instead);
     }
-    images[key] = image;
-    return image;
+    loaded[key] = asset;
+    return asset;
+  }
+
+  // The decoded image of a texture key, or null for "" and for one that does not load (drawn
+  // untextured).
+  const TextureAsset* Image(const std::string& key) {
+    return key.empty() ? nullptr : LoadOnce(images, key, "drawn untextured");
   }
 
   // A texture by asset key (white for an image that is not there, see Image).
@@ -301,18 +307,7 @@ struct Renderer::Impl {
   }
 
   // A model by asset key; a missing or malformed one is logged once, naming the key, and draws nothing.
-  const ModelAsset* Model(const std::string& key) {
-    auto it = models.find(key);
-    if (it != models.end()) return it->second;
-    const ModelAsset* model = nullptr;
-    try {
-      model = store->Load<ModelAsset>(key);
-    } catch (const std::exception& e) {
-      Log::Error(std::string(e.what()) + ": drawn as nothing");
-    }
-    models[key] = model;
-    return model;
-  }
+  const ModelAsset* Model(const std::string& key) { return LoadOnce(models, key, "drawn as nothing"); }
 
   GLuint Upload(const TextureAsset& image) {
     // GL's rows go up from v = 0; the image's go down from its top.
