@@ -4,6 +4,7 @@
 #include "engine/frame_loop/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Clock.h"
+#include "engine/platform/Files.h"
 #include "runtime/SaveSystem.h"
 
 DockrunSaveSystem* DockrunSaveSystem::instance = nullptr;
@@ -51,12 +52,17 @@ void DockrunSaveSystem::Awake() {
       engine::Log::Error(std::string("save files are off: ") + e.what());
     }
   }
-  if (is_lock_frame)
-    if (engine::Engine* e = engine::Engine::Current()) e->SetTargetFrameRate(60);
+  if (engine::Engine* e = engine::Engine::Current()) {
+    if (is_lock_frame) e->SetTargetFrameRate(60);
+    // Last in the frame: whatever the frame saved, and drew as saved, is on disk when it ends.
+    flush_hook_ = e->hooks().Add(engine::FramePhase::EndOfFrame, kFlushOrder, [this] { FlushSaves(); });
+  }
   login_games = 0;
 }
 
 void DockrunSaveSystem::OnDestroy() {
+  FlushSaves();
+  flush_hook_.Reset();
   if (instance == this) instance = nullptr;
 }
 
@@ -70,6 +76,7 @@ void DockrunSaveSystem::Update() {
 
 template <class T>
 std::shared_ptr<T> DockrunSaveSystem::ReadOrDefault(const char* file, const std::shared_ptr<T>& fallback) {
+  Flush(file);
   // A held file is not read again: this run goes on from the record it started with.
   if (IsFileHeld(file)) return std::make_shared<T>(*fallback);
   try {
@@ -93,7 +100,11 @@ void DockrunSaveSystem::Write(const char* file, T& record) {
   if (IsFileHeld(file)) return;
   // The write is atomic: when it fails the previous file is still whole, so the game goes on.
   try {
-    SaveSystem::SaveFile(file, record);
+    std::string json = SaveSystem::RecordJson(file, record);
+    std::string& last = written_[file];
+    if (json == last && engine::Files::Exists(SaveSystem::SavePath(file))) return;
+    SaveSystem::SaveJson(file, json);
+    last = std::move(json);
   } catch (const std::exception& e) {
     engine::Log::Error(std::string("save file '") + file + "' not written: " + e.what());
   }
@@ -151,12 +162,33 @@ void DockrunSaveSystem::SaveData() {
   d.inter_times = inter_times;
   d.reward_times = reward_times;
   d.is_first = is_first;
-  Write(kGameDataFile, d);
   dockrun_update->total_gamelength = total_gamelength;
-  Write(kUpdateFile, *dockrun_update);
+  game_data_due_ = update_due_ = true;
+  if (!flush_hook_.active()) FlushSaves();
+}
+
+void DockrunSaveSystem::FlushSaves() {
+  Flush(kGameDataFile);
+  Flush(kUpdateFile);
+}
+
+void DockrunSaveSystem::Flush(const char* file) {
+  const std::string_view name = file;
+  if (name == kGameDataFile && game_data_due_) {
+    game_data_due_ = false;
+    Write(kGameDataFile, *dockrun_game_data);
+  } else if (name == kUpdateFile && update_due_) {
+    update_due_ = false;
+    Write(kUpdateFile, *dockrun_update);
+  }
 }
 
 DockrunSaveSystem::DockrunGameData DockrunSaveSystem::ReadData() {
+  // Saved in this frame: the record the file holds once the frame ends, so no write is needed now.
+  if (game_data_due_) {
+    DockrunGameData saved = *dockrun_game_data;
+    return WithPlayableLevel(saved);
+  }
   return WithPlayableLevel(*ReadOrDefault(kGameDataFile, dockrun_game_data));
 }
 

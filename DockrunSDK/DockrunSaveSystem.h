@@ -1,10 +1,13 @@
 #pragma once
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/core/Component.h"
+#include "engine/core/FrameHooks.h"
 
 /// The player's record: progress and coins that survive restarts (two encrypted save files), and
 /// the live counters the analytics events report. Read and written directly by every game part.
@@ -96,8 +99,13 @@ class DockrunSaveSystem : public engine::Component {
   void StartUpdateData();
   /// Loads both records into the live fields and rewrites "dockrun_update".
   void UpdateData();
-  /// Writes the live progress into both records and files.
+  /// Writes the live progress into both records, and both files at the end of the frame: however
+  /// often a frame saves, each file is written once, with the last of it, and only when it changed.
+  /// Without a frame to wait for (no engine running frames) the files are written at once.
   void SaveData();
+  /// Writes the records SaveData left for the end of the frame now (every read of a record does
+  /// first, so a read never meets an older file).
+  void FlushSaves();
   /// The game record as last saved (nothing live changes).
   DockrunGameData ReadData();
   /// Resets progress (not the ad counters, nor the purchase) and saves.
@@ -129,5 +137,14 @@ class DockrunSaveSystem : public engine::Component {
   std::shared_ptr<T> ReadOrDefault(const char* file, const std::shared_ptr<T>& fallback);
   template <class T>
   void Write(const char* file, T& record);
+  // Writes one record now when SaveData left it for the end of the frame (file is kGameDataFile or kUpdateFile).
+  void Flush(const char* file);
   std::set<std::string> held_files_;
+  /// The records SaveData changed since the last flush.
+  bool game_data_due_ = false, update_due_ = false;
+  /// What this run last wrote to each file, to leave an unchanged file alone.
+  std::map<std::string, std::string> written_;
+  /// The end-of-frame flush, after every other step of the frame.
+  engine::HookToken flush_hook_;
+  static constexpr int kFlushOrder = 10000;
 };

@@ -11,7 +11,8 @@
 ContactSheet::ContactSheet(int thumb_width, int thumb_height, int columns, const engine::Font& font)
     : thumb_w_(thumb_width), thumb_h_(thumb_height), columns_(std::max(columns, 1)), font_(font) {}
 
-void ContactSheet::Add(const std::string& label, const std::vector<uint8_t>& rgba, int width, int height) {
+void ContactSheet::Add(const std::string& label, const std::vector<uint8_t>& rgba, int width, int height,
+                       const std::string& note) {
   // Each thumbnail pixel averages the block of source pixels it covers, so edges stay smooth.
   Thumb t;
   t.rgba.resize(static_cast<size_t>(thumb_w_) * thumb_h_ * 4);
@@ -27,6 +28,7 @@ void ContactSheet::Add(const std::string& label, const std::vector<uint8_t>& rgb
       for (int c = 0; c < 4; ++c) t.rgba[(static_cast<size_t>(y) * thumb_w_ + x) * 4 + c] = static_cast<uint8_t>(sum[c] / n);
     }
   labels_.push_back(label);
+  notes_.push_back(note);
   thumbs_.push_back(std::move(t));
 }
 
@@ -72,6 +74,7 @@ void ContactSheet::Write(const std::string& png_path, const std::string& index_p
   engine::WritePng(png_path, w, h, sheet);
   std::ofstream index(index_path);
   for (int i = 0; i < count(); ++i)
-    index << "row " << i / columns_ + 1 << ", column " << i % columns_ + 1 << ": " << labels_[i] << "\n";
+    index << "row " << i / columns_ + 1 << ", column " << i % columns_ + 1 << ": " << labels_[i]
+          << (notes_[i].empty() ? "" : ", " + notes_[i]) << "\n";
   if (!index) throw std::runtime_error("cannot write the gallery index '" + index_path + "'");
 }

@@ -13,10 +13,12 @@ class ContactSheet {
  public:
   /// Thumbnails of thumb_width × thumb_height pixels, columns across; labels drawn with font.
   ContactSheet(int thumb_width, int thumb_height, int columns, const engine::Font& font);
-  /// Adds a picture (RGBA rows from the top, width × height pixels) under a label.
-  void Add(const std::string& label, const std::vector<uint8_t>& rgba, int width, int height);
-  /// Writes the sheet as a PNG and the index (one "cell: label" line each); throws naming a file it
-  /// cannot write.
+  /// Adds a picture (RGBA rows from the top, width × height pixels) under a label, with a note for
+  /// its line of the index only ("draw calls 27").
+  void Add(const std::string& label, const std::vector<uint8_t>& rgba, int width, int height,
+           const std::string& note = "");
+  /// Writes the sheet as a PNG and the index (one "cell: label" line each, ", note" after it when
+  /// there is one); throws naming a file it cannot write.
   void Write(const std::string& png_path, const std::string& index_path) const;
   int count() const { return static_cast<int>(labels_.size()); }
 
@@ -28,6 +30,6 @@ class ContactSheet {
   int thumb_w_, thumb_h_, columns_;
   static constexpr int kLabelHeight = 22;
   const engine::Font& font_;
-  std::vector<std::string> labels_;
+  std::vector<std::string> labels_, notes_;
   std::vector<Thumb> thumbs_;
 };

@@ -191,7 +191,7 @@ int RunGallery(const std::string& data_dir, const std::string& dir, int width, i
     if (!shot.stage(game)) engine::Log::Warning("gallery: " + shot.label + " did not come up as the game shows it");
     const std::vector<uint8_t> pixels = game.Draw(context);
     engine::WritePng((fs::path(dir) / shot.file).string(), width, height, pixels);
-    sheet.Add(shot.label, pixels, width, height);
+    sheet.Add(shot.label, pixels, width, height, "draw calls " + std::to_string(game.render_stats().draw_calls));
     ++written;
   }
   sheet.Write((fs::path(dir) / "contact_sheet.png").string(), (fs::path(dir) / "index.txt").string());

@@ -33,7 +33,7 @@ std::string SaveSystem::SaveFolder() {
 
 std::string SaveSystem::SavePath(const std::string& data_file) { return SaveFolder() + data_file; }
 
-void SaveSystem::WriteText(const std::string& data_file, const std::string& json) {
+void SaveSystem::SaveJson(const std::string& data_file, const std::string& json) {
   if (Key().empty()) throw std::logic_error("no archive key set: save file '" + data_file + "' not written");
   engine::Files::CreateDirectories(SaveFolder());
   std::string text = json;
@@ -49,7 +49,7 @@ void SaveSystem::EnsureFile(const std::string& data_file, const std::function<st
   const auto status = std::filesystem::symlink_status(path, ec);
   if (ec && status.type() != std::filesystem::file_type::not_found)
     throw SaveFileUnreadable("save file '" + path + "' cannot be looked at: " + ec.message());
-  if (status.type() == std::filesystem::file_type::not_found) WriteText(data_file, default_json());
+  if (status.type() == std::filesystem::file_type::not_found) SaveJson(data_file, default_json());
 }
 
 std::string SaveSystem::ReadText(const std::string& data_file) {

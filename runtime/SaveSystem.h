@@ -31,8 +31,19 @@ class SaveSystem {
   /// not UTF-8) raises std::invalid_argument naming the file and field, and the file stays as it was.
   template <class T>
   static void SaveFile(const std::string& data_file, T& save_data) {
-    WriteText(data_file, Json(data_file, save_data));
+    SaveJson(data_file, RecordJson(data_file, save_data));
   }
+  /// The record's compact JSON as SaveFile writes it, raising as SaveFile does.
+  template <class T>
+  static std::string RecordJson(const std::string& data_file, T& record) {
+    try {
+      return engine::WriteJson(record);
+    } catch (const std::invalid_argument& e) {
+      throw std::invalid_argument("save file '" + SavePath(data_file) + "' not written: " + e.what());
+    }
+  }
+  /// Writes a record's JSON (from RecordJson), replacing the file.
+  static void SaveJson(const std::string& data_file, const std::string& json);
 
   /// Reads the record; a missing file is first written from default_data. A file that was read but
   /// does not decipher or parse, or is larger than any record, is moved aside (MoveAside) and the
@@ -41,7 +52,7 @@ class SaveSystem {
   /// SaveFileUnreadable and is left where it is.
   template <class T>
   static T ReadFile(const std::string& data_file, T& default_data) {
-    EnsureFile(data_file, [&] { return Json(data_file, default_data); });
+    EnsureFile(data_file, [&] { return RecordJson(data_file, default_data); });
     const std::string json = ReadText(data_file);
     try {
       return engine::ParseJson<T>(json, SavePath(data_file));
@@ -58,15 +69,6 @@ class SaveSystem {
   static std::string AsidePath(const std::string& data_file);
 
  private:
-  template <class T>
-  static std::string Json(const std::string& data_file, T& record) {
-    try {
-      return engine::WriteJson(record);
-    } catch (const std::invalid_argument& e) {
-      throw std::invalid_argument("save file '" + SavePath(data_file) + "' not written: " + e.what());
-    }
-  }
-  static void WriteText(const std::string& data_file, const std::string& json);
   static void EnsureFile(const std::string& data_file, const std::function<std::string()>& default_json);
   static std::string ReadText(const std::string& data_file);
   static void MoveAside(const std::string& data_file);

@@ -6,7 +6,7 @@ namespace engine {
 /// The aim stage of a virtual camera: turns the camera so that the look-at target sits at a chosen
 /// place on the screen. Screen positions are fractions of the screen, measured from the left (x) and
 /// from the top (y), as camera rigs are authored; 0.5, 0.5 is the centre.
-class CameraAim : public Component {
+class CameraAim final : public Component {
  public:
   std::string_view TypeName() const override { return "CameraAim"; }
 

@@ -6,7 +6,7 @@ namespace engine {
 /// The follow stage of a virtual camera: keeps the camera at an offset from the follow target,
 /// damping the target's movement per axis of the target's yaw frame. Damping values are seconds
 /// (roughly the time to close the gap to 1 %); 0 is rigid.
-class CameraFollow : public Component {
+class CameraFollow final : public Component {
  public:
   enum class Binding : int32_t {
     LockToTargetWithWorldUp = 0,  ///< the offset turns with the target's yaw only

@@ -31,7 +31,7 @@ class ImpulseSource : public Component {
 };
 
 /// Added to a virtual camera's object: the camera shakes with the impulses around it.
-class ImpulseListener : public Component {
+class ImpulseListener final : public Component {
  public:
   std::string_view TypeName() const override { return "ImpulseListener"; }
   /// Multiplies every shake this camera feels.

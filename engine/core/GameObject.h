@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -59,7 +61,7 @@ class GameObject final : public Object {
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (T* t = As<T>(c.get())) return t;
     return nullptr;
   }
   /// Every component of class T on this object, in order.
@@ -67,7 +69,7 @@ class GameObject final : public Object {
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (T* t = As<T>(c.get())) out.push_back(t);
     return out;
   }
   /// First T on this object or its descendants (depth first, in child order); inactive ones only when asked.
@@ -105,6 +107,15 @@ class GameObject final : public Object {
  /// Depth-first walk of this object and its descendants until visit returns true; true if it did.
   bool VisitTree(bool include_inactive, const std::function<bool(const GameObject&)>& visit) const;
  private:
+  // c as a T, or null. A class nothing derives from is told by its type alone, which costs less
+  // than a cast that walks the classes c derives from.
+  template <class T>
+  static T* As(Component* c) {
+    if constexpr (std::is_final_v<T>)
+      return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    else
+      return dynamic_cast<T*>(c);
+  }
   friend class World;
   friend class Transform;
   friend class Component;

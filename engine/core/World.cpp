@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "engine/core/Guard.h"
@@ -55,6 +56,7 @@ void World::RegisterComponent(Component* c) {
   for (int k = 0; k < 3; ++k) {
     c->step_index_[k] = step_lists_[k].size();
     step_lists_[k].push_back(c);
+    step_enabled_[k].push_back(c->enabled_called_ ? 1 : 0);
   }
   ++live_components_;
 }
@@ -77,12 +79,19 @@ void World::DeactivateComponent(Component* c) {
 
 void World::CallEnable(Component* c) {
   c->enabled_called_ = true;
+  SetStepsEnabled(c, true);
   GuardCall(c, "OnEnable", [c] { c->OnEnable(); });
 }
 
 void World::CallDisable(Component* c) {
   c->enabled_called_ = false;
+  SetStepsEnabled(c, false);
   GuardCall(c, "OnDisable", [c] { c->OnDisable(); });
+}
+
+void World::SetStepsEnabled(Component* c, bool enabled) {
+  for (int k = 0; k < 3; ++k)
+    if (c->step_index_[k] != Component::kNoStep) step_enabled_[k][c->step_index_[k]] = enabled ? 1 : 0;
 }
 
 void World::NotifyStopped(Component* c) {
@@ -131,8 +140,16 @@ void World::EndCreationBatch() {
 void World::RunStep(Step step) {
   const int k = static_cast<int>(step);
   std::vector<Component*>& list = step_lists_[k];
+  const std::vector<uint8_t>& enabled = step_enabled_[k];
   const size_t n = list.size();  // components added during the pass wait for the next one
   for (size_t i = 0; i < n; ++i) {
+    if (!enabled[i]) {
+      // Disabled entries come in long runs (the components of hidden panels): skip to the next.
+      const uint8_t* from = enabled.data();
+      const void* next = std::memchr(from + i, 1, n - i);
+      if (!next) break;
+      i = static_cast<size_t>(static_cast<const uint8_t*>(next) - from);
+    }
     Component* c = list[i];
     if (!c || !c->enabled_called_) continue;
     if (!c->started_) {
@@ -158,6 +175,7 @@ void World::RunStep(Step step) {
     // A component whose class does not have the step leaves that list for good.
     if (absent && list[i] == c) {
       list[i] = nullptr;
+      step_enabled_[k][i] = 0;
       c->step_index_[k] = Component::kNoStep;
       step_lists_have_holes_ = true;
     }
@@ -168,6 +186,7 @@ void World::RemoveFromStepLists(Component* c) {
   for (int k = 0; k < 3; ++k) {
     if (c->step_index_[k] == Component::kNoStep) continue;
     step_lists_[k][c->step_index_[k]] = nullptr;
+    step_enabled_[k][c->step_index_[k]] = 0;
     c->step_index_[k] = Component::kNoStep;
     step_lists_have_holes_ = true;
   }
@@ -233,7 +252,11 @@ void World::FlushDestroyed() {
     for (int k = 0; k < 3; ++k) {
       auto& list = step_lists_[k];
       list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
-      for (size_t i = 0; i < list.size(); ++i) list[i]->step_index_[k] = i;
+      step_enabled_[k].resize(list.size());
+      for (size_t i = 0; i < list.size(); ++i) {
+        list[i]->step_index_[k] = i;
+        step_enabled_[k][i] = list[i]->enabled_called_ ? 1 : 0;
+      }
     }
     step_lists_have_holes_ = false;
   }

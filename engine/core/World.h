@@ -108,8 +108,11 @@ class World {
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   // One list per step, in creation order; null where destroyed or where the component turned out
-  // not to have that step.
+  // not to have that step. Beside each, whether its entry is enabled, so that a pass over a list
+  // full of components of hidden panels reads a byte of each, not the component.
   std::vector<Component*> step_lists_[3];
+  std::vector<uint8_t> step_enabled_[3];
+  void SetStepsEnabled(Component* c, bool enabled);
   bool step_lists_have_holes_ = false;
   void RemoveFromStepLists(Component* c);
   size_t live_components_ = 0;

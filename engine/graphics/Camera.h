@@ -8,7 +8,7 @@ namespace engine {
 
 /// A perspective camera at its object's pose, looking along +Z. The enabled camera with the highest
 /// depth (the first enabled on ties) is the one the scene is drawn from.
-class Camera : public Component {
+class Camera final : public Component {
  public:
   ~Camera() override { ComponentList<Camera>::Remove(this); }
   std::string_view TypeName() const override { return "Camera"; }

@@ -32,7 +32,7 @@ enum class ParticleBlend : int32_t {
 
 /// Camera-facing particles simulated on the game clock in world space: smoke, sparks, fireworks.
 /// Simulation runs headless too, drawing from the seeded random numbers.
-class ParticleSystem : public Component {
+class ParticleSystem final : public Component {
  public:
   struct Particle {
     Vector3 position, velocity;

@@ -117,6 +117,15 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
   return impl_->queries.Raycast(origin, direction, hit, max_distance, filter);
 }
 
+void PhysicsWorld::RaycastEach(std::span<const Vector3> origins, const Vector3& direction, float max_distance,
+                               std::span<bool> hits, const QueryFilter& filter) {
+  impl_->queries.RaycastEach(origins, direction, max_distance, hits, filter);
+}
+
+bool PhysicsWorld::MayHitWithin(const Vector3& min, const Vector3& max, const QueryFilter& filter) {
+  return impl_->queries.MayHitWithin(min, max, filter);
+}
+
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float max_distance,
                                                  const QueryFilter& filter) {
   return impl_->queries.RaycastAll(origin, direction, max_distance, filter);

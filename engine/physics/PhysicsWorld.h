@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/math/Quaternion.h"
@@ -67,6 +68,15 @@ class PhysicsWorld {
   /// The nearest hit along a ray of at most max_distance metres (direction need not be unit).
   bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit* hit, float max_distance,
                const QueryFilter& filter = {});
+  /// For each of origins, whether Raycast from it along direction (at most max_distance metres) with
+  /// filter would hit, into hits (as long as origins; std::invalid_argument otherwise): the same
+  /// answers, found with one broadphase query over all the rays, so that many short parallel rays
+  /// cost their narrow-phase tests against what lies in their bounds and little more.
+  void RaycastEach(std::span<const Vector3> origins, const Vector3& direction, float max_distance,
+                   std::span<bool> hits, const QueryFilter& filter = {});
+  /// Whether a collider the filter lets a query report has its broadphase bounds overlapping the box
+  /// (min and max corners, metres); false means no ray that lies within the box can hit.
+  bool MayHitWithin(const Vector3& min, const Vector3& max, const QueryFilter& filter = {});
   /// Every hit along a ray, nearest first.
   std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction, float max_distance,
                                      const QueryFilter& filter = {});

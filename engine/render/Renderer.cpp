@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <stdexcept>
+#include <string>
 #include <unordered_map>
 
 #include "engine/assets/TextureAsset.h"
@@ -20,6 +21,7 @@
 #include "engine/graphics/ParticleSystem.h"
 #include "engine/graphics/TrailRenderer.h"
 #include "engine/math/Mathf.h"
+#include "engine/render/MeshTextures.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/UiRenderer.h"
 
@@ -32,17 +34,9 @@ namespace engine {
 
 namespace {
 
+// Each vertex is read from the mesh textures (engine/render/MeshTextures), so one draw shows every
+// mesh of a run.
 const char* kLitVertex = R"(
-layout(location = 0) in vec3 a_pos;
-layout(location = 1) in vec3 a_normal;
-layout(location = 2) in vec2 a_uv;
-layout(location = 3) in vec4 a_m0;
-layout(location = 4) in vec4 a_m1;
-layout(location = 5) in vec4 a_m2;
-layout(location = 6) in vec4 a_m3;
-layout(location = 7) in vec4 a_extra;
-layout(location = 8) in vec4 a_color;
-layout(location = 9) in vec4 a_tint;
 uniform mat4 u_view_proj;
 uniform mat4 u_light_view_proj;
 out vec4 v_tint;
@@ -52,17 +46,26 @@ out vec2 v_uv;
 out vec4 v_light_pos;
 out vec3 v_world;
 out float v_receive;
+flat out float v_unlit;
+flat out float v_use_texture;
+flat out vec2 v_texture_scale;
 void main() {
-  mat4 m = mat4(a_m0, a_m1, a_m2, a_m3);
-  vec4 world = m * vec4(a_pos, 1.0);
+  MeshVertex mv = VertexOf(gl_VertexID);
+  mat4 m = mat4(InstanceTexel(mv.instance, 0), InstanceTexel(mv.instance, 1), InstanceTexel(mv.instance, 2),
+                InstanceTexel(mv.instance, 3));
+  vec4 extra = InstanceTexel(mv.instance, 4);  // receive, cast, unlit, textured
+  vec4 world = m * vec4(mv.position, 1.0);
   // Inverse transpose: parts are boxes scaled unevenly, and their normals must stay square to faces.
-  v_normal = transpose(inverse(mat3(m))) * a_normal;
-  v_uv = a_uv;
-  v_color = a_color;
-  v_tint = a_tint;
+  v_normal = transpose(inverse(mat3(m))) * mv.normal;
+  v_uv = mv.uv;
+  v_color = mv.color;
+  v_tint = InstanceTexel(mv.instance, 5);
+  v_texture_scale = InstanceTexel(mv.instance, 6).xy;
   v_light_pos = u_light_view_proj * world;
   v_world = world.xyz;
-  v_receive = a_extra.x;
+  v_receive = extra.x;
+  v_unlit = extra.z;
+  v_use_texture = extra.w;
   gl_Position = u_view_proj * world;
 }
 )";
@@ -77,10 +80,10 @@ in vec2 v_uv;
 in vec4 v_light_pos;
 in vec3 v_world;
 in float v_receive;
+flat in float v_unlit;
+flat in float v_use_texture;
+flat in vec2 v_texture_scale;
 uniform sampler2D u_texture;
-uniform float u_use_texture;
-uniform vec2 u_texture_scale;
-uniform float u_unlit;
 uniform vec3 u_light_dir;
 uniform vec3 u_light_color;
 uniform vec3 u_ambient_sky;
@@ -113,10 +116,10 @@ float Lit(float ndotl) {
 }
 void main() {
   vec4 base = v_tint;
-  if (u_use_texture > 0.5) base *= texture(u_texture, v_uv * u_texture_scale);
+  if (v_use_texture > 0.5) base *= texture(u_texture, v_uv * v_texture_scale);
   vec3 albedo = ToLinear(base.rgb) * v_color.rgb;
   vec3 lit = albedo;
-  if (u_unlit < 0.5) {
+  if (v_unlit < 0.5) {
     vec3 n = normalize(v_normal);
     float ndotl = max(dot(n, -u_light_dir), 0.0);
     float sun = ndotl > 0.0 ? ndotl * (1.0 - u_shadow_strength * (1.0 - Lit(ndotl))) : 0.0;
@@ -156,13 +159,14 @@ void main() {
 )";
 
 const char* kDepthVertex = R"(
-layout(location = 0) in vec3 a_pos;
-layout(location = 3) in vec4 a_m0;
-layout(location = 4) in vec4 a_m1;
-layout(location = 5) in vec4 a_m2;
-layout(location = 6) in vec4 a_m3;
 uniform mat4 u_light_view_proj;
-void main() { gl_Position = u_light_view_proj * mat4(a_m0, a_m1, a_m2, a_m3) * vec4(a_pos, 1.0); }
+void main() {
+  MeshVertex mv = VertexOf(gl_VertexID);
+  gl_Position = u_light_view_proj *
+                mat4(InstanceTexel(mv.instance, 0), InstanceTexel(mv.instance, 1), InstanceTexel(mv.instance, 2),
+                     InstanceTexel(mv.instance, 3)) *
+                vec4(mv.position, 1.0);
+}
 )";
 
 const char* kDepthFragment = R"(
@@ -208,22 +212,19 @@ Color ToLinear(const Color& c) { return {std::pow(c.r, 2.2f), std::pow(c.g, 2.2f
 
 Pose PoseOf(const Transform* t) { return {t->position(), t->rotation(), t->lossy_scale()}; }
 
-struct GpuMesh {
-  GLuint vao = 0, vbo = 0, ibo = 0;
-  GLsizei index_count = 0;
-  std::shared_ptr<const Mesh> mesh;  // kept so the address stays this mesh's
-};
-
 struct Batch {
   const Mesh* mesh;
+  MeshTextures::Place place;
   int material;
   std::vector<float> instances;  // kInstanceFloats per instance
 };
 
 // Model matrix, then the receive- and cast-shadows flags and padding, then the material's colour:
-// renderers that differ only in colour share one draw.
+// renderers that differ only in colour share one batch.
 constexpr int kInstanceFloats = 24;
-constexpr int kVertexFloats = 12;    // position, normal, uv, linear colour
+constexpr int kInstanceTexelFloats = MeshTextures::kInstanceTexels * 4;
+// Texture units: the material's texture, the shadow map, then the mesh textures.
+constexpr int kMeshUnit = 2;
 
 struct EffectVertex {
   float x, y, z, r, g, b, a;
@@ -238,14 +239,8 @@ struct Sprite {
 };
 
 // What the passes of one frame share: the view, the drawn meshes' world bounds, the light and its
-// shadow box, and where each batch and each caster group starts in the shared instance buffer.
+// shadow box, and where each batch and the casters lie among the frame's instances and drawn vertices.
 struct Frame {
-  // One shadow-pass draw: a mesh's casting instances.
-  struct Casters {
-    const Mesh* mesh;
-    size_t first;  // float offset in the instance buffer
-    GLsizei count;
-  };
   Camera& camera;
   int width, height;
   Matrix4x4 view_proj;
@@ -255,8 +250,9 @@ struct Frame {
   Atmosphere* atmosphere = nullptr;
   bool shadows = false;
   Matrix4x4 light_view_proj{};
-  std::vector<size_t> first{};  // each batch's first float in the instance buffer
-  std::vector<Casters> casters{};
+  std::vector<GLint> first{};  // each batch's first corner in the frame's element buffer
+  GLint corners = 0;           // the batches' corners, the casters' following them
+  GLint caster_corners = 0;
 };
 
 }  // namespace
@@ -264,11 +260,12 @@ struct Frame {
 struct Renderer::Impl {
   AssetStore* store = nullptr;
   GLuint lit = 0, depth = 0, effect = 0, sky = 0;
-  GLuint instance_vbo = 0, effect_vao = 0, effect_vbo = 0, sky_vao = 0;
+  GLuint effect_vao = 0, effect_vbo = 0, sky_vao = 0;
   GLuint shadow_fbo = 0, shadow_tex = 0, white_tex = 0;
   int shadow_size = 2048;
-  std::unordered_map<const Mesh*, GpuMesh> meshes;
+  std::unique_ptr<MeshTextures> meshes;
   std::map<std::string, GLuint> textures;
+  std::map<std::string, const TextureAsset*> images;  // null: not there, already reported
   std::map<std::string, const ModelAsset*> models;  // null: failed to load, already reported
   std::unordered_map<const Transform*, std::pair<Pose, Pose>> poses;  // (previous step, last step)
   std::vector<Material> frame_materials;
@@ -279,86 +276,38 @@ struct Renderer::Impl {
 
   GLint Uniform(GLuint p, const char* name) { return glGetUniformLocation(p, name); }
 
-  GpuMesh& Upload(const std::shared_ptr<const Mesh>& m) {
-    auto it = meshes.find(m.get());
-    if (it != meshes.end()) return it->second;
-    GpuMesh g;
-    g.mesh = m;
-    std::vector<float> verts;
-    verts.reserve(m->positions.size() * kVertexFloats);
-    for (size_t i = 0; i < m->positions.size(); ++i) {
-      const Vector3 p = m->positions[i];
-      const Vector3 n = i < m->normals.size() ? m->normals[i] : Vector3::Up();
-      const Vector2 uv = i < m->uvs.size() ? m->uvs[i] : Vector2{};
-      const Color c = i < m->colors.size() ? m->colors[i] : Color::White();
-      verts.insert(verts.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y, c.r, c.g, c.b, c.a});
+  // An asset by key through the renderer's store, or null for a refused, missing or broken one,
+  // which is logged once naming it, with what is drawn instead.
+  template <class T>
+  const T* LoadOnce(std::map<std::string, const T*>& loaded, const std::string& key, const char* instead) {
+    auto it = loaded.find(key);
+    if (it != loaded.end()) return it->second;
+    const T* asset = nullptr;
+    try {
+      asset = store->Load<T>(key);
+    } catch (const std::exception& e) {
+      Log::Error(std::string(e.what()) + ": " + instead);
     }
-    glGenVertexArrays(1, &g.vao);
-    glBindVertexArray(g.vao);
-    glGenBuffers(1, &g.vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, verts.size() * sizeof(float), verts.data(), GL_STATIC_DRAW);
-    const GLsizei stride = kVertexFloats * sizeof(float);
-    const auto at = [](int floats) { return reinterpret_cast<void*>(static_cast<uintptr_t>(floats * sizeof(float))); };
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(3));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, at(6));
-    glEnableVertexAttribArray(8);
-    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, at(8));
-    glGenBuffers(1, &g.ibo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, m->indices.size() * sizeof(uint32_t), m->indices.data(), GL_STATIC_DRAW);
-    g.index_count = static_cast<GLsizei>(m->indices.size());
-    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo);
-    for (int a : {3, 4, 5, 6, 7, 9}) {
-      glEnableVertexAttribArray(a);
-      glVertexAttribDivisor(a, 1);
-    }
-    glBindVertexArray(0);
-    return meshes.emplace(m.get(), std::move(g)).first->second;
+    loaded[key] = asset;
+    return asset;
   }
 
-  // Points the instance attributes at one batch's slice of the shared instance buffer.
-  void BindInstances(size_t first_float) {
-    for (int a = 3; a < 8; ++a)
-      glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float),
-                            reinterpret_cast<void*>((first_float + (a - 3) * 4) * sizeof(float)));
-    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float),
-                          reinterpret_cast<void*>((first_float + 20) * sizeof(float)));
+  // The decoded image of a texture key, or null for "" and for one that does not load (drawn
+  // untextured).
+  const TextureAsset* Image(const std::string& key) {
+    return key.empty() ? nullptr : LoadOnce(images, key, "drawn untextured");
   }
 
-  // A texture by asset key through the renderer's store; a refused, missing or broken one is logged
-  // once and drawn untextured.
+  // A texture by asset key (white for an image that is not there, see Image).
   GLuint Texture(const std::string& key) {
-    if (key.empty()) return white_tex;
     auto it = textures.find(key);
     if (it != textures.end()) return it->second;
-    GLuint tex = white_tex;
-    try {
-      tex = Upload(*store->Load<TextureAsset>(key));
-    } catch (const std::exception& e) {
-      Log::Error(std::string(e.what()) + ": drawn untextured");
-    }
-    textures[key] = tex;
-    return tex;
+    const TextureAsset* image = Image(key);
+    return textures[key] = image ? Upload(*image) : white_tex;
   }
 
   // A model by asset key; a missing or malformed one is logged once, naming the key, and draws nothing.
-  const ModelAsset* Model(const std::string& key) {
-    auto it = models.find(key);
-    if (it != models.end()) return it->second;
-    const ModelAsset* model = nullptr;
-    try {
-      model = store->Load<ModelAsset>(key);
-    } catch (const std::exception& e) {
-      Log::Error(std::string(e.what()) + ": drawn as nothing");
-    }
-    models[key] = model;
-    return model;
-  }
+  const ModelAsset* Model(const std::string& key) { return LoadOnce(models, key, "drawn as nothing"); }
 
   GLuint Upload(const TextureAsset& image) {
     // GL's rows go up from v = 0; the image's go down from its top.
@@ -455,6 +404,7 @@ struct Renderer::Impl {
   void SkyPass(const Frame& f, RenderStats& stats);
   void SetLitUniforms(const Frame& f);
   void MeshPass(const Frame& f, RenderStats& stats);
+  void DrawRun(GLuint program, GLint first, GLint count);
   void GatherLinesAndTrails(const Frame& f);
   void GatherParticles(const Frame& f);
   void EffectPass(const Frame& f, RenderStats& stats);
@@ -464,11 +414,17 @@ struct Renderer::Impl {
 Renderer::Renderer(AssetStore& store) : impl_(std::make_unique<Impl>()) {
   Impl& m = *impl_;
   m.store = &store;
-  m.lit = CompileShaderProgram(kLitVertex, kLitFragment, "renderer");
-  m.depth = CompileShaderProgram(kDepthVertex, kDepthFragment, "renderer");
+  m.lit = CompileShaderProgram((std::string(kMeshTexturesGlsl) + kLitVertex).c_str(), kLitFragment, "renderer");
+  m.depth = CompileShaderProgram((std::string(kMeshTexturesGlsl) + kDepthVertex).c_str(), kDepthFragment, "renderer");
+  for (GLuint program : {m.lit, m.depth}) {
+    glUseProgram(program);
+    glUniform1i(m.Uniform(program, "u_vertices"), kMeshUnit);
+    glUniform1i(m.Uniform(program, "u_instances"), kMeshUnit + 1);
+  }
+  glUseProgram(0);
+  m.meshes = std::make_unique<MeshTextures>();
   m.effect = CompileShaderProgram(kEffectVertex, kEffectFragment, "renderer");
   m.sky = CompileShaderProgram(kSkyVertex, kSkyFragment, "renderer");
-  glGenBuffers(1, &m.instance_vbo);
   glGenVertexArrays(1, &m.effect_vao);
   glGenVertexArrays(1, &m.sky_vao);
   glGenBuffers(1, &m.effect_vbo);
@@ -487,23 +443,18 @@ Renderer::Renderer(AssetStore& store) : impl_(std::make_unique<Impl>()) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   m.MakeShadowMap();
-  m.ui = std::make_unique<UiRenderer>([&m](const std::string& key) { return m.Texture(key); });
+  m.ui = std::make_unique<UiRenderer>([&m](const std::string& key) { return m.Image(key); });
 }
 
 Renderer::~Renderer() {
   Impl& m = *impl_;
   m.ui.reset();
-  for (auto& [mesh, g] : m.meshes) {
-    glDeleteVertexArrays(1, &g.vao);
-    glDeleteBuffers(1, &g.vbo);
-    glDeleteBuffers(1, &g.ibo);
-  }
+  m.meshes.reset();
   for (auto& [key, tex] : m.textures)
     if (tex != m.white_tex) glDeleteTextures(1, &tex);
   glDeleteTextures(1, &m.white_tex);
   glDeleteTextures(1, &m.shadow_tex);
   glDeleteFramebuffers(1, &m.shadow_fbo);
-  glDeleteBuffers(1, &m.instance_vbo);
   glDeleteBuffers(1, &m.effect_vbo);
   glDeleteVertexArrays(1, &m.effect_vao);
   glDeleteVertexArrays(1, &m.sky_vao);
@@ -600,14 +551,14 @@ void Renderer::Impl::GatherBatches(Frame& f, float alpha, RenderStats& stats) {
     const Matrix4x4 model = Matrix4x4::TRS(pose.position, pose.rotation, pose.scale);
     for (const auto& [mesh_ptr, material] : parts) {
       const Mesh* mesh = mesh_ptr->get();
-      Upload(*mesh_ptr);
+      const MeshTextures::Place place = meshes->Add(*mesh_ptr);
       // Batches hold what a draw cannot vary per instance; colour and name travel with the instance.
       Material drawn = *material;
       drawn.name.clear();
       drawn.color = material->transparent() ? Color(1, 1, 1, 0.5f) : Color::White();
       const int mat = MaterialIndex(drawn);
       auto [it, added] = batch_of.try_emplace({mesh, mat}, batches.size());
-      if (added) batches.push_back({mesh, mat, {}});
+      if (added) batches.push_back({mesh, place, mat, {}});
       auto& inst = batches[it->second].instances;
       inst.insert(inst.end(), model.m, model.m + 16);
       inst.insert(inst.end(), {r->receive_shadows ? 1.0f : 0.0f, r->cast_shadows ? 1.0f : 0.0f, 0.0f, 0.0f});
@@ -629,26 +580,35 @@ void Renderer::Impl::GatherBatches(Frame& f, float alpha, RenderStats& stats) {
   });
 }
 
-// One upload for every batch; casters get a second, mesh-only grouping for the shadow pass.
+// Every batch's instances in one upload, then those that cast shadows once more for the shadow
+// pass. Each instance carries its material's flags and its mesh's first vertex; its corners follow
+// the ones before it among the draws.
 void Renderer::Impl::UploadInstances(Frame& f) {
   std::vector<float> all;
+  std::vector<const Mesh*> mesh_of_instance;
+  GLint corners = 0;
+  const auto add = [&](const Batch& b, size_t i) {
+    const Material& mat = frame_materials[b.material];
+    const float* inst = &b.instances[i];
+    all.insert(all.end(), inst, inst + 16);
+    all.insert(all.end(), {inst[16], inst[17], mat.unlit ? 1.0f : 0.0f, mat.texture.empty() ? 0.0f : 1.0f});
+    all.insert(all.end(), inst + 20, inst + 24);
+    all.insert(all.end(), {mat.texture_scale.x, mat.texture_scale.y, 0.0f, 0.0f});
+    all.insert(all.end(), {static_cast<float>(b.place.first_vertex), 0.0f, 0.0f, 0.0f});
+    mesh_of_instance.push_back(b.mesh);
+    corners += static_cast<GLint>(b.place.corners);
+  };
   for (const Batch& b : batches) {
-    f.first.push_back(all.size());
-    all.insert(all.end(), b.instances.begin(), b.instances.end());
+    f.first.push_back(corners);
+    for (size_t i = 0; i < b.instances.size(); i += kInstanceFloats) add(b, i);
   }
-  std::map<const Mesh*, std::vector<float>> casters;
+  f.corners = corners;
   for (const Batch& b : batches)
-    for (size_t i = 0; i < b.instances.size(); i += kInstanceFloats)
-      if (b.instances[i + 17] > 0.5f && !frame_materials[b.material].transparent()) {
-        auto& v = casters[b.mesh];
-        v.insert(v.end(), b.instances.begin() + i, b.instances.begin() + i + kInstanceFloats);
-      }
-  for (auto& [mesh, v] : casters) {
-    f.casters.push_back({mesh, all.size(), static_cast<GLsizei>(v.size() / kInstanceFloats)});
-    all.insert(all.end(), v.begin(), v.end());
-  }
-  glBindBuffer(GL_ARRAY_BUFFER, instance_vbo);
-  glBufferData(GL_ARRAY_BUFFER, all.size() * sizeof(float), all.data(), GL_STREAM_DRAW);
+    if (!frame_materials[b.material].transparent())
+      for (size_t i = 0; i < b.instances.size(); i += kInstanceFloats)
+        if (b.instances[i + 17] > 0.5f) add(b, i);
+  f.caster_corners = corners - f.corners;
+  meshes->Upload(all, mesh_of_instance);
 }
 
 void Renderer::Impl::SetSceneState() {
@@ -661,7 +621,7 @@ void Renderer::Impl::SetSceneState() {
 }
 
 void Renderer::Impl::ShadowPass(Frame& f, RenderStats& stats) {
-  f.shadows = f.light && f.light->shadows && !f.casters.empty() && f.lo.x <= f.hi.x;
+  f.shadows = f.light && f.light->shadows && f.caster_corners > 0 && f.lo.x <= f.hi.x;
   if (!f.shadows) return;
   // Fit the light's box to the scene, but no larger than the camera's neighbourhood, so a level of
   // a hundred metres keeps sharp shadows near the truck.
@@ -686,14 +646,10 @@ void Renderer::Impl::ShadowPass(Frame& f, RenderStats& stats) {
   glPolygonOffset(1.5f, 2.0f);
   glUseProgram(depth);
   glUniformMatrix4fv(Uniform(depth, "u_light_view_proj"), 1, GL_FALSE, f.light_view_proj.m);
-  for (const Frame::Casters& c : f.casters) {
-    const GpuMesh& g = meshes.at(c.mesh);
-    glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo);
-    BindInstances(c.first);
-    glDrawElementsInstanced(GL_TRIANGLES, g.index_count, GL_UNSIGNED_INT, nullptr, c.count);
-    ++stats.shadow_draw_calls;
-  }
+  // Every caster in one draw: the depth left is the nearest, whatever the order.
+  meshes->Bind(kMeshUnit);
+  DrawRun(depth, f.corners, f.caster_corners);
+  ++stats.shadow_draw_calls;
   glDisable(GL_POLYGON_OFFSET_FILL);
   glEnable(GL_CULL_FACE);
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
@@ -754,33 +710,37 @@ void Renderer::Impl::SetLitUniforms(const Frame& f) {
   glActiveTexture(GL_TEXTURE0);
 }
 
-// Every batch in one instanced draw, the blended ones last with depth writes off.
+// One draw per run of batches with the same texture and blending, in the batches' order, so that
+// coincident faces meet the depth test in the order they always did; the blended ones last with
+// depth writes off.
 void Renderer::Impl::MeshPass(const Frame& f, RenderStats& stats) {
   SetLitUniforms(f);
-  const GLint u_use_tex = Uniform(lit, "u_use_texture"), u_scale = Uniform(lit, "u_texture_scale"),
-              u_unlit = Uniform(lit, "u_unlit");
+  meshes->Bind(kMeshUnit);
   bool blending = false;
-  for (size_t i = 0; i < batches.size(); ++i) {
-    const Batch& b = batches[i];
-    const Material& mat = frame_materials[b.material];
+  for (size_t i = 0; i < batches.size();) {
+    const Material& mat = frame_materials[batches[i].material];
+    size_t end = i + 1;
+    while (end < batches.size() && frame_materials[batches[end].material].texture == mat.texture &&
+           frame_materials[batches[end].material].transparent() == mat.transparent())
+      ++end;
     if (mat.transparent() && !blending) {
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
       blending = true;
     }
-    glUniform1f(u_use_tex, mat.texture.empty() ? 0.0f : 1.0f);
-    glUniform2f(u_scale, mat.texture_scale.x, mat.texture_scale.y);
-    glUniform1f(u_unlit, mat.unlit ? 1.0f : 0.0f);
     glBindTexture(GL_TEXTURE_2D, Texture(mat.texture));
-    const GpuMesh& g = meshes.at(b.mesh);
-    glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo);
-    BindInstances(f.first[i]);
-    glDrawElementsInstanced(GL_TRIANGLES, g.index_count, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(b.instances.size() / kInstanceFloats));
+    DrawRun(lit, f.first[i], (end < batches.size() ? f.first[end] : f.corners) - f.first[i]);
     ++stats.draw_calls;
+    i = end;
   }
+}
+
+// A run of the frame's corners in one draw.
+void Renderer::Impl::DrawRun(GLuint program, GLint first, GLint count) {
+  glUniform1i(Uniform(program, "u_vertex_bits"), meshes->vertex_bits());
+  glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                 reinterpret_cast<void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
 }
 
 // Camera-facing ribbons, unlit, into the effects drawn after the particles.

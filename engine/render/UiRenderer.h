@@ -5,12 +5,16 @@
 
 namespace engine {
 
+class TextureAsset;
+
 /// Draws the UI draw list (engine/ui) over whatever is in the bound framebuffer: one blended pass in
-/// screen pixels, a draw per run of quads sharing a sprite or a glyph atlas. Needs a current GL context.
+/// screen pixels. Sprites and glyph atlases share atlas pages (UiAtlas), so a run of quads on one
+/// page is one draw, in the list's order. Needs a current GL context.
 class UiRenderer {
  public:
-  /// texture_of gives the GL texture of a sprite key (a white one for "").
-  explicit UiRenderer(std::function<unsigned(const std::string&)> texture_of);
+  /// image_of gives the decoded image of a sprite key, or null (drawn white) for "" and for a key
+  /// that does not load.
+  explicit UiRenderer(std::function<const TextureAsset*(const std::string&)> image_of);
   ~UiRenderer();
   UiRenderer(const UiRenderer&) = delete;
   UiRenderer& operator=(const UiRenderer&) = delete;

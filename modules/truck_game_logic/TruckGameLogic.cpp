@@ -1,5 +1,7 @@
 #include "modules/truck_game_logic/TruckGameLogic.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "DockrunSDK/DockrunReportSystem.h"
@@ -51,6 +53,13 @@ void HideProgressBar() {
 void ReportResult(const char* result) {
   if (DockrunSaveSystem::instance) DockrunSaveSystem::instance->result = result;
   if (DockrunReportSystem::Instance) DockrunReportSystem::Instance->ProgressResult();
+}
+
+// The finish area's layers, looked up once a measurement; no layer without a physics world.
+engine::QueryFilter FinishAreaFilter(engine::PhysicsWorld* physics) {
+  engine::QueryFilter filter;
+  filter.layer_mask = physics ? physics->layers().GetMask({Names::finish_area_layer}) : 0;
+  return filter;
 }
 
 constexpr const char* kReverseLights[] = {"back_left_trail_light", "back_right_trail_light", "fornt_right_trail_light",
@@ -137,40 +146,102 @@ void TruckGameLogic::CheckFinishArea() {
   if (is_truck_moving && !truck_points.empty() && truck_points.front().front_l.Get()) CheckInFinishCount();
 }
 
+bool TruckGameLogic::SamplePoints(const TruckPoints& part, std::array<engine::Vector3, kPointsPerPart>& out) const {
+  const std::vector<engine::Vector2>& jitter = Jitter();
+  engine::Transform *fl_t = part.front_l.Get(), *fr_t = part.front_r.Get(), *bl_t = part.back_l.Get();
+  if (!fl_t || !fr_t || !bl_t) return false;
+  const engine::Vector3 fl = fl_t->position(), fr = fr_t->position(), bl = bl_t->position();
+  const float width = (fr - fl).Magnitude(), length = (bl - fl).Magnitude();
+  const engine::Vector3 across = width > 1e-5f ? (fr - fl) / width : engine::Vector3{};
+  const engine::Vector3 along = length > 1e-5f ? (bl - fl) / length : engine::Vector3{};
+  for (int i = 0; i < kColumns; ++i) {
+    for (int j = 0; j < kRows; ++j) {
+      // A short table (bad data) leaves the remaining points on the plain grid.
+      const size_t k = static_cast<size_t>(i * kRows + j);
+      const engine::Vector2 d = k < jitter.size() ? jitter[k] : engine::Vector2{};
+      const engine::Vector3 p = fl + across * (width * (d.x + i) / (kColumns - 1));
+      out[k] = p + along * (length * (d.y + j) / (kRows - 1));
+    }
+  }
+  return true;
+}
+
+bool TruckGameLogic::MayBeOverFinishArea(const TruckPoints& part, const JitterRange& jitter,
+                                         engine::PhysicsWorld& physics, const engine::QueryFilter& filter) const {
+  engine::Transform *fl_t = part.front_l.Get(), *fr_t = part.front_r.Get(), *bl_t = part.back_l.Get();
+  if (!fl_t || !fr_t || !bl_t) return false;
+  // The grid's places across and along as shares of the edges: the columns' and rows' own plus the
+  // table's offsets.
+  const float s[2] = {jitter.min.x / (kColumns - 1), (jitter.max.x + kColumns - 1) / (kColumns - 1)};
+  const float t[2] = {jitter.min.y / (kRows - 1), (jitter.max.y + kRows - 1) / (kRows - 1)};
+  const engine::Vector3 fl = fl_t->position(), fr = fr_t->position(), bl = bl_t->position();
+  engine::Vector3 min = fl, max = fl;
+  for (float a : s)
+    for (float b : t) {
+      const engine::Vector3 c = fl + (fr - fl) * a + (bl - fl) * b;
+      min = engine::Vector3::Min(min, c);
+      max = engine::Vector3::Max(max, c);
+    }
+  // Values the comparisons cannot order (bad data) leave the question to the rays themselves.
+  if (!std::isfinite(min.x + min.y + min.z + max.x + max.y + max.z)) return true;
+  // The points themselves round in their own way, by far less than this.
+  const float far = std::max({std::fabs(min.x), std::fabs(min.y), std::fabs(min.z), std::fabs(max.x),
+                              std::fabs(max.y), std::fabs(max.z)});
+  const float m = 0.001f + 1e-5f * far;
+  const engine::Vector3 margin{m, m, m};
+  return physics.MayHitWithin(min - margin + kDown * kRayLength, max + margin, filter);
+}
+
+const TruckGameLogic::JitterRange& TruckGameLogic::JitterRangeNow() {
+  // The table is game data that does not change in play, so it is read again only when another
+  // one (or one of another length) stands in its place. A point past the table has no offset; an
+  // offset that is not a number moves its point nowhere a ray can hit from, so the comparisons may
+  // pass it by.
+  const std::vector<engine::Vector2>& table = Jitter();
+  if (jitter_range_.data == table.data() && jitter_range_.size == table.size()) return jitter_range_;
+  JitterRange r;
+  r.data = table.data();
+  r.size = table.size();
+  for (size_t k = 0; k < table.size() && k < static_cast<size_t>(kPointsPerPart); ++k) {
+    r.min.x = std::min(r.min.x, table[k].x);
+    r.min.y = std::min(r.min.y, table[k].y);
+    r.max.x = std::max(r.max.x, table[k].x);
+    r.max.y = std::max(r.max.y, table[k].y);
+  }
+  jitter_range_ = r;
+  return jitter_range_;
+}
+
+const std::vector<engine::Vector2>& TruckGameLogic::Jitter() {
+  static const std::vector<engine::Vector2> kNoJitter;
+  return EndPointProgressController::Instance ? EndPointProgressController::Instance->randomPointList : kNoJitter;
+}
+
 void TruckGameLogic::CheckInFinishCount() {
   in_finish_area_count = 0;
-  static const std::vector<engine::Vector2> kNoJitter;
-  const std::vector<engine::Vector2>& jitter =
-      EndPointProgressController::Instance ? EndPointProgressController::Instance->randomPointList : kNoJitter;
+  engine::PhysicsWorld* physics = engine::PhysicsWorld::Current();
+  const engine::QueryFilter filter = FinishAreaFilter(physics);
+  if (filter.layer_mask == 0) return;
+  const JitterRange& jitter = JitterRangeNow();
+  std::array<engine::Vector3, kPointsPerPart> points;
+  std::array<bool, kPointsPerPart> over;
   for (const TruckPoints& part : truck_points) {
-    engine::Transform *fl_t = part.front_l.Get(), *fr_t = part.front_r.Get(), *bl_t = part.back_l.Get();
-    // A part whose corners went with its object (a truck being destroyed) has nothing to measure.
-    if (!fl_t || !fr_t || !bl_t) continue;
-    const engine::Vector3 fl = fl_t->position(), fr = fr_t->position(), bl = bl_t->position();
-    const float width = (fr - fl).Magnitude(), length = (bl - fl).Magnitude();
-    const engine::Vector3 across = width > 1e-5f ? (fr - fl) / width : engine::Vector3{};
-    const engine::Vector3 along = length > 1e-5f ? (bl - fl) / length : engine::Vector3{};
-    for (int i = 0; i < kColumns; ++i) {
-      for (int j = 0; j < kRows; ++j) {
-        // A short table (bad data) leaves the remaining points on the plain grid.
-        const size_t k = static_cast<size_t>(i * kRows + j);
-        const engine::Vector2 d = k < jitter.size() ? jitter[k] : engine::Vector2{};
-        const engine::Vector3 p = fl + across * (width * (d.x + i) / (kColumns - 1));
-        const engine::Vector3 q = p + along * (length * (d.y + j) / (kRows - 1));
-        if (IsPointInFinishArea(q)) ++in_finish_area_count;
-      }
-    }
+    // No ray can meet the finish area when the part is nowhere over its colliders' bounds. A part
+    // whose corners went with its object (a truck being destroyed) has nothing to measure.
+    if (!MayBeOverFinishArea(part, jitter, *physics, filter) || !SamplePoints(part, points)) continue;
+    // All of a part's rays at once, tested against the finish area's colliders alone; the answers
+    // are those of IsPointInFinishArea, point by point.
+    physics->RaycastEach(points, kDown, kRayLength, over, filter);
+    for (bool b : over) in_finish_area_count += b ? 1 : 0;
   }
 }
 
 bool TruckGameLogic::IsPointInFinishArea(const engine::Vector3& point) const {
   engine::PhysicsWorld* physics = engine::PhysicsWorld::Current();
-  if (!physics) return false;
-  engine::QueryFilter filter;
-  filter.layer_mask = physics->layers().GetMask({Names::finish_area_layer});
+  const engine::QueryFilter filter = FinishAreaFilter(physics);
   if (filter.layer_mask == 0) return false;
   engine::RaycastHit hit;
-  return physics->Raycast(point, engine::Vector3{0, -1, 0}, &hit, kRayLength, filter);
+  return physics->Raycast(point, kDown, &hit, kRayLength, filter);
 }
 
 float TruckGameLogic::GetInFinishAreaPercent() const {

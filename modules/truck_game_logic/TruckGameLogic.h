@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,11 @@
 #include "runtime/APISystem.h"
 #include "runtime/CommonInfo.h"
 
+namespace engine {
+class PhysicsWorld;
+struct QueryFilter;
+}  // namespace engine
+
 /// Decides when a level is won and runs its ends. While the player operates the controls, each
 /// truck part's footprint is sampled on a jittered 10 × 20 grid by downward rays against the finish
 /// area; reaching the level's required share freezes the truck and plays the finishing show before
@@ -20,6 +26,8 @@ class TruckGameLogic : public engine::Component {
   static constexpr int kColumns = 10, kRows = 20, kPointsPerPart = kColumns * kRows;
   /// Length of the downward rays, metres.
   static constexpr float kRayLength = 100.0f;
+  /// The rays' direction: straight down.
+  static constexpr engine::Vector3 kDown{0, -1, 0};
 
   std::vector<TruckPoints> truck_points;
   APIFunctionTable api_functions{TruckGameLogicNames::system};
@@ -42,6 +50,9 @@ class TruckGameLogic : public engine::Component {
   void CheckFinishArea();
   /// Counts the sample points of every part above the finish area.
   void CheckInFinishCount();
+  /// A part's sample points in world space (metres), in the order they are counted; false when its
+  /// corners went with its object.
+  bool SamplePoints(const TruckPoints& part, std::array<engine::Vector3, kPointsPerPart>& out) const;
   /// Whether a downward ray from the world point (metres) meets the finish area within 100 m.
   bool IsPointInFinishArea(const engine::Vector3& point) const;
   /// Sample points above the finish area as a percentage of all, 0 without parts.
@@ -64,10 +75,24 @@ class TruckGameLogic : public engine::Component {
   void Update() override;
 
  private:
+  // The table of offsets the sample points are moved by (empty without a progress controller).
+  static const std::vector<engine::Vector2>& Jitter();
+  // The least and greatest offsets of the table's entries that move sample points (0 included), and
+  // the table they were read from.
+  struct JitterRange {
+    engine::Vector2 min{0, 0}, max{0, 0};
+    const engine::Vector2* data = nullptr;
+    size_t size = static_cast<size_t>(-1);
+  };
+  const JitterRange& JitterRangeNow();
+  // Whether any ray of the part's measurement may meet what filter accepts (false: none can).
+  bool MayBeOverFinishArea(const TruckPoints& part, const JitterRange& jitter, engine::PhysicsWorld& physics,
+                           const engine::QueryFilter& filter) const;
   void OnOperate();
   void OnRelease();
   void SetIsFinshFalse();
   void StopFinishSequence();
   engine::Routine FinishSequence(engine::Handle<engine::Object> timeline, engine::Handle<CommonInfo> elements);
   engine::RoutineHandle finish_sequence_;
+  JitterRange jitter_range_;
 };

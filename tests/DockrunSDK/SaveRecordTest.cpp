@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -212,7 +213,51 @@ TEST(DockrunSaveSystem, SetPurchaseWritesTheStoredPlayTimeNotTheLiveOne) {
   SaveSystem::ReadFile("dockrun_update", *DockrunSaveSystem::dockrun_update);
   EXPECT_NEAR(DockrunSaveSystem::dockrun_update->total_gamelength, 0.0f, 0.1f);
   g.save->SaveData();
+  g.Step(1.0 / 60);  // written at the end of the frame
   EXPECT_NEAR(SaveSystem::ReadFile("dockrun_update", *DockrunSaveSystem::dockrun_update).total_gamelength, 600.0f, 0.5f);
+}
+
+TEST(DockrunSaveSystem, AFrameWritesWhatItSavedOnceAtItsEndAndAnUnchangedRecordNotAtAll) {
+  // A write replaces the file by a rename, so a new inode tells a write.
+  const auto inode = [](const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_ino) : -1LL;
+  };
+  test::TempDir folder;
+  {
+    Game g(folder.path());
+    g.save->StartUpdateData();
+    g.save->UpdateData();
+    g.Step(1.0 / 60);
+    const long long game_data = inode(g.File("dockrun_game_data")), update = inode(g.File("dockrun_update"));
+    g.save->level_id = 4;
+    g.save->SaveData();
+    g.save->gold = 30;
+    g.save->SaveData();
+    EXPECT_EQ(inode(g.File("dockrun_game_data")), game_data) << "not yet: the frame goes on";
+    g.Step(1.0 / 60);
+    EXPECT_NE(inode(g.File("dockrun_game_data")), game_data);
+    EXPECT_NE(inode(g.File("dockrun_update")), update);
+    const DockrunSaveSystem::DockrunGameData stored = SaveSystem::ReadFile("dockrun_game_data", *DockrunSaveSystem::dockrun_game_data);
+    EXPECT_EQ(stored.level_id, 4);
+    EXPECT_EQ(stored.gold, 30) << "the last save of the frame";
+    // Saved again unchanged: the progress file stays as it is; the play time moved on.
+    const long long written = inode(g.File("dockrun_game_data")), played = inode(g.File("dockrun_update"));
+    g.save->SaveData();
+    g.Step(1.0 / 60);
+    EXPECT_EQ(inode(g.File("dockrun_game_data")), written);
+    EXPECT_NE(inode(g.File("dockrun_update")), played);
+    // A read within the frame sees what was saved in it, and a save the frame never ended is kept.
+    g.save->level_id = 5;
+    g.save->SaveData();
+    EXPECT_EQ(g.save->ReadData().level_id, 5);
+    g.save->level_id = 6;
+    g.save->SaveData();
+  }
+  Game again(folder.path());
+  again.save->StartUpdateData();
+  again.save->UpdateData();
+  EXPECT_EQ(again.save->level_id, 6);
 }
 
 TEST(DockrunSaveSystem, ACorruptRecordStartsTheGameFromDefaultsAndKeepsTheBadFile) {

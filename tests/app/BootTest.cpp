@@ -117,6 +117,7 @@ TEST(Boot, TheStartUpSceneHoldsTheSingletonsWithTheInstallationsArchiveKey) {
   ASSERT_NE(EndPointProgressController::Instance, nullptr);
   EXPECT_EQ(EndPointProgressController::Instance->randomPointList.size(), 200u) << "the finish measurement's jitter";
   DockrunSaveSystem::instance->SaveData();  // the key is set: the record can be written
+  b.engine->StepFrame();                     // at the end of the frame
   EXPECT_TRUE(std::filesystem::exists(b.engine.save_dir().File("Save/dockrun_game_data")));
   ASSERT_NE(CameraSystem::instance, nullptr);
   EXPECT_NE(CameraSystem::instance->GetMainCameraBrain(), nullptr) << "the main camera carries the rig's brain";

@@ -20,7 +20,7 @@ std::vector<uint8_t> Filled(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
 }
 
 // Pictures land in the order added, shrunk to their cells with each pixel the average of the block
-// it covers, under a label; the index names each cell's row and column.
+// it covers, under a label; the index names each cell's row and column, and a picture's note.
 TEST(ContactSheet, ThumbnailsInOrderAveragedUnderLabelsWithAnIndex) {
   engine::AssetStore store(test::GameDataDir());
   const auto font = store.Load<engine::FontAsset>("fonts/DejaVuSans.ttf")->font;
@@ -32,7 +32,7 @@ TEST(ContactSheet, ThumbnailsInOrderAveragedUnderLabelsWithAnIndex) {
       stripes.insert(stripes.end(), {static_cast<uint8_t>(x % 2 ? 0 : 200), 0, static_cast<uint8_t>(x % 2 ? 200 : 0), 255});
   sheet.Add("stripes", stripes, 80, 8);
   sheet.Add("green", Filled(80, 8, 0, 180, 0), 80, 8);
-  sheet.Add("level_03 parked", Filled(40, 4, 250, 250, 0), 40, 4);
+  sheet.Add("level_03 parked", Filled(40, 4, 250, 250, 0), 40, 4, "draw calls 27");
   test::TempDir dir;
   sheet.Write(dir.File("sheet.png"), dir.File("index.txt"));
 
@@ -54,7 +54,7 @@ TEST(ContactSheet, ThumbnailsInOrderAveragedUnderLabelsWithAnIndex) {
   EXPECT_EQ(at(39, kLabel - 1)[0], 24) << "background between the label and the picture";
   std::stringstream index;
   index << std::ifstream(dir.File("index.txt")).rdbuf();
-  EXPECT_EQ(index.str(), "row 1, column 1: stripes\nrow 1, column 2: green\nrow 2, column 1: level_03 parked\n");
+  EXPECT_EQ(index.str(), "row 1, column 1: stripes\nrow 1, column 2: green\nrow 2, column 1: level_03 parked, draw calls 27\n");
 }
 
 }  // namespace

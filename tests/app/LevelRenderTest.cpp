@@ -16,9 +16,9 @@ namespace {
 constexpr int kW = 270, kH = 480;
 constexpr int kLevels = 20;
 
-// Every shipped level, at its start and parked with its win show playing, draws in under a hundred
-// calls (batched meshes and models, shadows, effects and the UI together), with no mesh, model or
-// texture failing to load.
+// Every shipped level, at its start and parked with its win show playing, draws in under thirty
+// calls (meshes and models in a draw per run of one texture and blending, shadows in one, effects,
+// and the UI a draw per atlas page), with no mesh, model or texture failing to load.
 TEST(LevelRender, EveryLevelDrawsInFewCallsWithEverythingItNames) {
   std::unique_ptr<engine::OffscreenContext> context;
   try {
@@ -42,8 +42,8 @@ TEST(LevelRender, EveryLevelDrawsInFewCallsWithEverythingItNames) {
     game.Draw(*context);
     const int at_finish = game.render_stats().draw_calls;
     std::printf("  level %2d: %d draw calls at the start, %d parked\n", level, at_start, at_finish);
-    EXPECT_LT(at_start, 100);
-    EXPECT_LT(at_finish, 100);
+    EXPECT_LT(at_start, 30);
+    EXPECT_LT(at_finish, 30);
     for (const auto& line : log.lines)
       if (line.level == engine::Log::Level::Error) ADD_FAILURE() << line.text;
     if (std::max(at_start, at_finish) > busiest) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
@@ -36,7 +38,49 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
   }
 };
 
+// The cull of btCollisionWorld::rayTest's broadphase walk for one ray, set up as its single-ray
+// callback sets it up, so that an entry is tested exactly when that walk would reach it (a leaf it
+// reaches has every enclosing node's volume met as well).
+struct BroadphaseRay {
+  btVector3 from, inverse;
+  unsigned int signs[3];
+  btScalar lambda_max;
+  BroadphaseRay(const btVector3& f, const btVector3& t) : from(f) {
+    btVector3 dir = t - f;
+    dir.normalize();
+    for (int k = 0; k < 3; ++k) {
+      inverse[k] = dir[k] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[k];
+      signs[k] = inverse[k] < 0.0;
+    }
+    lambda_max = dir.dot(t - f);
+  }
+  bool Meets(const btDbvtVolume& volume) const {
+    const btVector3 bounds[2] = {volume.Mins(), volume.Maxs()};
+    btScalar tmin = 1.0f;
+    return btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, lambda_max);
+  }
+};
+
 }  // namespace
+
+bool BroadphaseEntries::process(const btBroadphaseProxy* proxy) {
+  auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+  if (scope.MayPass(proxy) && scope.MayReport(object))
+    found.push_back({object, static_cast<const btDbvtProxy*>(proxy)->leaf->volume});
+  return true;
+}
+
+bool QueryScope::MayReport(const btCollisionObject* object) const {
+  const Proxy* proxy = ProxyOf(object);
+  if (!proxy) return false;
+  if (proxy->collider) return Accepts(proxy->collider);
+  const btCollisionShape* shape = object->getCollisionShape();
+  if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return Accepts(ShapeCollider(shape));
+  const auto* compound = static_cast<const btCompoundShape*>(shape);
+  for (int i = 0; i < compound->getNumChildShapes(); ++i)
+    if (Accepts(ShapeCollider(compound->getChildShape(i)))) return true;
+  return false;
+}
 
 bool QueryScope::Excludes(const Rigidbody* b) const {
   if (!b) return false;
@@ -83,13 +127,20 @@ btScalar RayCast::addSingleResult(btCollisionWorld::LocalRayResult& r, bool norm
   return r.m_hitFraction;
 }
 
-// Shared by Raycast and RaycastAll: false when the ray has no direction or no length.
-bool PhysicsQueries::CastQueryRay(const Vector3& origin, const Vector3& direction, float max_distance, RayCast* ray) {
+bool PhysicsQueries::QueryReach(const Vector3& direction, float max_distance, Vector3* reach) {
   const Vector3 dir = direction.Normalized();
   if (dir == Vector3{} || !(max_distance > 0)) return false;
+  *reach = dir * std::min(max_distance, 1e6f);
+  return true;
+}
+
+// Shared by Raycast and RaycastAll: false when the ray has no direction or no length.
+bool PhysicsQueries::CastQueryRay(const Vector3& origin, const Vector3& direction, float max_distance, RayCast* ray) {
+  Vector3 reach;
+  if (!QueryReach(direction, max_distance, &reach)) return false;
   impl_.bodies.SyncTopology();
   ray->from = ToBt(origin);
-  ray->to = ToBt(origin + dir * std::min(max_distance, 1e6f));
+  ray->to = ToBt(origin + reach);
   Cast(*ray);
   return true;
 }
@@ -101,6 +152,68 @@ bool PhysicsQueries::Raycast(const Vector3& origin, const Vector3& direction, Ra
   if (!CastQueryRay(origin, direction, max_distance, &ray) || !ray.nearest.collider) return false;
   if (hit) *hit = ToRaycastHit(ray, ray.nearest);
   return true;
+}
+
+void PhysicsQueries::RaycastEach(std::span<const Vector3> origins, const Vector3& direction, float max_distance,
+                                 std::span<bool> hits, const QueryFilter& filter) {
+  if (hits.size() != origins.size())
+    throw std::invalid_argument("RaycastEach: " + std::to_string(hits.size()) + " answers for " +
+                                std::to_string(origins.size()) + " rays");
+  std::fill(hits.begin(), hits.end(), false);
+  Vector3 reach;
+  if (origins.empty() || !QueryReach(direction, max_distance, &reach)) return;
+  // Every ray lies in the origins' box joined with that box moved by the reach (the sums round
+  // the same way for the corner as for each end). A ray from a point that is not finite meets no
+  // volume of the broadphase's walk, so it needs no place in the box.
+  const auto finite = [](const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+  Vector3 lo{}, hi{};
+  bool any = false;
+  for (const Vector3& o : origins) {
+    if (!finite(o)) continue;
+    lo = any ? Vector3::Min(lo, o) : o;
+    hi = any ? Vector3::Max(hi, o) : o;
+    any = true;
+  }
+  if (!any) return;
+  const BroadphaseEntries entries = Entries(Vector3::Min(lo, lo + reach), Vector3::Max(hi, hi + reach), filter);
+  if (entries.found.empty()) return;
+  for (size_t i = 0; i < origins.size(); ++i) {
+    if (!finite(origins[i])) continue;
+    RayCast ray;
+    ray.scope = entries.scope;
+    ray.from = ToBt(origins[i]);
+    ray.to = ToBt(origins[i] + reach);
+    const BroadphaseRay walk(ray.from, ray.to);
+    btTransform from_pose = btTransform::getIdentity(), to_pose = btTransform::getIdentity();
+    from_pose.setOrigin(ray.from);
+    to_pose.setOrigin(ray.to);
+    for (const BroadphaseEntries::Entry& e : entries.found) {
+      if (!walk.Meets(e.volume)) continue;
+      btCollisionWorld::rayTestSingle(from_pose, to_pose, e.object, e.object->getCollisionShape(),
+                                      e.object->getWorldTransform(), ray);
+      if (ray.nearest.collider) {
+        hits[i] = true;
+        break;
+      }
+    }
+  }
+}
+
+bool PhysicsQueries::MayHitWithin(const Vector3& min, const Vector3& max, const QueryFilter& filter) {
+  return !Entries(min, max, filter).found.empty();
+}
+
+BroadphaseEntries PhysicsQueries::Entries(const Vector3& min, const Vector3& max, const QueryFilter& filter) {
+  impl_.bodies.SyncTopology();
+  // A ray's broadphase walk meets only volumes that overlap the ray's own bounds, but for rounding in
+  // its slab test, which the margin covers many times over.
+  const float far = std::max({std::fabs(min.x), std::fabs(min.y), std::fabs(min.z), std::fabs(max.x),
+                              std::fabs(max.y), std::fabs(max.z)});
+  const btScalar m = btScalar(0.01f + 1e-5f * far);
+  const btVector3 margin(m, m, m);
+  BroadphaseEntries entries(Scope(filter));
+  impl_.broadphase->aabbTest(ToBt(min) - margin, ToBt(max) + margin, entries);
+  return entries;
 }
 
 std::vector<RaycastHit> PhysicsQueries::RaycastAll(const Vector3& origin, const Vector3& direction, float max_distance,

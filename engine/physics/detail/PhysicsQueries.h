@@ -1,5 +1,6 @@
 #pragma once
 // Private to engine/physics: ray casts and overlaps against the Bullet world.
+#include <span>
 #include <vector>
 
 #include "engine/math/Quaternion.h"
@@ -27,6 +28,21 @@ struct QueryScope {
   bool Accepts(const Collider* c) const;
   /// Whether Bullet should test the object behind bp at all (a body's compound: its children decide).
   bool MayPass(const btBroadphaseProxy* bp) const;
+  /// Whether a ray could report a hit on object: one of its colliders is accepted.
+  bool MayReport(const btCollisionObject* object) const;
+};
+
+/// The broadphase entries in a box whose colliders a query's scope could report, each with the
+/// volume the broadphase culls rays by.
+struct BroadphaseEntries : btBroadphaseAabbCallback {
+  struct Entry {
+    btCollisionObject* object;
+    btDbvtVolume volume;
+  };
+  QueryScope scope;
+  std::vector<Entry> found;
+  explicit BroadphaseEntries(const QueryScope& s) : scope(s) {}
+  bool process(const btBroadphaseProxy* proxy) override;
 };
 
 /// One ray through the world from `from` to `to`, keeping the nearest accepted hit, or every one.
@@ -63,6 +79,11 @@ class PhysicsQueries {
   /// PhysicsWorld::Raycast: the nearest hit within max_distance metres.
   bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit* hit, float max_distance,
                const QueryFilter& filter);
+  /// PhysicsWorld::RaycastEach: for each origin, whether Raycast would hit.
+  void RaycastEach(std::span<const Vector3> origins, const Vector3& direction, float max_distance,
+                   std::span<bool> hits, const QueryFilter& filter);
+  /// PhysicsWorld::MayHitWithin: whether a query inside a box may hit what the filter accepts.
+  bool MayHitWithin(const Vector3& min, const Vector3& max, const QueryFilter& filter);
   /// PhysicsWorld::RaycastAll: every hit within max_distance metres, nearest first.
   std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction, float max_distance,
                                      const QueryFilter& filter);
@@ -74,6 +95,10 @@ class PhysicsQueries {
 
  private:
   bool CastQueryRay(const Vector3& origin, const Vector3& direction, float max_distance, RayCast* ray);
+  // What a query ray reaches from its origin (its end is origin + reach); false when it has no
+  // direction or no length.
+  static bool QueryReach(const Vector3& direction, float max_distance, Vector3* reach);
+  BroadphaseEntries Entries(const Vector3& min, const Vector3& max, const QueryFilter& filter);
   std::vector<Collider*> Overlap(btCollisionShape& shape, const btTransform& pose, const QueryFilter& filter);
 
   PhysicsWorldImpl& impl_;

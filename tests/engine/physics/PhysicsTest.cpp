@@ -1,12 +1,14 @@
 // Physics on real Bullet: bodies, colliders, events, queries, layers and determinism.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <algorithm>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -412,6 +414,114 @@ TEST_F(PhysicsTest, RayCastsObeyLayerMasksTriggersAndExcludedBodies) {
   found = physics.OverlapBox({0, 0.2f, 0}, {1, 0.5f, 1}, Quaternion::Identity(), {all, QueryTriggers::Ignore});
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0]->game_object(), ground);
+}
+
+// Bullet's ray against a convex shape is iterative: near a box's edges it both hits from outside
+// and misses from inside, and where the broadphase's bounds cut a ray off decides as much. So the
+// batch is held to Raycast ray by ray, on a scene of many kinds of what a ray may meet, with many
+// rays near the edges.
+TEST_F(PhysicsTest, RaycastEachAnswersAsOneRaycastPerRay) {
+  const PhysicsLayers& layers = physics.layers();
+  const int finish = layers.NameToLayer("FinishArea"), obstacle = layers.NameToLayer("Obstacle"),
+            truck = layers.NameToLayer("Truck");
+  Ground()->SetLayer(layers.NameToLayer("Ground"));
+  auto place = [&](const char* name, int layer, const Vector3& at, const Quaternion& turn, Transform* parent = nullptr) {
+    GameObject* g = world().CreateGameObject(name, parent);
+    g->SetLayer(layer);
+    g->transform()->SetPositionAndRotation(at, turn);
+    return g;
+  };
+  auto box = [&](const char* name, int layer, const Vector3& at, const Vector3& size, const Quaternion& turn,
+                 bool trigger, Transform* parent = nullptr) {
+    auto* b = place(name, layer, at, turn, parent)->AddComponent<BoxCollider>();
+    b->size = size;
+    b->is_trigger = trigger;
+    return b->game_object();
+  };
+  // Two bays with a gap between them, one turned, one tilted, a thin solid one; an obstacle over
+  // the first bay; a sphere and a capsule on the finish layer.
+  box("bay", finish, {0, 0.05f, 0}, {5.5f, 0.1f, 10}, Quaternion::Identity(), true);
+  box("next bay", finish, {5.8f, 0.05f, 0}, {5.5f, 0.1f, 10}, Quaternion::Identity(), true);
+  box("turned bay", finish, {-9, 0.05f, 6}, {4, 0.1f, 8}, Quaternion::Euler(0, 33, 0), true);
+  box("tilted bay", finish, {-9, 0.3f, -7}, {4, 0.1f, 6}, Quaternion::Euler(8, -20, 5), true);
+  box("painted bay", finish, {10, 0.01f, -9}, {3, 0.02f, 3}, Quaternion::Identity(), false);
+  box("gantry", obstacle, {0, 3, 1}, {7, 0.5f, 1}, Quaternion::Identity(), false);
+  place("ball", finish, {12, 1, 8}, Quaternion::Identity())->AddComponent<SphereCollider>()->radius = 1.2f;
+  auto* capsule = place("post", finish, {-14, 1, -14}, Quaternion::Euler(0, 0, 70))->AddComponent<CapsuleCollider>();
+  capsule->radius = 0.4f;
+  capsule->height = 3;
+  // A body over the bay whose compound has a shape on the finish layer, and a truck with none.
+  GameObject* cart = place("cart", truck, {3, 1.5f, 3}, Quaternion::Euler(0, 15, 0));
+  cart->AddComponent<BoxCollider>()->size = {2, 0.4f, 3};
+  box("cart's bay", finish, {0, 0.4f, 1}, {1.5f, 0.2f, 1.5f}, Quaternion::Identity(), false, cart->transform());
+  auto* cart_body = cart->AddComponent<Rigidbody>();
+  GameObject* van = place("van", truck, {-1, 1.2f, -2}, Quaternion::Identity());
+  van->AddComponent<BoxCollider>()->size = {2, 1, 5};
+  van->AddComponent<Rigidbody>();
+  for (Rigidbody* b : {cart_body, van->GetComponent<Rigidbody>()}) b->use_gravity = false;
+  Steps(1);
+  // Moved since, and one added since, with no step in between.
+  world().FindGameObject("next bay")->transform()->SetPosition({5.9f, 0.05f, 0.2f});
+  Steps(1);
+  box("late bay", finish, {-3, 0.05f, 12}, {3, 0.1f, 3}, Quaternion::Identity(), true);
+
+  // Downward rays over everything, thickest along the edges of the bays, from several heights.
+  std::vector<Vector3> origins;
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+  };
+  for (int k = 0; k < 6000; ++k) origins.push_back({-16 + 32 * next(), 0.12f + 4 * next() * next(), -16 + 32 * next()});
+  for (float x : {-2.75f, 2.75f, 3.05f, 8.55f})
+    for (int k = 0; k < 600; ++k) origins.push_back({x + 0.5f * (next() - 0.5f), 0.15f + 3 * next(), -6 + 12 * next()});
+  for (float z : {-5.0f, 5.0f})
+    for (int k = 0; k < 600; ++k) origins.push_back({-3 + 12 * next(), 0.15f + 3 * next(), z + 0.5f * (next() - 0.5f)});
+  origins.push_back({NAN, 1, 0});
+  origins.push_back({INFINITY, 1, 0});
+
+  struct Case {
+    const char* what;
+    Vector3 direction;
+    float length;
+    QueryFilter filter;
+  };
+  const Case cases[] = {
+      {"the finish area, down", {0, -1, 0}, 100, {1u << finish}},
+      {"the finish area without triggers", {0, -1, 0}, 100, {1u << finish, QueryTriggers::Ignore}},
+      {"everything, down a short way", {0, -3, 0}, 0.4f, {}},
+      {"everything but the cart, slanted", {0.3f, -1, 0.2f}, 60, {kAllLayers, QueryTriggers::Collide, cart_body}},
+      {"as a wheel sees it", {0, -1, 0}, 100, {kAllLayers, QueryTriggers::Ignore, nullptr, layers.NameToLayer("Wheel")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<char> each(origins.size());
+    std::span<bool> hits(reinterpret_cast<bool*>(each.data()), each.size());
+    physics.RaycastEach(origins, c.direction, c.length, hits, c.filter);
+    int hit = 0, differ = 0;
+    for (size_t i = 0; i < origins.size(); ++i) {
+      RaycastHit one;
+      const bool single = physics.Raycast(origins[i], c.direction, &one, c.length, c.filter);
+      differ += single != hits[i];
+      hit += hits[i];
+    }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(hit, 0);
+    EXPECT_LT(hit, static_cast<int>(origins.size()));
+  }
+
+  // No ray, or no way to go, is no hit; answers for other rays than asked are refused.
+  std::array<bool, 1> one{true};
+  physics.RaycastEach(std::span<const Vector3>(origins.data(), 1), {0, 0, 0}, 100, one);
+  EXPECT_FALSE(one[0]);
+  physics.RaycastEach(std::span<const Vector3>(origins.data(), 1), {0, -1, 0}, 0, one);
+  EXPECT_FALSE(one[0]);
+  EXPECT_THROW(physics.RaycastEach(origins, {0, -1, 0}, 100, one), std::invalid_argument);
+  // Whether anything may be hit within a box: only what the filter lets through counts.
+  EXPECT_TRUE(physics.MayHitWithin({-1, -1, -1}, {1, 1, 1}, {1u << finish}));
+  EXPECT_FALSE(physics.MayHitWithin({20, -1, 20}, {21, 1, 21}, {1u << finish})) << "outside every bay";
+  EXPECT_FALSE(physics.MayHitWithin({-2, 1, -4}, {-1.5f, 2, -1}, {1u << finish})) << "the van alone, on another layer";
+  EXPECT_TRUE(physics.MayHitWithin({-2, 1, -4}, {-1.5f, 2, -1}, {1u << truck}));
 }
 
 TEST_F(PhysicsTest, LayerMatrixDecidesWhatTouches) {

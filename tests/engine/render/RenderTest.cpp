@@ -14,9 +14,14 @@
 #include "engine/graphics/ParticleSystem.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/Renderer.h"
+#include "engine/assets/TextureAsset.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Screen.h"
 #include "tests/support/GlbBuilder.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/UiBuild.h"
 
 using namespace engine;
 
@@ -122,9 +127,51 @@ TEST_F(RenderTest, ALevelOfThreeHundredPartsNeedsFewDrawCalls) {
   BuildRenderTestScene(engine_.world(), test::GameDataDir(), 300);
   Draw();
   EXPECT_GE(renderer_->stats().instances, 300);
-  EXPECT_LT(renderer_->stats().draw_calls, 200);
-  // Five meshes in six colours: colour travels with each instance, so one batch a mesh.
+  // Five meshes in six colours: colour travels with each instance, so one batch a mesh; and the
+  // batches, all of one blending and untextured, are one draw, their shadows another.
   EXPECT_EQ(renderer_->stats().batches, 5);
+  EXPECT_EQ(renderer_->stats().shadow_draw_calls, 1);
+  EXPECT_EQ(renderer_->stats().draw_calls, 2);
+}
+
+// The UI's sprites, plain quads and text share atlas pages: a screen of them is one draw, drawn in
+// the list's order, each sprite showing its own texels.
+TEST_F(RenderTest, UiSpritesPlainQuadsAndTextAreOneDrawInTheirOrder) {
+  Screen::SetSize(kW, kH);  // the reference 1080 wide: a quarter of a reference unit a pixel
+  Canvas* canvas = test::MakeCanvas("Canvas");
+  const char* sprites[] = {"ui/common/coin.png", "ui/common/heart_filled.png", "ui/home_panel/settings.png"};
+  for (int i = 0; i < 3; ++i)
+    test::MakeImage(canvas->transform(), sprites[i], {-300.0f + 300 * i, 600}, {240, 240})->sprite = sprites[i];
+  test::MakeImage(canvas->transform(), "Under", {0, 0}, {400, 400}, Color(0, 0, 1, 1));
+  test::MakeImage(canvas->transform(), "Over", {0, 0}, {200, 200}, Color(1, 0, 0, 1));
+  GameObject* label = test::MakeElement(canvas->transform(), "Label", {0, -400}, {600, 200});
+  Text* text = label->AddComponent<Text>();
+  text->text = "MMMM";
+  text->font_size = 160;
+  test::MakeImage(canvas->transform(), "Last", {300, 600}, {120, 120}, Color(0, 1, 0, 1))->sprite = sprites[0];
+  Draw();
+  EXPECT_EQ(renderer_->stats().ui_draw_calls, 1);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(sprites[i]);
+    // The sprite's middle texel, as the atlas shows it in the middle of its quad.
+    const TextureAsset* image = engine_->assets().Load<TextureAsset>(sprites[i]);
+    const uint8_t* t = image->PixelAt(image->width / 2, image->height / 2);
+    const Rgb shown = At(kW / 2.0f + (-300.0f + 300 * i) / 4, kH / 2.0f + 600.0f / 4);
+    EXPECT_NEAR(shown.r, t[0], 12);
+    EXPECT_NEAR(shown.g, t[1], 12);
+    EXPECT_NEAR(shown.b, t[2], 12);
+  }
+  const Rgb middle = At(kW / 2.0f, kH / 2.0f), edge = At(kW / 2.0f + 40, kH / 2.0f);
+  EXPECT_GT(middle.r, 200) << "the later quad over the earlier";
+  EXPECT_LT(middle.b, 40);
+  EXPECT_GT(edge.b, 200);
+  int lit = 0;  // the text's glyphs, white over the scene
+  for (float x = kW / 2.0f - 60; x < kW / 2.0f + 60; x += 1)
+    lit += At(x, kH / 2.0f - 100).sum() > 700 ? 1 : 0;
+  EXPECT_GT(lit, 10);
+  const Rgb tinted = At(kW / 2.0f + 75, kH / 2.0f + 150);
+  EXPECT_LT(tinted.r, 30) << "the last quad, tinted green, over the third sprite";
+  Screen::SetSize(1080, 1920);
 }
 
 // Material textures load by key through the current asset store and are drawn once uploaded; a key

@@ -2,7 +2,9 @@
 // finishing show's order and pauses, the defeat, and the controls switching the measurement.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <functional>
 
 #include "DockrunSDK/TruckCollisibleComponent.h"
 #include "EndPointProgress/EndPointProgressController.h"
@@ -94,6 +96,68 @@ TEST(TruckGameLogic, TheShareOfSamplePointsOverTheFinishAreaDecidesTheWin) {
     r.engine->StepFrame();  // the arrow follows from the frame after the elements were first asked for
     EXPECT_EQ(r.rules->is_finsh, c.won);
     EXPECT_EQ(r.Element("arrow")->active_self(), c.percent == 0);
+  }
+}
+
+// The measurement casts a part's rays together, against the finish area's colliders alone and none
+// when the part is nowhere over them; each count must be the one of a plain ray per point.
+TEST(TruckGameLogic, TheMeasurementCountsAsOneRayPerPointDoes) {
+  struct Pose {
+    const char* what;
+    const char* truck;
+    std::function<void(Rules&)> lay;
+    int least, most;  // the count expected, within
+  };
+  const auto bay = [](Rules& r, float from, float to, float turn = 0, bool trigger = true) {
+    // Along the tractor from `from` to `to` metres behind its front, across its width and more.
+    engine::Transform* p = r.part("truck")->transform()->Find("point");
+    const engine::Vector3 fl = p->Find("front_l")->position(), fr = p->Find("front_r")->position(),
+                          bl = p->Find("back_l")->position();
+    const engine::Vector3 across = (fr - fl).Normalized(), along = (bl - fl).Normalized();
+    engine::Vector3 centre = fl + across * ((fr - fl).Magnitude() / 2) + along * ((from + to) / 2);
+    centre.y = 0.05f;
+    return r.Box("finish_area", centre, {(fr - fl).Magnitude() + 0.6f, 0.1f, to - from}, kFinishArea,
+                 engine::Quaternion::LookRotation(along) * engine::Quaternion::Euler(0, turn, 0), trigger);
+  };
+  const Pose poses[] = {
+      {"inside", "truck_van", [&](Rules& r) { bay(r, -1, r.Length("truck") + 1); }, 200, 200},
+      {"outside", "truck_van", [&](Rules& r) { bay(r, r.Length("truck") + 2, r.Length("truck") + 8); }, 0, 0},
+      {"nothing anywhere", "truck_van", [](Rules&) {}, 0, 0},
+      {"straddling the edge", "truck_van", [&](Rules& r) { bay(r, r.Length("truck") * 0.37f, r.Length("truck") + 1); }, 100, 140},
+      {"over a gap between two", "truck_van",
+       [&](Rules& r) {
+         bay(r, -1, r.Length("truck") * 0.45f);
+         bay(r, r.Length("truck") * 0.45f + 0.4f, r.Length("truck") + 1);
+       },
+       150, 199},
+      {"a solid bay, turned", "truck_van", [&](Rules& r) { bay(r, -1, r.Length("truck") * 0.6f, 20, false); }, 40, 180},
+      {"a beam over the bay (another layer)", "truck_van",
+       [&](Rules& r) {
+         bay(r, -1, r.Length("truck") + 1);
+         engine::Transform* p = r.part("truck")->transform()->Find("point");
+         engine::Vector3 under = (p->Find("front_l")->position() + p->Find("back_r")->position()) * 0.5f;
+         under.y = 0.2f;
+         r.Box("beam", under, {6, 0.05f, 1.5f}, 5);
+       },
+       200, 200},
+      {"tractor in, trailer partly", "truck_semi",
+       [&](Rules& r) { bay(r, -1, r.Length("truck") + r.Length("trailer") * 0.5f + 1.5f); }, 201, 399},
+  };
+  for (const Pose& pose : poses) {
+    SCOPED_TRACE(pose.what);
+    Rules r(pose.truck);
+    pose.lay(r);
+    r.engine->StepFrame();  // the boxes take their sizes in a physics step
+    r.rules->CheckInFinishCount();
+    int plain = 0;
+    std::array<engine::Vector3, TruckGameLogic::kPointsPerPart> points;
+    for (const TruckPoints& part : r.rules->truck_points) {
+      ASSERT_TRUE(r.rules->SamplePoints(part, points));
+      for (const engine::Vector3& q : points) plain += r.rules->IsPointInFinishArea(q) ? 1 : 0;
+    }
+    EXPECT_EQ(r.rules->in_finish_area_count, plain);
+    EXPECT_GE(plain, pose.least);
+    EXPECT_LE(plain, pose.most);
   }
 }
 
