@@ -109,8 +109,9 @@ class GameObject final : public Object {
  private:
   // c as a T, or null. A class nothing derives from is told by its type alone, which costs less
   // than a cast that walks the classes c derives from.
-  template <class T>
-  static T* As(Component* c) {
+  // (C stays a template parameter so that Component, declared later, is complete where this is used.)
+  template <class T, class C = Component>
+  static T* As(C* c) {
     if constexpr (std::is_final_v<T>)
       return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
     else
