@@ -97,10 +97,10 @@ function(dockrun_precompile_headers)
     else()
       target_precompile_headers(${target} REUSE_FROM dockrun_pch_std)
       if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-        # GCC 12's false std::string copy-size warnings at -O3 (the family of GCC bug 105329, for
-        # which -Wno-restrict is set) are located in the standard headers and so hidden, until those
-        # come from a precompiled header: GCC 12 loses their system-header mark in code inlined from
-        # one. The code generated is the same; a build without precompiled headers keeps them.
+        # GCC 12 reports its false std::string copy-size warnings at -O3 (the family of GCC bug
+        # 105329, for which -Wno-restrict is set) in code inlined out of a precompiled standard
+        # header, and not when it parses the same headers: the code generated is the same. A build
+        # without precompiled headers keeps these warnings.
         target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
       endif()
     endif()
