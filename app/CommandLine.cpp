@@ -58,7 +58,7 @@ bool SceneInPlaceOfLevels(const CommandLine& cl) {
 
 const ModeRule kGalleryRule{[](const CommandLine& cl) { return !cl.gallery.empty(); },
                             "--gallery draws every level offscreen from fresh saves of its own",
-                            {"--frames", "--save-dir", "--log", "--seed", "--digest", "--audio", "--audio-out", "--screenshot", "--scene", "--truck",
+                            {"--frames", "--save-dir", "--log", "--seed", "--digest", "--frame-digests", "--state-at", "--audio", "--audio-out", "--screenshot", "--scene", "--truck",
                              "--controls", "--level", "--record-routes", "--debug-taps", "--record", "--replay", "--autopilot",
                              "--levels", "--level-shots", "--soak"}};
 // A replay brings its own seed and start; asking for another one as well is a mistake.
@@ -74,7 +74,7 @@ const ModeRule kAutopilotRule{[](const CommandLine& cl) { return cl.autopilot; }
 // The players play in processes of their own from fresh saves: this run only starts them and counts.
 const ModeRule kPlayersRule{[](const CommandLine& cl) { return cl.players > 0; },
                             "--players plays each player in a dockrun of its own from a fresh save",
-                            {"--player", "--soak", "--record", "--digest", "--frames", "--save-dir", "--log", "--level-shots",
+                            {"--player", "--soak", "--record", "--digest", "--frame-digests", "--state-at", "--frames", "--save-dir", "--log", "--level-shots",
                              "--audio", "--audio-out"}};
 // The level, its routes and the debug panel belong to the game's own start-up scene.
 const ModeRule kSceneRule{SceneInPlaceOfLevels, "--scene starts a scene in place of the game's levels",
@@ -117,6 +117,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       cl.help = true;
     else if (a == "--digest")
       cl.print_digest = true;
+    else if (a == "--frame-digests")
+      cl.frame_digests = true;
+    else if (a == "--state-at")
+      cl.state_at = ParseNumber<long long>(a, value(), 1);
     else if (a == "--audio")
       cl.audio = true;
     else if (a == "--audio-out")
@@ -231,6 +235,8 @@ std::string CommandLineHelp() {
          "  --record-routes DIR  write the driven route of every level won without a defeat into DIR\n"
          "                    (level_point_N.json, the level's reference route)\n"
          "  --digest          print a digest of the game state when the run ends\n"
+         "  --frame-digests   print the digest of the game state after every frame (\"frame N digest D\")\n"
+         "  --state-at N      print what the digest of the game state is made of after frame N, a line an object\n"
          "  --audio           play sound on the sound device in a headless run too (SDL_AUDIODRIVER picks it)\n"
          "  --audio-out FILE  mix the run's sound into a 16-bit stereo WAV file at game time, not on the device\n"
 #if DOCKRUN_DEBUG_TOOLS

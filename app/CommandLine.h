@@ -9,6 +9,10 @@ struct CommandLine {
   bool headless = false;
   bool help = false;
   bool print_digest = false;
+  /// Print the state digest after every frame (--frame-digests).
+  bool frame_digests = false;
+  /// Print what the state digest is made of after this frame (--state-at N); unset for never.
+  std::optional<long long> state_at;
   /// Sound on the sound device in a headless run (a window run always opens it).
   bool audio = false;
   /// WAV file to mix the run's sound into at game time (--audio-out FILE); empty for none.

@@ -12,6 +12,7 @@
 #include "app/AutopilotRun.h"
 #include "app/CommandLine.h"
 #include "app/DebugPanelTaps.h"
+#include "app/FrameDigests.h"
 #include "app/Gallery.h"
 #include "app/GameStart.h"
 #include "app/PlayerRuns.h"
@@ -111,6 +112,8 @@ int main(int argc, char** argv) {
     StartScene(engine, services, cl.scene);
     engine::HookToken debug_taps;
     if (cl.debug_taps) debug_taps = TapDebugAreaWhenLoaded(engine);
+    engine::HookToken frame_digests;
+    if (cl.frame_digests || cl.state_at) frame_digests = PrintFrameDigests(engine, cl.frame_digests, cl.state_at);
     int status = 0;
     if (!cl.screenshot.empty()) {
       engine::RenderScreenshot(engine, cl.screenshot, cl.width, cl.height, cl.frames.value_or(1));

@@ -1,7 +1,9 @@
 #include "engine/frame_loop/Engine.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/assets/AssetStore.h"
 #include "engine/audio/AudioOutput.h"
@@ -48,6 +50,26 @@ void DigestTree(Fnv& f, const GameObject& g) {
     f.U64(c->enabled());
   }
   for (const Transform* child : t->children()) DigestTree(f, *child->game_object());
+}
+
+// A float as it prints and reads back to the same bits.
+std::string Exact(float v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.9g", v);
+  return b;
+}
+
+void WriteTree(std::string& out, const std::string& parent, const GameObject& g) {
+  const std::string path = parent.empty() ? g.name : parent + "/" + g.name;
+  const Transform* t = g.transform();
+  const Vector3 p = t->local_position(), s = t->local_scale();
+  const Quaternion r = t->local_rotation();
+  out += path + " active=" + std::to_string(g.active_self()) + std::to_string(g.active_in_hierarchy()) +
+         " layer=" + std::to_string(g.layer()) + " p=" + Exact(p.x) + "," + Exact(p.y) + "," + Exact(p.z) + " r=" + Exact(r.x) +
+         "," + Exact(r.y) + "," + Exact(r.z) + "," + Exact(r.w) + " s=" + Exact(s.x) + "," + Exact(s.y) + "," + Exact(s.z);
+  for (const auto& c : g.components()) out += " " + std::string(c->TypeName()) + (c->enabled() ? "" : "(off)");
+  out += "\n";
+  for (const Transform* child : t->children()) WriteTree(out, path, *child->game_object());
 }
 }  // namespace
 
@@ -163,6 +185,18 @@ uint64_t Engine::StateDigest() const {
     for (const GameObject* root : scene->roots()) DigestTree(f, *root);
   }
   return f.h;
+}
+
+std::string Engine::StateText() const {
+  char head[96];
+  std::snprintf(head, sizeof head, "frame %lld time %.17g random %016llx\n", static_cast<long long>(clock_->frame_count()),
+                clock_->time(), static_cast<unsigned long long>(random_->StateDigest()));
+  std::string out = head;
+  for (const auto& scene : world_->scenes()) {
+    out += "scene " + scene->name + "\n";
+    for (const GameObject* root : scene->roots()) WriteTree(out, "", *root);
+  }
+  return out;
 }
 
 }  // namespace engine

@@ -118,6 +118,10 @@ class Engine {
 
   /// A digest of the game state (objects, poses, activity, clocks, random state), for determinism checks.
   uint64_t StateDigest() const;
+  /// What the digest is made of, as text: the frame count, the time and the random state, then a
+  /// line an object (its path, activity and layer, local position, rotation and scale, components),
+  /// for finding where two runs of one play part.
+  std::string StateText() const;
 
  private:
   void BuildServices();

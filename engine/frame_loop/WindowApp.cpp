@@ -184,10 +184,7 @@ class WindowSession {
     draw_w_ = options.width;
     draw_h_ = options.height;
     hooks_ = std::make_unique<RenderHooks>(engine, *renderer_, [this] {
-      SDL_GL_GetDrawableSize(window_, &draw_w_, &draw_h_);
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      renderer_->Render(draw_w_, draw_h_, StepFraction(engine_.clock()));
-      SDL_GL_SwapWindow(window_);
+      if (!fast_forwarding_) Draw();
     });
     // The store page opens in the system's browser or store app; headless runs only record it.
     engine.store_page().SetOpener([](const std::string& address) { return SDL_OpenURL(address.c_str()) == 0; });
@@ -267,8 +264,10 @@ class WindowSession {
         default: break;
       }
     }
+    const bool fast = options_.fast_forward && options_.fast_forward();
     if (fed) {
       if (!running_) return false;
+      if (fast) return FastForward(options_.feed);
       const std::optional<double> seconds = options_.feed();
       if (!seconds) return false;
       const auto now = clock::now();
@@ -286,6 +285,11 @@ class WindowSession {
     // The UI lays out and takes touches in drawable pixels, so it follows the window's size.
     SDL_GL_GetDrawableSize(window_, &draw_w_, &draw_h_);
     Screen::SetSize(draw_w_, draw_h_);
+    if (fast) {
+      FastForward([&] { return std::optional<double>(engine.options().frame_time); });
+      last_ = clock::now();
+      return running_;
+    }
     const auto now = clock::now();
     engine.RunFrame(std::chrono::duration<double>(now - last_).count());
     last_ = now;
@@ -295,6 +299,34 @@ class WindowSession {
 
  private:
   using clock = std::chrono::steady_clock;
+
+  void Draw() {
+    SDL_GL_GetDrawableSize(window_, &draw_w_, &draw_h_);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    renderer_->Render(draw_w_, draw_h_, StepFraction(engine_.clock()));
+    SDL_GL_SwapWindow(window_);
+  }
+
+  // Frames of next()'s time one after another for about one refresh, then the last one drawn: what a
+  // game stepped as fast as it goes shows. next() giving nothing ends the play, and the window.
+  bool FastForward(const std::function<std::optional<double>()>& next) {
+    constexpr auto kBudget = std::chrono::milliseconds(16);
+    const auto start = clock::now();
+    int frames = 0;
+    fast_forwarding_ = true;
+    do {
+      const std::optional<double> seconds = next();
+      if (!seconds) {
+        running_ = false;
+        break;
+      }
+      engine_.RunFrame(*seconds);
+      ++frames;
+    } while (running_ && clock::now() - start < kBudget);
+    fast_forwarding_ = false;
+    if (frames) Draw();
+    return running_;
+  }
 
   // Losing the foreground lets go of every pointer held, then pauses; the mouse knows of it too.
   void SetFocus(bool focused) {
@@ -325,6 +357,7 @@ class WindowSession {
   clock::time_point last_;
   clock::duration cap_{};
   bool running_ = true;
+  bool fast_forwarding_ = false;
 };
 
 }  // namespace

@@ -22,6 +22,11 @@ struct WindowOptions {
   /// frame's input, screen size and pause state and returns the frame's time in seconds, or nothing
   /// when the play is over, which closes the window. The keys, pointers and focus then only close it.
   std::function<std::optional<double>()> feed;
+  /// When set and true before one of the window's frames, the game runs as fast as it steps instead:
+  /// frames one after another for about a sixtieth of a second (fed ones, or else of the engine's
+  /// stepped frame time with the player's input as usual), and only the last is drawn. Unset or
+  /// false: one frame a window frame.
+  std::function<bool()> fast_forward;
 };
 
 /// True when SDL can open a window here (a display server answers).

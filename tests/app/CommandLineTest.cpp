@@ -28,6 +28,8 @@ const Refusal kRefusals[] = {
     {{"--gallery", "g", "--log", "f"}, {}, "--log cannot go with it"},
     {{"--gallery", "g", "--seed", "3"}, {}, "--seed cannot go with it"},
     {{"--gallery", "g", "--digest"}, {}, "--digest cannot go with it"},
+    {{"--gallery", "g", "--frame-digests"}, {}, "--frame-digests cannot go with it"},
+    {{"--gallery", "g", "--state-at", "3"}, {}, "--state-at cannot go with it"},
     {{"--gallery", "g", "--audio"}, {}, "--audio cannot go with it"},
     {{"--gallery", "g", "--screenshot", "f.png"}, {}, "--screenshot cannot go with it"},
     {{"--gallery", "g", "--scene", "render_test"}, {}, "--scene cannot go with it"},
@@ -67,6 +69,7 @@ const Refusal kRefusals[] = {
     {{"--autopilot", "--levels", "1-2", "--players", "3", "--record", "f"}, {},
      "--players plays each player in a dockrun of its own from a fresh save: --record cannot go with it"},
     {{"--autopilot", "--levels", "1-2", "--players", "3", "--save-dir", "s"}, {}, "--save-dir cannot go with it"},
+    {{"--autopilot", "--levels", "1-2", "--players", "3", "--frame-digests"}, {}, "--frame-digests cannot go with it"},
     {{"--autopilot", "--levels", "1-2", "--players", "3", "--player", "1"}, {}, "--player cannot go with it"},
     {{"--autopilot", "--levels", "1-2", "--player", "1", "--soak"}, {}, "--player cannot go with --soak"},
     // A scene starts in place of the game's levels.
@@ -96,7 +99,9 @@ const std::vector<std::string> kAccepted[] = {
     {"--autopilot", "--levels", "1-20", "--skill", "novice", "--players", "20", "--jobs", "6", "--players-json", "p.json", "--seed",
      "5", "--size", "720x1280", "--data", "d", "--headless"},
     {"--autopilot", "--levels", "4", "--skill", "casual", "--player", "7", "--seed", "5", "--record", "f", "--digest", "--save-dir", "s"},
-    {"--replay", "f", "--headless", "--frames", "5", "--digest", "--save-dir", "s", "--log", "-", "--record-routes", "r", "--audio"},
+    {"--replay", "f", "--headless", "--frames", "5", "--digest", "--save-dir", "s", "--log", "-", "--record-routes", "r", "--audio",
+     "--frame-digests", "--state-at", "4"},
+    {"--autopilot", "--levels", "1-2", "--frame-digests", "--state-at", "100"},
     {"--gallery", "g", "--data", "d", "--size", "270x480", "--headless"},
 };
 

@@ -89,26 +89,37 @@ export async function openPhone(chromiumPath, expectedErrors = []) {
     isMobile: true,
     hasTouch: true,
   });
-  const page = context.pages()[0] || (await context.newPage());
   const log = [];
   const errors = [];
   const error = (text) => {
     if (!expectedErrors.some((pattern) => pattern.test(text))) errors.push(text);
   };
-  page.on('console', (m) => {
-    log.push({ type: m.type(), text: m.text() });
-    if (m.type() === 'error') error(`console error: ${m.text()}`);
-  });
-  page.on('pageerror', (e) => error(`page error: ${e.message}`));
-  page.on('crash', () => error('the page crashed'));
-  page.on('requestfailed', (r) => error(`request failed: ${r.url()} (${r.failure()?.errorText})`));
-  return {
-    context, page, log, errors,
+  const watch = (page) => {
+    page.on('console', (m) => {
+      log.push({ type: m.type(), text: m.text() });
+      if (m.type() === 'error') error(`console error: ${m.text()}`);
+    });
+    page.on('pageerror', (e) => error(`page error: ${e.message}`));
+    page.on('crash', () => error('the page crashed'));
+    page.on('requestfailed', (r) => error(`request failed: ${r.url()} (${r.failure()?.errorText})`));
+    return page;
+  };
+  const session = {
+    context, page: watch(context.pages()[0] || (await context.newPage())), log, errors,
+    /** A new tab in the same browser profile takes the page's place (after a crash, say). */
+    newPage: async () => (session.page = watch(await context.newPage())),
     close: async () => {
       await context.close();
       rmSync(profile, { recursive: true, force: true });
     },
   };
+  return session;
+}
+
+/** The game's state as the page's game reports it (app/PageState.h), or {} before it runs. */
+export async function gameState(page) {
+  return page.evaluate(() => (typeof Module !== 'undefined' && Module._dockrun_state
+    ? JSON.parse(Module.UTF8ToString(Module._dockrun_state())) : {}));
 }
 
 /** Waits for the game to start at level and for that level to be ready; resolves to the start-up line or null. */

@@ -13,8 +13,8 @@ try {
   session.log.length = 0;
   const second = await bootLevel(session, server, '?level=zero', 3);
   check(second === 'start-up done: login 2, level 3', `loaded again, the saved player logs in a second time at level 3 (${second})`);
-  check((await waitForConsole(session, /^warning: ignoring \?level=zero: not a level number/, 1)) !== null,
-        'an address value that is no level number is named in a warning');
+  check((await waitForConsole(session, /^warning: ignoring \?level=zero: invalid value 'zero' for --level \(levels go from 1 to \d+\)$/, 1)) !== null,
+        'an address value that is no level number is named in a warning, as the desktop names it');
 } finally {
   await end();
 }
