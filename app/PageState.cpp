@@ -54,6 +54,11 @@ std::string PageState(engine::Engine& engine) {
       }
     }
   }
+  // The wheel, where a thumb holds it: its centre and the ring's radius, pixels.
+  if (const ControlFinger finger(engine.input()); finger.CanTouchWheel()) {
+    const engine::Vector2 centre = finger.WheelCentre();
+    state["wheel"] = {{"centre", {centre.x, centre.y}}, {"ring", finger.RingRadius()}};
+  }
   state["panels"] = std::move(panels);
   state["buttons"] = std::move(buttons);
   return state.dump();

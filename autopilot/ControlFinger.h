@@ -44,6 +44,8 @@ class ControlFinger {
   static TruckControlUI* Controls();
   /// True when a press at the wheel's rim would reach the wheel (its panel shown, nothing over it).
   bool CanTouchWheel() const;
+  /// The wheel's centre on screen, pixels.
+  engine::Vector2 WheelCentre() const;
   /// Pixels from the wheel's centre to where the thumb holds it.
   float RingRadius() const;
   /// True when a press at the button's centre reaches it.
@@ -77,7 +79,6 @@ class ControlFinger {
   void Make(const Touch& touch);
   void MakeHold(float wheel_angle, float frame_seconds);
   void MakeLift();
-  engine::Vector2 WheelCentre() const;
   engine::Vector2 RingPoint(float angle) const;
   engine::Vector2 ThumbPoint(float angle) const;
   void Push(engine::PointerEvent::Type type, int finger, engine::Vector2 at);

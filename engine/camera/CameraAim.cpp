@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/camera/CameraState.h"
+#include "engine/graphics/Camera.h"
 #include "engine/math/Mathf.h"
 
 namespace engine {
@@ -20,8 +21,9 @@ Quaternion CameraAim::Evaluate(const Vector3& position, const Vector3& target, f
     yaw_ += CameraDamp(Mathf::DeltaAngle(yaw_, yaw), horizontal_damping, dt);
     pitch_ += CameraDamp(pitch - pitch_, vertical_damping, dt);
   }
-  // Turn away from the target by the angles at which the chosen screen point is seen.
-  const float tan_v = std::tan(fov * 0.5f * Mathf::Deg2Rad), tan_h = tan_v * aspect;
+  // Turn away from the target by the angles at which the chosen screen point is seen, with the
+  // field of view the screen is drawn at.
+  const float tan_v = std::tan(Camera::VerticalFieldOfView(fov, aspect) * 0.5f * Mathf::Deg2Rad), tan_h = tan_v * aspect;
   const float off_yaw = std::atan((screen_x - 0.5f) * 2 * tan_h) * Mathf::Rad2Deg;
   const float off_pitch = std::atan((0.5f - screen_y) * 2 * tan_v) * Mathf::Rad2Deg;
   return Quaternion::Euler(0, yaw_, 0) * Quaternion::Euler(pitch_, 0, 0) * Quaternion::Euler(0, -off_yaw, 0) *

@@ -1,6 +1,9 @@
 #include "engine/graphics/Camera.h"
 
+#include <cmath>
+
 #include "engine/core/Transform.h"
+#include "engine/math/Mathf.h"
 
 namespace engine {
 
@@ -15,8 +18,14 @@ Matrix4x4 Camera::world_to_camera_matrix() const {
   return Matrix4x4::TRS(transform()->position(), transform()->rotation(), Vector3::One()).Inverse();
 }
 
+float Camera::VerticalFieldOfView(float field_of_view, float aspect) {
+  if (aspect >= kReferenceAspect || aspect <= 0) return field_of_view;
+  const float half = field_of_view * 0.5f * Mathf::Deg2Rad;
+  return 2 * std::atan(std::tan(half) * kReferenceAspect / aspect) * Mathf::Rad2Deg;
+}
+
 Matrix4x4 Camera::ProjectionMatrix(float aspect) const {
-  return Matrix4x4::Perspective(field_of_view, aspect, near_clip_plane, far_clip_plane);
+  return Matrix4x4::Perspective(VerticalFieldOfView(field_of_view, aspect), aspect, near_clip_plane, far_clip_plane);
 }
 
 Vector3 Camera::WorldToViewportPoint(const Vector3& world, float aspect) const {

@@ -27,10 +27,17 @@ class Camera final : public Component {
 
   /// The camera the scene is drawn from, or null when none is enabled.
   static Camera* main();
+  /// The narrowest screen that sees the whole of a view as laid out, width / height (9:16, the
+  /// game's portrait screen).
+  static constexpr float kReferenceAspect = 9.0f / 16.0f;
+  /// The vertical field of view a camera of field_of_view degrees draws with on a screen of this
+  /// width / height, degrees: its own on screens as wide as kReferenceAspect or wider; on narrower
+  /// ones (a phone taller than 9:16) widened so that they see as much across as a 9:16 screen.
+  static float VerticalFieldOfView(float field_of_view, float aspect);
 
   /// World-to-view matrix (view space: +X right, +Y up, +Z forward).
   Matrix4x4 world_to_camera_matrix() const;
-  /// View-to-clip matrix for a viewport of this width / height.
+  /// View-to-clip matrix for a viewport of this width / height (at VerticalFieldOfView).
   Matrix4x4 ProjectionMatrix(float aspect) const;
   /// World point to viewport: x, y in 0..1 from the bottom left, z the distance ahead in metres.
   Vector3 WorldToViewportPoint(const Vector3& world, float aspect) const;

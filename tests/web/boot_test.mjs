@@ -5,7 +5,7 @@
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-import { pictureStats, startTest, waitForConsole, waitForLevel } from './browser.mjs';
+import { pictureStats, runTest, waitForConsole, waitForLevel } from './browser.mjs';
 
 // The data comes at about 4 MB/s, so that the loading screen shows its progress for a while.
 const slowData = (folder) => ({
@@ -22,9 +22,8 @@ const slowData = (folder) => ({
   },
 });
 
-const { args, session, server, check, end } = await startTest({ routes: slowData });
-const [shotPath] = args;
-try {
+await runTest({ routes: slowData }, async ({ args, session, server, check }) => {
+  const [shotPath] = args;
   // The loading screen while the data downloads: the bar and its share, neither empty nor full.
   await session.page.goto(server.url);
   const shares = new Set();
@@ -90,6 +89,4 @@ try {
     await visibility(false);
     check((await waitForConsole(session, /^app resumed$/, 5)) !== null, 'shown again, it resumes ("app resumed")');
   }
-} finally {
-  await end();
-}
+});

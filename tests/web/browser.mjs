@@ -171,6 +171,59 @@ export async function startTest({ routes = {}, expectedErrors = [] } = {}) {
   return { args, session, server, check, end };
 }
 
+/**
+ * Waits until the game shows the button named name on panel, where a press reaches it; resolves to
+ * its centre in the page's CSS pixels, or null after seconds.
+ */
+export async function waitForButton(session, panel, name, seconds) {
+  const end = Date.now() + seconds * 1000;
+  for (; Date.now() < end; await new Promise((r) => setTimeout(r, 100))) {
+    const state = await gameState(session.page);
+    const button = (state.buttons || []).find((b) => b.panel === panel && b.name === name);
+    if (!button) continue;
+    const [x0, y0, x1, y1] = button.rect;
+    return (await toPage(session.page, state))([(x0 + x1) / 2, (y0 + y1) / 2]);
+  }
+  return null;
+}
+
+/**
+ * Turns the game's screen points (pixels from the bottom left, y up, over the canvas, as state
+ * has them) into the page's CSS pixels: resolves to a function of [x, y] giving { x, y }.
+ */
+export async function toPage(page, state) {
+  const box = await page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return { x: r.left, y: r.top, width: r.width, height: r.height };
+  });
+  const [w, h] = state.screen;
+  return ([x, y]) => ({ x: box.x + x * (box.width / w), y: box.y + (h - y) * (box.height / h) });
+}
+
+/** A finger's tap at a point of the page (CSS pixels), through the DevTools protocol's touch events. */
+export async function tap(session, point) {
+  const cdp = await session.context.newCDPSession(session.page);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: point.x, y: point.y, id: 1 }] });
+  await new Promise((r) => setTimeout(r, 80));
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+}
+
+/**
+ * A browser test: startTest's set-up, then body({ args, session, server, check }), then the end as
+ * startTest's end() makes it. A body that throws fails the test, naming its error.
+ */
+export async function runTest(options, body) {
+  const { end, ...test } = await startTest(options);
+  try {
+    await body(test);
+  } catch (e) {
+    test.check(false, `the test ran to its end (${e.stack || e})`);
+  } finally {
+    await end();
+  }
+}
+
 /** Waits until a console line matches pattern; resolves to the line, or null after seconds. */
 export async function waitForConsole(session, pattern, seconds) {
   const end = Date.now() + seconds * 1000;

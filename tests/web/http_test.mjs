@@ -5,7 +5,7 @@
 // Usage: node http_test.mjs WEB_BUILD_DIR
 import { createServer } from 'node:http';
 
-import { startTest, waitForConsole } from './browser.mjs';
+import { runTest, waitForConsole } from './browser.mjs';
 
 const echo = (request, response) => {
   const parts = [];
@@ -26,20 +26,19 @@ const late = (name, seconds) => (request, response) => {
   });
 };
 
-const { session, server, check, end } = await startTest({
+await runTest({
   routes: { '/echo': echo, '/slow': late('slow', 3), '/hold': late('hold', 30) },
   // The browser reports on the console what the checks provoke on purpose.
   expectedErrors: [/status of 404/, /ERR_CONNECTION_REFUSED/, /ERR_UNSAFE_PORT/, /\/(slow|hold) \(net::ERR_ABORTED\)/],
-});
-// A port nothing listens on: taken, then let go.
-const refused = await new Promise((done) => {
-  const probe = createServer();
-  probe.listen(0, '127.0.0.1', () => {
-    const { port } = probe.address();
-    probe.close(() => done(port));
+}, async ({ session, server, check }) => {
+  // A port nothing listens on: taken, then let go.
+  const refused = await new Promise((done) => {
+    const probe = createServer();
+    probe.listen(0, '127.0.0.1', () => {
+      const { port } = probe.address();
+      probe.close(() => done(port));
+    });
   });
-});
-try {
   await session.page.goto(`${server.url}checks/http_check.html?refused=${refused}`);
   const line = await waitForConsole(session, /^http-check: /, 40);
   if (check(line !== null, 'the check reports')) {
@@ -73,6 +72,4 @@ try {
     check(abandoned.slow === 1, `the browser gives up a request past its time-out (${abandoned.slow} abandoned)`);
     check(abandoned.hold === 1, `a client torn down aborts its request in flight (${abandoned.hold} abandoned)`);
   }
-} finally {
-  await end();
-}
+});

@@ -2,10 +2,9 @@
 // being installed (its manifest and icons, the offline worker), and once the worker has cached the
 // game, the page loaded again with the network gone boots to the level as before.
 // Usage: node offline_test.mjs WEB_BUILD_DIR
-import { bootLevel, startTest } from './browser.mjs';
+import { bootLevel, runTest } from './browser.mjs';
 
-const { session, server, check, end } = await startTest();
-try {
+await runTest({}, async ({ session, server, check }) => {
   const online = await bootLevel(session, server, '', 1);
   check(online !== null, 'the game boots online');
   const cdp = await session.context.newCDPSession(session.page);
@@ -29,6 +28,4 @@ try {
     const offline = await bootLevel(session, server, '', 1);
     check(offline === 'start-up done: login 2, level 1', `with the network gone the page loads again and plays (${offline})`);
   }
-} finally {
-  await end();
-}
+});

@@ -2,10 +2,9 @@
 // page loaded again in the same browser profile starts where the player was, on their second login.
 // An address value that is no level number is named in a warning and the saved level plays.
 // Usage: node saves_test.mjs WEB_BUILD_DIR
-import { bootLevel, waitForConsole, startTest } from './browser.mjs';
+import { bootLevel, waitForConsole, runTest } from './browser.mjs';
 
-const { session, server, check, end } = await startTest();
-try {
+await runTest({}, async ({ session, server, check }) => {
   const first = await bootLevel(session, server, '?level=3', 3);
   check(first === 'start-up done: login 1, level 3', `?level=3 starts a fresh player at level 3 (${first})`);
   // Give the background copy to IndexedDB a moment after the level's saves.
@@ -15,6 +14,4 @@ try {
   check(second === 'start-up done: login 2, level 3', `loaded again, the saved player logs in a second time at level 3 (${second})`);
   check((await waitForConsole(session, /^warning: ignoring \?level=zero: invalid value 'zero' for --level \(levels go from 1 to \d+\)$/, 1)) !== null,
         'an address value that is no level number is named in a warning, as the desktop names it');
-} finally {
-  await end();
-}
+});

@@ -2,7 +2,7 @@
 // page: one finger holds the wheel and the truck drives (it runs over the first coin of level 1,
 // straight ahead), and a second finger taps the gear button while the first is down.
 // Usage: node touch_test.mjs WEB_BUILD_DIR
-import { bootLevel, waitForConsole, startTest } from './browser.mjs';
+import { bootLevel, waitForConsole, runTest } from './browser.mjs';
 
 // Where the controls are on a 412x915 screen, in CSS pixels (the UI scales from its 1080x1920
 // reference by width): the wheel at the bottom right, the gear button at the bottom left.
@@ -13,8 +13,7 @@ const onRim = (degrees) => ({
   y: kWheel.y - kWheel.rim * Math.cos((degrees * Math.PI) / 180),
 });
 
-const { session, server, check, end } = await startTest();
-try {
+await runTest({}, async ({ session, server, check }) => {
   const ready = await bootLevel(session, server, '', 1);
   if (check(ready !== null, 'level 1 is ready')) {
     await session.page.waitForTimeout(3000);
@@ -39,6 +38,4 @@ try {
     const whole = await session.page.evaluate(() => document.fullscreenElement === document.documentElement);
     check(whole, 'the first tap takes the whole screen');
   }
-} finally {
-  await end();
-}
+});

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/ClassRegistry.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/GraphicsClasses.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/ParticleSystem.h"
 #include "engine/graphics/TrailRenderer.h"
+#include "engine/math/Mathf.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/VecNear.h"
 
@@ -65,6 +68,27 @@ TEST(Camera, ProjectsWithXRightYUpAndPicksTheDeepestEnabledCamera) {
   EXPECT_EQ(Camera::main(), cam);
   engine.world().DestroyImmediate(cam->game_object());
   EXPECT_EQ(Camera::main(), nullptr);
+}
+
+// A phone taller than 9:16 sees as much across as a 9:16 screen, and more up and down; a wider
+// screen keeps the camera's own vertical view and sees more across.
+TEST(Camera, AScreenNarrowerThanNineBySixteenSeesAsMuchAcrossAsOne) {
+  test::TestEngine engine;
+  auto* cam = engine.world().CreateGameObject("cam")->AddComponent<Camera>();
+  cam->field_of_view = 60;
+  const float tan_half = std::tan(30 * Mathf::Deg2Rad);
+  // The right edge of a 9:16 view and the top edge of the camera's own, 10 m ahead.
+  const Vector3 right_edge{10 * tan_half * Camera::kReferenceAspect, 0, 10}, top_edge{0, 10 * tan_half, 10};
+  struct Case {
+    float aspect, right_x, top_y;  // where the two edges land on the screen, 0..1
+  } cases[] = {{9.0f / 16.0f, 1, 1}, {9.0f / 20.0f, 1, 0.9f}, {9.0f / 19.5f, 1, 0.5f + 0.5f * 16 / 19.5f}, {3.0f / 4.0f, 0.875f, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.aspect);
+    EXPECT_NEAR(cam->WorldToViewportPoint(right_edge, c.aspect).x, c.right_x, 1e-4f);
+    EXPECT_NEAR(cam->WorldToViewportPoint(top_edge, c.aspect).y, c.top_y, 1e-4f);
+  }
+  EXPECT_EQ(Camera::VerticalFieldOfView(60, 9.0f / 16.0f), 60.0f) << "a 9:16 screen draws at the camera's own view, to the bit";
+  EXPECT_EQ(Camera::VerticalFieldOfView(60, 1.5f), 60.0f);
 }
 
 TEST(Graphics, ComponentsAreMadeByNameAndMaterialZeroIsTheSkin) {
