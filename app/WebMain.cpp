@@ -2,8 +2,8 @@
 // the game and hands its frames to the browser. The page's address carries the desktop's options
 // where the browser has a use for them: ?level=N, ?seed=N, ?autopilot=A-B (--autopilot --levels
 // A-B), ?replay=FILE (a replay file fetched from the page's server), ?frame-digests, ?state-at=N, and
-// ?bench=LEVEL,FRAMES, which steps a headless game as `dockrun --headless --level LEVEL --frames
-// FRAMES` does and reports the time a frame took.
+// ?bench=LEVEL,FRAMES, which steps a headless game as `dockrun --autopilot --levels LEVEL-LEVEL
+// --frames FRAMES` does and reports the time a frame took.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -128,8 +128,8 @@ void ShowFailure(const std::string& why) {
   EM_ASM({ if (Module.dockrunFailed) Module.dockrunFailed(UTF8ToString($0)); }, why.c_str());
 }
 
-// The stepped game of `dockrun --headless --level N --frames M`, timed: nothing is drawn, the sound
-// is only recorded and the save is a fresh one that goes with the page.
+// The stepped game of `dockrun --autopilot --levels N-N --frames M`, timed: the level played by the
+// autopilot, nothing drawn, the sound only recorded, and a fresh save that goes with the page.
 void RunBench(const Bench& bench, uint64_t seed) {
   TemporaryFolder save("dockrun-bench");
   engine::EngineOptions options;
@@ -141,6 +141,8 @@ void RunBench(const Bench& bench, uint64_t seed) {
   RegisterGameClasses();
   GameServices services(engine);
   DockrunStageSystem::start_level_override = bench.level;
+  Autopilot pilot(engine, bench.level);
+  pilot.ExpectFirstLevel(bench.level);
   using clock = std::chrono::steady_clock;
   const auto start = clock::now();
   StartScene(engine, services, "");

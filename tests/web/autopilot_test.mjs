@@ -11,7 +11,9 @@ import { gameState, runTest, waitForConsole } from './browser.mjs';
 // "level 2: won in 23.5 s, 0 hits (1 plan, 0.070 s of planning)" without the planning's wall-clock time.
 const played = (line) => line.replace(/, [\d.]+ s of planning\)$/, ')');
 
-await runTest({}, async ({ args, session, server, check }) => {
+// The phone's screen at a pixel ratio of 1, a seventh of the pixels to draw on the CPU: the
+// autopilot plays on a 412x915 screen, and the desktop with it.
+await runTest({ phone: { width: 412, height: 915, ratio: 1 } }, async ({ args, session, server, check }) => {
   const [dockrun] = args;
   await session.page.goto(server.url + '?autopilot=1-3&seed=7');
   check((await waitForConsole(session, /^dockrun \S+ on Web, seed 7$/, 60)) !== null, '?seed=7 seeds the game ("... seed 7")');

@@ -58,12 +58,15 @@ export function skip(why) {
   process.exit(SKIP);
 }
 
+/** The phone the tests emulate: CSS pixels and the device's pixel ratio. */
+export const kPhone = { width: 412, height: 915, ratio: 2.625 };
+
 /**
- * Starts Chromium headless on a fresh profile with a phone's screen (412×915 CSS pixels at 2.625,
- * touch, mobile) and opens one page; console errors matching one of expectedErrors are not errors.
- * Resolves to { context, page, log (the console's lines), errors, close }.
+ * Starts Chromium headless on a fresh profile with a phone's screen (kPhone unless told: touch,
+ * mobile) and opens one page; console errors matching one of expectedErrors are not errors.
+ * Resolves to { context, page, log (the console's lines with their time in ms), errors, close }.
  */
-export async function openPhone(chromiumPath, expectedErrors = []) {
+export async function openPhone(chromiumPath, expectedErrors = [], phone = kPhone) {
   let playwright;
   try {
     playwright = await import('playwright-core');
@@ -84,8 +87,8 @@ export async function openPhone(chromiumPath, expectedErrors = []) {
       '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync',
       '--disable-quic', '--disable-default-apps', '--no-default-browser-check',
     ],
-    viewport: { width: 412, height: 915 },
-    deviceScaleFactor: 2.625,
+    viewport: { width: phone.width, height: phone.height },
+    deviceScaleFactor: phone.ratio,
     isMobile: true,
     hasTouch: true,
   });
@@ -96,7 +99,7 @@ export async function openPhone(chromiumPath, expectedErrors = []) {
   };
   const watch = (page) => {
     page.on('console', (m) => {
-      log.push({ type: m.type(), text: m.text() });
+      log.push({ type: m.type(), text: m.text(), time: Date.now() });
       if (m.type() === 'error') error(`console error: ${m.text()}`);
     });
     page.on('pageerror', (e) => error(`page error: ${e.message}`));
@@ -139,11 +142,12 @@ export async function bootLevel(session, server, address, level) {
  * The start of a browser test: the web build's folder from the command line, served on 127.0.0.1,
  * with routes of its own (see serve; or a function of the folder giving them), and a phone's page in Chromium (the test is skipped, saying
  * why, when the build, Chromium or playwright-core is missing); errors matching one of
- * expectedErrors are the test's own doing and do not count. Resolves to { args (the rest of the command line), session, server,
+ * expectedErrors are the test's own doing and do not count; phone is the screen (kPhone unless told).
+ * Resolves to { args (the rest of the command line), session, server,
  * check (prints an outcome and keeps a failure), end (checks that no error reached the console or
  * the page, prints the tally and exits with it) }.
  */
-export async function startTest({ routes = {}, expectedErrors = [] } = {}) {
+export async function startTest({ routes = {}, expectedErrors = [], phone = kPhone } = {}) {
   const [folder, ...args] = process.argv.slice(2);
   if (!folder || !existsSync(join(folder, 'dockrun.js'))) skip(`no web build in ${folder} (scripts/web --build makes it)`);
   const chromium = findChromium();
@@ -155,7 +159,7 @@ export async function startTest({ routes = {}, expectedErrors = [] } = {}) {
     return ok;
   };
   const server = await serve(folder, typeof routes === 'function' ? routes(folder) : routes);
-  const session = await openPhone(chromium, expectedErrors);
+  const session = await openPhone(chromium, expectedErrors, phone);
   const end = async () => {
     const errors = session.errors;
     check(errors.length === 0, `no error on the console or the page${errors.length ? ':\n  ' + errors.join('\n  ') : ''}`);

@@ -9,7 +9,9 @@ import { gameState, runTest, tap, waitForButton, waitForConsole } from './browse
 
 const kStartUp = /^start-up done: login (\d+), level (\d+)$/;
 
-await runTest({ expectedErrors: [/^the page crashed$/] }, async ({ session, server, check }) => {
+// The phone's screen at a pixel ratio of 1: a seventh of the pixels to draw on the CPU, and the
+// saves are the same.
+await runTest({ expectedErrors: [/^the page crashed$/], phone: { width: 412, height: 915, ratio: 1 } }, async ({ session, server, check }) => {
   // Loads the page (a fresh tab in the same profile when the last one crashed) and reads the record
   // it started from: { login, level, gold } as saved before this start (the start-up counts one more
   // login), or null when the game did not start.

@@ -15,11 +15,13 @@ const kPhones = [
   { width: 412, height: 915, ratio: 2.625 },
   { width: 390, height: 844, ratio: 3, safe: { top: 47, bottom: 34 } },
 ];
+// The play between the pictures, at a pixel ratio of 1: a seventh of the pixels to draw on the CPU.
+const kPlay = { width: 412, height: 915, ratio: 1 };
 // CSS pixels a button keeps from every edge of the (safe) screen, clear of rounded corners and of
 // the edge a thumb slides in from (the settings button stands 11.7 px from the right edge at 360).
 const kMargin = 10;
 
-await runTest({}, async ({ args, session, server, check }) => {
+await runTest({ phone: kPlay }, async ({ args, session, server, check }) => {
   const folder = args[0] || join(dirname(resolve(process.argv[2])), 'web-shots');
   mkdirSync(folder, { recursive: true });
   const cdp = await session.context.newCDPSession(session.page);
@@ -70,8 +72,8 @@ await runTest({}, async ({ args, session, server, check }) => {
             `${moment} on ${size}${p.safe ? ' (safe area ' + [safe.x0, safe.y0, safe.x1, safe.y1].join(',') + ')' : ''}: ${boxes.length} buttons, ` +
             `each ${kMargin} px or more from the edges${off.length ? ': not ' + off.map(where).join('; ') : ''}`);
     }
-    await phone(kPhones[1]);
-    await until((s) => s.screen && Math.abs(s.screen[0] - bufferWidth(kPhones[1])) <= 1, 10);
+    await phone(kPlay);
+    await until((s) => s.screen && Math.abs(s.screen[0] - bufferWidth(kPlay)) <= 1, 10);
   }
 
   // The driving controls by touch, where the game shows them.
