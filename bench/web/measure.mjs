@@ -4,17 +4,18 @@
 // page's headless stepping of the level, played by the autopilot, against the desktop's, timed the
 // same way (?bench beside `dockrun --autopilot --levels N-N --frames M`). Not a test: it prints what
 // it measured.
-// Usage: node measure.mjs WEB_BUILD_DIR DOCKRUN [LEVEL [FRAMES]]
+// Usage: node bench/web/measure.mjs WEB_BUILD_DIR DOCKRUN [LEVEL [FRAMES]] (after scripts/web --build and
+// scripts/build; the browser tests' node package, tests/web, provides the browser client)
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 
-import { findChromium, gameState, openPhone, serve, toPage, waitForConsole } from './browser.mjs';
+import { findChromium, gameState, openPhone, serve, toPage, waitForConsole } from '../../tests/web/browser.mjs';
 
-// Level 18 is won after some 2,700 frames.
-const [folder, dockrun, level = '18', frames = '2700'] = process.argv.slice(2);
+// Level 18 is won after some 1,580 frames: frames 751-1,500 are all driving.
+const [folder, dockrun, level = '18', frames = '1500'] = process.argv.slice(2);
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const kb = (n) => `${(n / 1000).toFixed(0)} kB`;
 
