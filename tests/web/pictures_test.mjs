@@ -91,7 +91,7 @@ await runTest({ phone: kPlay }, async ({ args, session, server, check }) => {
     return true;
   }
   async function switchGear() {
-    const gear = await waitForButton(session, 'truck_control_ui', 'btn_drive', 5) || await waitForButton(session, 'truck_control_ui', 'btn_reverse', 5);
+    const gear = await waitForButton(session, 'truck_control_ui', 'btn_drive', 5) || await waitForButton(session, 'truck_control_ui', 'btn_back', 5);
     if (gear) await tap(session, gear);
   }
 
