@@ -34,6 +34,10 @@ LAYER_TRUCK, LAYER_TRAILER, LAYER_WHEEL = 1, 2, 3
 FRAME_TOP, TRAILER_FLOOR = 1.05, 1.35
 TYRE_WIDTH = 0.4
 
+# The reverse straightening's weight with the wheel centred (docs/trucks.md, "Reversing a trailer"):
+# without it a trailer reversed with the wheel straight folds to the coupling's limit in seconds.
+STRAIGHTENING_AT_CENTRE = 0.4
+
 # Suspension at the drive gear (the values every "truck_info" entry below keeps from the defaults).
 TRAVEL, TARGET, SPRING, DAMPER = 0.3, 0.5, 200000.0, 1000.0
 
@@ -72,8 +76,8 @@ TRUCKS = [
             "king_pin": 3.4, "height": 2.6,
         },
         "tuning": {"max_front_motor_torque": 2500, "max_back_motor_torque": 1200,
-                   "max_front_speed": 6.5, "max_back_speed": 4.5},
-        "trailer_tuning": {"max_back_motor_torque": 600, "max_front_speed": 6.5, "max_back_speed": 4.5},
+                   "max_front_speed": 6.5, "max_back_speed": 4.0},
+        "trailer_tuning": {"max_back_motor_torque": 600, "max_front_speed": 6.5, "max_back_speed": 4.0},
     },
     {
         "name": "truck_long",
@@ -456,10 +460,11 @@ def write_truck(desc):
         "$type": "CommonInfo",
         "points": [{"point_name": n, "point": {"ref": p}} for n, p in named],
         "strings": [{"string_name": n, "string_value": k} for n, k in skins],
-        # Weight of the reverse straightening by steering input: none when straight, full at full lock.
+        # Weight of the reverse straightening by steering input: STRAIGHTENING_AT_CENTRE with the
+        # wheel centred, rising as the square of the input to full at full lock.
         "curves": [{"curve_name": "steering_curve", "curve": {"keys": [
-            {"time": 0, "value": 0, "in_tangent": 0, "out_tangent": 0},
-            {"time": 1, "value": 1, "in_tangent": 2, "out_tangent": 0}]}}],
+            {"time": 0, "value": STRAIGHTENING_AT_CENTRE, "in_tangent": 0, "out_tangent": 0},
+            {"time": 1, "value": 1, "in_tangent": r(2 * (1 - STRAIGHTENING_AT_CENTRE)), "out_tangent": 0}]}}],
         "configs": [{"config_name": "truck_info", "config_file": f"trucks/{name}_info.json"}],
     }
     template = {

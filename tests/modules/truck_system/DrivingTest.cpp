@@ -29,7 +29,7 @@ TEST(Driving, FullThrottleReachesAndHoldsTheCapInDriveAndInReverse) {
     float vertical, cap;
   };
   const Case cases[] = {{"truck_van", 1, 7.0f}, {"truck_semi", 1, 6.5f}, {"truck_long", 1, 6.0f},
-                        {"truck_van", -1, 4.5f}, {"truck_semi", -1, 4.5f}, {"truck_long", -1, 4.0f}};
+                        {"truck_van", -1, 4.5f}, {"truck_semi", -1, 4.0f}, {"truck_long", -1, 4.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.truck) + (c.vertical > 0 ? " drive" : " reverse"));
     TruckCourse course(c.truck);
