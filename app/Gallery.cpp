@@ -59,6 +59,18 @@ std::vector<Shot> Shots(int levels) {
                        return won;
                      }});
   }
+  // Each truck driving off at speed, its exhaust smoking (the van's, the semi's and the long truck's
+  // first levels).
+  for (int level : {4, 6, 12}) {
+    if (level > levels) continue;
+    char id[24];
+    std::snprintf(id, sizeof id, "level_%02d", level);
+    shots.push_back({std::string(id) + "_driving.png", std::string(id) + " driving", level, [](GalleryGame& g) {
+                       g.StepUntilPlayable();
+                       if (g.Shown(names::bonus_panel)) g.Panel(names::bonus_panel)->HideItem();
+                       return g.HoldWheel(150, false);
+                     }});
+  }
   // The panels, each brought up the way the game brings it up.
   const auto panel = [&](const char* file, const char* label, int level, std::function<bool(GalleryGame&)> stage) {
     shots.push_back({file, label, level, std::move(stage)});

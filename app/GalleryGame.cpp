@@ -14,9 +14,11 @@
 #include "engine/math/Mathf.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "modules/game_ui/GameUINames.h"
 #include "modules/level_system/LevelSystemNames.h"
+#include "modules/truck_control_ui/TruckControlUI.h"
 #include "modules/truck_control_ui/TruckControlUINames.h"
 #include "modules/truck_report_logic/TruckReportLogicNames.h"
 #include "modules/truck_system/TruckSystemNames.h"
@@ -169,6 +171,17 @@ bool GalleryGame::ParkInFinish() {
   }
   engine_.StepFrames(90);
   Send(TruckControlUINames::truck_control_ui_on_touch_begin);
+  return true;
+}
+
+bool GalleryGame::HoldWheel(int frames, bool release) {
+  auto* ui = UISystem::instance ? dynamic_cast<TruckControlUI*>(UISystem::instance->GetUI(TruckControlUINames::truck_control_ui))
+                                : nullptr;
+  if (!ui || !ui->image_steering) return false;
+  const engine::Vector3 hub = ui->image_steering->transform()->position();
+  engine_.input().Push({engine::PointerEvent::Type::Down, 0, {hub.x, hub.y}});
+  engine_.StepFrames(frames);
+  if (release) engine_.input().Push({engine::PointerEvent::Type::Up, 0, {hub.x, hub.y}});
   return true;
 }
 

@@ -49,6 +49,9 @@ class GalleryGame {
   /// Teleports the truck into the bay (its length centred on the finish point, turned as the bay),
   /// lets the follow camera settle, then touches the wheel so the level's rules see it parked.
   bool ParkInFinish();
+  /// Presses the on-screen wheel at its hub and holds it, the wheel straight, for frames (the truck
+  /// drives off as a thumb makes it), then lets go when release is true; false without the wheel.
+  bool HoldWheel(int frames, bool release);
   /// Whether the level's finish show has begun (the blue marker gave way to the green burst).
   bool FinishShowStarted() const;
   /// The current frame drawn into context and read back: RGBA rows from the top.

@@ -340,3 +340,29 @@ TEST_F(RenderTest, ParticlesAreSoftRoundSpritesAlphaOrAdditive) {
   EXPECT_GT(added.r, 120) << "the red box shows through";
   EXPECT_GT(added.b, 200);
 }
+
+// Smoke carried by its emitter is drawn where the emitter is now, and a body in front of it hides it:
+// a truck's exhaust stays at its stacks as the truck drives and goes behind what stands before it.
+TEST_F(RenderTest, ParticlesCarriedByTheirEmitterAreDrawnWithItBehindWhatHidesThem) {
+  Transform* box = Find("RedBox");
+  const Vector3 to_eye = (Camera::main()->transform()->position() - box->position()).Normalized();
+  auto* ps = engine_.world().CreateGameObject("puff")->AddComponent<ParticleSystem>();
+  ps->simulation_space = ParticleSpace::Local;
+  ps->transform()->SetPosition(box->position() + to_eye * 1.5f);
+  ps->emission_enabled = false;
+  ps->start_speed = 0;
+  ps->shape_radius = 0;
+  ps->start_size = 0.6f;
+  ps->start_lifetime = 100;
+  ps->start_color = ps->end_color = {0.1f, 0.2f, 1.0f, 1};
+  ps->Emit(1);
+  ps->Simulate(20);
+  const Vector3 front = ps->transform()->position();
+  Draw();
+  EXPECT_GT(AtWorld(front).b, 200) << "in front of the box it covers it";
+  ps->transform()->SetPosition(box->position() - to_eye * 1.5f);
+  Draw();
+  const Rgb hidden = AtWorld(ps->transform()->position());
+  EXPECT_GT(hidden.r, 120) << "moved behind the box with its emitter, the box hides it";
+  EXPECT_LT(hidden.b, 60);
+}
