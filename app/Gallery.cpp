@@ -71,6 +71,17 @@ std::vector<Shot> Shots(int levels) {
                        return g.HoldWheel(150, false);
                      }});
   }
+  // The finish arrow over the bay from the gameplay camera, the truck short of the bay, at each of
+  // the cameras' headings the levels use (0, 45, 135, 180, 270 and 315 degrees).
+  for (int level : {9, 7, 4, 11, 18, 12}) {
+    if (level > levels) continue;
+    char id[24];
+    std::snprintf(id, sizeof id, "level_%02d", level);
+    shots.push_back({std::string(id) + "_bay.png", std::string(id) + " bay", level, [](GalleryGame& g) {
+                       g.StepUntilPlayable();
+                       return g.PlaceAtFinish(10);
+                     }});
+  }
   // The panels, each brought up the way the game brings it up.
   const auto panel = [&](const char* file, const char* label, int level, std::function<bool(GalleryGame&)> stage) {
     shots.push_back({file, label, level, std::move(stage)});

@@ -146,6 +146,12 @@ engine::Transform* GalleryGame::ElementsPoint(const char* name) const {
 }
 
 bool GalleryGame::ParkInFinish() {
+  if (!PlaceAtFinish(0)) return false;
+  Send(TruckControlUINames::truck_control_ui_on_touch_begin);
+  return true;
+}
+
+bool GalleryGame::PlaceAtFinish(float short_by) {
   engine::GameObject* truck = Truck();
   engine::Transform* finish = ElementsPoint("finish_point");
   if (!truck || !finish) return false;
@@ -169,8 +175,13 @@ bool GalleryGame::ParkInFinish() {
     shift.y = 0;
     truck->transform()->SetPosition(truck->transform()->position() + shift);
   }
+  // Backed out of the bay the way the tractor faces, on the bay's line.
+  if (short_by > 0) {
+    engine::Vector3 back = tractor->forward();
+    back.y = 0;
+    truck->transform()->SetPosition(truck->transform()->position() - back.Normalized() * short_by);
+  }
   engine_.StepFrames(90);
-  Send(TruckControlUINames::truck_control_ui_on_touch_begin);
   return true;
 }
 
