@@ -68,7 +68,7 @@ std::vector<Shot> Shots(int levels) {
     shots.push_back({std::string(id) + "_driving.png", std::string(id) + " driving", level, [](GalleryGame& g) {
                        g.StepUntilPlayable();
                        if (g.Shown(names::bonus_panel)) g.Panel(names::bonus_panel)->HideItem();
-                       return g.HoldWheel(150, false);
+                       return g.HoldWheel(150);
                      }});
   }
   // The finish arrow over the bay from the gameplay camera, the truck short of the bay, at each of

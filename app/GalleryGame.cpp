@@ -185,14 +185,13 @@ bool GalleryGame::PlaceAtFinish(float short_by) {
   return true;
 }
 
-bool GalleryGame::HoldWheel(int frames, bool release) {
+bool GalleryGame::HoldWheel(int frames) {
   auto* ui = UISystem::instance ? dynamic_cast<TruckControlUI*>(UISystem::instance->GetUI(TruckControlUINames::truck_control_ui))
                                 : nullptr;
   if (!ui || !ui->image_steering) return false;
   const engine::Vector3 hub = ui->image_steering->transform()->position();
   engine_.input().Push({engine::PointerEvent::Type::Down, 0, {hub.x, hub.y}});
   engine_.StepFrames(frames);
-  if (release) engine_.input().Push({engine::PointerEvent::Type::Up, 0, {hub.x, hub.y}});
   return true;
 }
 
