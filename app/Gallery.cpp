@@ -59,6 +59,29 @@ std::vector<Shot> Shots(int levels) {
                        return won;
                      }});
   }
+  // Each truck driving off at speed, its exhaust smoking (the van's, the semi's and the long truck's
+  // first levels).
+  for (int level : {4, 6, 12}) {
+    if (level > levels) continue;
+    char id[24];
+    std::snprintf(id, sizeof id, "level_%02d", level);
+    shots.push_back({std::string(id) + "_driving.png", std::string(id) + " driving", level, [](GalleryGame& g) {
+                       g.StepUntilPlayable();
+                       if (g.Shown(names::bonus_panel)) g.Panel(names::bonus_panel)->HideItem();
+                       return g.HoldWheel(150);
+                     }});
+  }
+  // The finish arrow over the bay from the gameplay camera, the truck short of the bay, at each of
+  // the cameras' headings the levels use (0, 45, 135, 180, 270 and 315 degrees).
+  for (int level : {9, 7, 4, 11, 18, 12}) {
+    if (level > levels) continue;
+    char id[24];
+    std::snprintf(id, sizeof id, "level_%02d", level);
+    shots.push_back({std::string(id) + "_bay.png", std::string(id) + " bay", level, [](GalleryGame& g) {
+                       g.StepUntilPlayable();
+                       return g.PlaceAtFinish(10);
+                     }});
+  }
   // The panels, each brought up the way the game brings it up.
   const auto panel = [&](const char* file, const char* label, int level, std::function<bool(GalleryGame&)> stage) {
     shots.push_back({file, label, level, std::move(stage)});

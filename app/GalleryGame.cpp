@@ -14,9 +14,11 @@
 #include "engine/math/Mathf.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "modules/game_ui/GameUINames.h"
 #include "modules/level_system/LevelSystemNames.h"
+#include "modules/truck_control_ui/TruckControlUI.h"
 #include "modules/truck_control_ui/TruckControlUINames.h"
 #include "modules/truck_report_logic/TruckReportLogicNames.h"
 #include "modules/truck_system/TruckSystemNames.h"
@@ -144,6 +146,12 @@ engine::Transform* GalleryGame::ElementsPoint(const char* name) const {
 }
 
 bool GalleryGame::ParkInFinish() {
+  if (!PlaceAtFinish(0)) return false;
+  Send(TruckControlUINames::truck_control_ui_on_touch_begin);
+  return true;
+}
+
+bool GalleryGame::PlaceAtFinish(float short_by) {
   engine::GameObject* truck = Truck();
   engine::Transform* finish = ElementsPoint("finish_point");
   if (!truck || !finish) return false;
@@ -167,8 +175,23 @@ bool GalleryGame::ParkInFinish() {
     shift.y = 0;
     truck->transform()->SetPosition(truck->transform()->position() + shift);
   }
+  // Backed out of the bay the way the tractor faces, on the bay's line.
+  if (short_by > 0) {
+    engine::Vector3 back = tractor->forward();
+    back.y = 0;
+    truck->transform()->SetPosition(truck->transform()->position() - back.Normalized() * short_by);
+  }
   engine_.StepFrames(90);
-  Send(TruckControlUINames::truck_control_ui_on_touch_begin);
+  return true;
+}
+
+bool GalleryGame::HoldWheel(int frames) {
+  auto* ui = UISystem::instance ? dynamic_cast<TruckControlUI*>(UISystem::instance->GetUI(TruckControlUINames::truck_control_ui))
+                                : nullptr;
+  if (!ui || !ui->image_steering) return false;
+  const engine::Vector3 hub = ui->image_steering->transform()->position();
+  engine_.input().Push({engine::PointerEvent::Type::Down, 0, {hub.x, hub.y}});
+  engine_.StepFrames(frames);
   return true;
 }
 

@@ -49,6 +49,12 @@ class GalleryGame {
   /// Teleports the truck into the bay (its length centred on the finish point, turned as the bay),
   /// lets the follow camera settle, then touches the wheel so the level's rules see it parked.
   bool ParkInFinish();
+  /// Places the truck as ParkInFinish does, short_by metres back along the bay's line, and lets the
+  /// follow camera settle; the level's rules are not touched. False without a truck or a finish.
+  bool PlaceAtFinish(float short_by);
+  /// Presses the on-screen wheel at its hub and keeps it held, the wheel straight, for frames: the
+  /// truck drives off as a thumb makes it. False without the wheel.
+  bool HoldWheel(int frames);
   /// Whether the level's finish show has begun (the blue marker gave way to the green burst).
   bool FinishShowStarted() const;
   /// The current frame drawn into context and read back: RGBA rows from the top.

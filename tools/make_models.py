@@ -767,6 +767,21 @@ def finish_area():
     return {"decal": decal}
 
 
+def finish_arrow():
+    """The arrow over the bay: a solid arrow pointing down (-Y), its flat faces towards +Z, which the
+    level turns to the camera about the vertical. Its tip is the origin; faces looking along +-Z are
+    bright, the sides darker, so its outline and thickness read from above at any heading."""
+    face, side, top = (0.35, 0.88, 1.0), (0.06, 0.42, 0.78), (0.62, 0.95, 1.0)
+    t = 0.2  # half the thickness
+    head = prism_xy([(0.0, 0.0), (0.85, 1.15), (-0.85, 1.15)], -t, t, face)
+    shaft = prism_xy([(-0.32, 1.1), (0.32, 1.1), (0.32, 2.6), (-0.32, 2.6)], -t, t, face)
+    lamp = []
+    for points, _ in head + shaft:
+        n = normal_of(points)
+        lamp.append((points, face if abs(n[2]) > 0.9 else top if n[1] > 0.9 else side))
+    return {"lamp": lamp}
+
+
 def line_paint():
     """A painted line 1 x 1 (scaled to length and width), a hair above the ground, in the
     renderer's own colour (white bay lines, yellow lanes)."""
@@ -1045,6 +1060,7 @@ MODELS.update({
     "crate": lambda: {"paint": crate(1.2)},
     "crate_stack": crate_stack,
     "finish_area": finish_area,
+    "finish_arrow": finish_arrow,
     "line": line_paint,
     "crane": crane,
     "bollard": bollard,

@@ -33,6 +33,12 @@ LAYER_TRUCK, LAYER_TRAILER, LAYER_WHEEL = 1, 2, 3
 # Heights of a tractor's frame top (the cab's and a van box's floor) and of a trailer box's floor.
 FRAME_TOP, TRAILER_FLOOR = 1.05, 1.35
 TYRE_WIDTH = 0.4
+# The exhaust stacks: their tops stand this far over the cab's roof, and they are this tall.
+STACK_ABOVE_CAB, STACK_HEIGHT = 1.1, 1.6
+
+# The reverse straightening's weight with the wheel centred (docs/trucks.md, "Reversing a trailer"):
+# without it a trailer reversed with the wheel straight folds to the coupling's limit in seconds.
+STRAIGHTENING_AT_CENTRE = 0.4
 
 # Suspension at the drive gear (the values every "truck_info" entry below keeps from the defaults).
 TRAVEL, TARGET, SPRING, DAMPER = 0.3, 0.5, 200000.0, 1000.0
@@ -72,8 +78,8 @@ TRUCKS = [
             "king_pin": 3.4, "height": 2.6,
         },
         "tuning": {"max_front_motor_torque": 2500, "max_back_motor_torque": 1200,
-                   "max_front_speed": 6.5, "max_back_speed": 4.5},
-        "trailer_tuning": {"max_back_motor_torque": 600, "max_front_speed": 6.5, "max_back_speed": 4.5},
+                   "max_front_speed": 6.5, "max_back_speed": 4.0},
+        "trailer_tuning": {"max_back_motor_torque": 600, "max_front_speed": 6.5, "max_back_speed": 4.0},
     },
     {
         "name": "truck_long",
@@ -241,8 +247,11 @@ def particles(name, position, color, rate, *, play=True, emission=True, rotation
 
 
 def smoke(name, position, color, emission):
-    return particles(name, position, color, 14, emission=emission, rotation=[-90, 0, 0], start_lifetime=1.6,
-                     start_speed=1.2, start_size=0.35, end_size_factor=3.0, shape_angle=12.0, max_particles=60)
+    # Exhaust rises from the stack and goes along with the truck (the emitter's space): left behind in
+    # the world, a driving truck's smoke streamed back over its own box and read as dirt on it.
+    return particles(name, position, color, 14, emission=emission, rotation=[-90, 0, 0], start_lifetime=1.2,
+                     start_speed=1.2, start_size=0.3, end_size_factor=3.0, shape_angle=12.0, max_particles=60,
+                     simulation_space=1)
 
 
 def light(name, position, color, forward):
@@ -268,9 +277,13 @@ def tractor_part(desc, t, cab_skin, box_skin, has_trailer):
         obj("wheels", children=axle_visuals),
         mesh("chassis", (0, 0.85, 0), (t["width"] - 0.2, 0.4, t["length"]), DARK),
         model("cab", (0, frame_top + cab_h / 2, cab_z), cab_model(desc), cab_skin),
-        mesh("stack_l", (-hw + 0.15, frame_top + cab_h + 0.3, cab_z - cab_len / 2 - 0.12), (0.16, 1.6, 0.16), CHROME, "cylinder"),
-        mesh("stack_r", (hw - 0.15, frame_top + cab_h + 0.3, cab_z - cab_len / 2 - 0.12), (0.16, 1.6, 0.16), CHROME, "cylinder"),
     ]
+    # The exhaust stacks stand behind the cab; a van's box stands right behind its cab, so there they
+    # stand at the cab's rear corners, outside the body, and smoke away beside the box, not over it.
+    stack_x, stack_z = (hw + 0.1, cab_z - cab_len / 2 + 0.25) if "box" in t else (hw - 0.15, cab_z - cab_len / 2 - 0.12)
+    stack_top = frame_top + cab_h + STACK_ABOVE_CAB
+    for side, x in (("l", -stack_x), ("r", stack_x)):
+        arts.append(mesh("stack_" + side, (x, stack_top - STACK_HEIGHT / 2, stack_z), (0.16, STACK_HEIGHT, 0.16), CHROME, "cylinder"))
     if "box" in t:  # a van: the cargo box is part of the tractor
         box_len, box_h = t["box"]["length"], t["box"]["height"]
         box_z = hl - cab_len - box_len / 2 - 0.1
@@ -281,12 +294,12 @@ def tractor_part(desc, t, cab_skin, box_skin, has_trailer):
         fz, fy = t["fifth_wheel"]
         arts.append(mesh("fifth_wheel", (0, fy - 0.08, fz), (1.2, 0.12, 1.2), DARK, "cylinder"))
         rear_z = -hl
-    stack_top = (frame_top + cab_h + 1.1, cab_z - cab_len / 2 - 0.12)
+    # The smoke comes out of the stacks' tops.
     effects = [
-        smoke("left_chimney", (-hw + 0.15, stack_top[0], stack_top[1]), [0.08, 0.08, 0.08, 0.8], True),
-        smoke("right_chimney", (hw - 0.15, stack_top[0], stack_top[1]), [0.08, 0.08, 0.08, 0.8], True),
-        smoke("left_white_chimney", (-hw + 0.15, stack_top[0] + 0.05, stack_top[1]), [0.95, 0.95, 0.95, 0.6], False),
-        smoke("right_white_chimney", (hw - 0.15, stack_top[0] + 0.05, stack_top[1]), [0.95, 0.95, 0.95, 0.6], False),
+        smoke("left_chimney", (-stack_x, stack_top, stack_z), [0.22, 0.22, 0.23, 0.65], True),
+        smoke("right_chimney", (stack_x, stack_top, stack_z), [0.22, 0.22, 0.23, 0.65], True),
+        smoke("left_white_chimney", (-stack_x, stack_top, stack_z), [0.95, 0.95, 0.95, 0.6], False),
+        smoke("right_white_chimney", (stack_x, stack_top, stack_z), [0.95, 0.95, 0.95, 0.6], False),
         light("fornt_left_trail_light", (-hw + 0.25, 0.95, hl + 0.12), LIGHT_WHITE, True),
         light("fornt_right_trail_light", (hw - 0.25, 0.95, hl + 0.12), LIGHT_WHITE, True),
     ]
@@ -456,10 +469,11 @@ def write_truck(desc):
         "$type": "CommonInfo",
         "points": [{"point_name": n, "point": {"ref": p}} for n, p in named],
         "strings": [{"string_name": n, "string_value": k} for n, k in skins],
-        # Weight of the reverse straightening by steering input: none when straight, full at full lock.
+        # Weight of the reverse straightening by steering input: STRAIGHTENING_AT_CENTRE with the
+        # wheel centred, rising as the square of the input to full at full lock.
         "curves": [{"curve_name": "steering_curve", "curve": {"keys": [
-            {"time": 0, "value": 0, "in_tangent": 0, "out_tangent": 0},
-            {"time": 1, "value": 1, "in_tangent": 2, "out_tangent": 0}]}}],
+            {"time": 0, "value": STRAIGHTENING_AT_CENTRE, "in_tangent": 0, "out_tangent": 0},
+            {"time": 1, "value": 1, "in_tangent": r(2 * (1 - STRAIGHTENING_AT_CENTRE)), "out_tangent": 0}]}}],
         "configs": [{"config_name": "truck_info", "config_file": f"trucks/{name}_info.json"}],
     }
     template = {

@@ -62,10 +62,15 @@ void ParticleSystem::EmitOne() {
     dir = {std::sin(tilt) * std::cos(a), std::sin(tilt) * std::sin(a), std::cos(tilt)};
     offset = Vector3(std::cos(a), std::sin(a), 0) * (shape_radius * r);
   }
-  const Quaternion rot = transform()->rotation();
   Particle p;
-  p.position = transform()->position() + rot * offset;
-  p.velocity = rot * dir * start_speed;
+  if (simulation_space == ParticleSpace::Local) {
+    p.position = offset;
+    p.velocity = dir * start_speed;
+  } else {
+    const Quaternion rot = transform()->rotation();
+    p.position = transform()->position() + rot * offset;
+    p.velocity = rot * dir * start_speed;
+  }
   p.lifetime = std::max(start_lifetime, 1e-3f);
   p.size = start_size;
   particles_.push_back(p);
@@ -73,7 +78,8 @@ void ParticleSystem::EmitOne() {
 
 void ParticleSystem::Simulate(float dt) {
   if (dt <= 0) return;
-  const Vector3 gravity = Vector3(0, -9.81f, 0) * gravity_modifier;
+  Vector3 gravity = Vector3(0, -9.81f, 0) * gravity_modifier;
+  if (simulation_space == ParticleSpace::Local) gravity = Quaternion::Inverse(transform()->rotation()) * gravity;
   for (Particle& p : particles_) {
     p.age += dt;
     p.velocity += gravity * dt;
@@ -132,6 +138,7 @@ ParentFieldsReflected ParticleSystem::ReflectFields(FieldVisitor& v) {
   DOCKRUN_FIELD(v, material);
   DOCKRUN_FIELD(v, blend);
   DOCKRUN_FIELD(v, stretch);
+  DOCKRUN_FIELD(v, simulation_space);
   return parents;
 }
 

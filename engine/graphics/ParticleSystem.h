@@ -30,7 +30,14 @@ enum class ParticleBlend : int32_t {
   Additive = 1,  ///< adds its light (sparks, glows, fireworks)
 };
 
-/// Camera-facing particles simulated on the game clock in world space: smoke, sparks, fireworks.
+/// Where emitted particles live.
+enum class ParticleSpace : int32_t {
+  World = 0,  ///< left where they were emitted as the emitter moves on (sparks, dust, fireworks)
+  Local = 1,  ///< carried along by the emitter's object (a driving vehicle's exhaust)
+};
+
+/// Camera-facing particles simulated on the game clock, in world space or in the emitter's: smoke,
+/// sparks, fireworks.
 /// Simulation runs headless too, drawing from the seeded random numbers.
 class ParticleSystem final : public Component {
  public:
@@ -67,6 +74,7 @@ class ParticleSystem final : public Component {
   /// Seconds of a particle's velocity its sprite is stretched along (streaks of sparks); 0 keeps
   /// sprites round.
   float stretch = 0.0f;
+  ParticleSpace simulation_space = ParticleSpace::World;
 
   /// What a particle looks like now: its colour (start to end colour over its life, times the
   /// material's, faded in over the first tenth of its life so none pops in) and its size in metres
@@ -93,7 +101,17 @@ class ParticleSystem final : public Component {
   /// Playing or with particles still alive.
   bool IsAlive() const { return playing_ || !particles_.empty(); }
   int particle_count() const { return static_cast<int>(particles_.size()); }
+  /// The living particles, positions (metres) and velocities in the simulation space: world axes,
+  /// or the emitter's position and rotation (not its scale) for Local.
   const std::vector<Particle>& particles() const { return particles_; }
+  /// A particle's position in the world, the emitter standing at (position, rotation).
+  Vector3 WorldPosition(const Particle& p, const Vector3& position, const Quaternion& rotation) const {
+    return simulation_space == ParticleSpace::Local ? position + rotation * p.position : p.position;
+  }
+  /// A particle's velocity in world axes (metres per second), the emitter turned by rotation.
+  Vector3 WorldVelocity(const Particle& p, const Quaternion& rotation) const {
+    return simulation_space == ParticleSpace::Local ? rotation * p.velocity : p.velocity;
+  }
   /// Seconds into the current cycle.
   float cycle_time() const { return cycle_time_; }
 

@@ -406,7 +406,8 @@ struct Renderer::Impl {
   void MeshPass(const Frame& f, RenderStats& stats);
   void DrawRun(GLuint program, GLint first, GLint count);
   void GatherLinesAndTrails(const Frame& f);
-  void GatherParticles(const Frame& f);
+  void GatherParticles(const Frame& f, float alpha);
+  Pose DrawnPose(const Transform* t, float alpha) const;
   void EffectPass(const Frame& f, RenderStats& stats);
   void UiPass(int width, int height, RenderStats& stats);
 };
@@ -472,12 +473,15 @@ void Renderer::SetShadowMapSize(int size) {
 void Renderer::RecordPhysicsPoses() {
   std::unordered_map<const Transform*, std::pair<Pose, Pose>> next;
   next.reserve(impl_->poses.size());
-  for (MeshRenderer* r : ComponentList<MeshRenderer>::All()) {
-    const Transform* t = r->transform();
+  const auto record = [&](const Transform* t) {
     const Pose now = PoseOf(t);
     auto it = impl_->poses.find(t);
     next.emplace(t, std::make_pair(it != impl_->poses.end() ? it->second.second : now, now));
-  }
+  };
+  for (MeshRenderer* r : ComponentList<MeshRenderer>::All()) record(r->transform());
+  // Particles carried by their emitter are drawn with it, where the meshes beside it are drawn.
+  for (ParticleSystem* ps : ComponentList<ParticleSystem>::All())
+    if (ps->simulation_space == ParticleSpace::Local) record(ps->transform());
   impl_->poses = std::move(next);
 }
 
@@ -501,7 +505,7 @@ void Renderer::Render(int width, int height, float alpha) {
   m.SkyPass(f, stats_);
   m.MeshPass(f, stats_);
   m.GatherLinesAndTrails(f);
-  m.GatherParticles(f);
+  m.GatherParticles(f, alpha);
   m.EffectPass(f, stats_);
   m.UiPass(width, height, stats_);
 }
@@ -520,6 +524,16 @@ Frame Renderer::Impl::BeginFrame(Camera& cam, int width, int height) {
 
 // A pose the last physics step left untouched is drawn between that step and the one before;
 // anything moved since (by game code) is drawn where it is.
+Pose Renderer::Impl::DrawnPose(const Transform* t, float alpha) const {
+  const Pose pose = PoseOf(t);
+  if (auto it = poses.find(t); it != poses.end() && it->second.second == pose && alpha < 1.0f) {
+    const Pose& a = it->second.first;
+    return {Vector3::LerpUnclamped(a.position, pose.position, alpha), Quaternion::Slerp(a.rotation, pose.rotation, alpha),
+            Vector3::LerpUnclamped(a.scale, pose.scale, alpha)};
+  }
+  return pose;
+}
+
 void Renderer::Impl::GatherBatches(Frame& f, float alpha, RenderStats& stats) {
   frame_materials.clear();
   batches.clear();
@@ -541,13 +555,7 @@ void Renderer::Impl::GatherBatches(Frame& f, float alpha, RenderStats& stats) {
         continue;  // an unknown mesh name draws nothing; the loader reports it where it was written
       }
     }
-    const Transform* t = r->transform();
-    Pose pose = PoseOf(t);
-    if (auto it = poses.find(t); it != poses.end() && it->second.second == pose && alpha < 1.0f) {
-      const Pose& a = it->second.first;
-      pose = {Vector3::LerpUnclamped(a.position, pose.position, alpha), Quaternion::Slerp(a.rotation, pose.rotation, alpha),
-              Vector3::LerpUnclamped(a.scale, pose.scale, alpha)};
-    }
+    const Pose pose = DrawnPose(r->transform(), alpha);
     const Matrix4x4 model = Matrix4x4::TRS(pose.position, pose.rotation, pose.scale);
     for (const auto& [mesh_ptr, material] : parts) {
       const Mesh* mesh = mesh_ptr->get();
@@ -763,20 +771,23 @@ void Renderer::Impl::GatherLinesAndTrails(const Frame& f) {
 
 // Soft round sprites facing the camera, or streaks along their flight. Alpha ones are drawn far to
 // near with the ribbons; additive ones need no order and come last.
-void Renderer::Impl::GatherParticles(const Frame& f) {
+void Renderer::Impl::GatherParticles(const Frame& f, float alpha) {
   const Transform* view = f.camera.transform();
   const Vector3 right = view->right(), up = view->up(), view_dir = view->forward();
   sprites.clear();
   glow_sprites.clear();
   for (ParticleSystem* ps : ComponentList<ParticleSystem>::All()) {
     auto& into = ps->blend == ParticleBlend::Additive ? glow_sprites : sprites;
+    const Pose emitter = ps->simulation_space == ParticleSpace::Local ? DrawnPose(ps->transform(), alpha) : Pose{};
     for (const auto& p : ps->particles()) {
       const ParticleSystem::Look look = ps->LookOf(p);
       const float half = look.size * 0.5f;
-      Sprite sprite{p.position, right * half, up * half, look.color, Vector3::Distance(p.position, f.eye)};
+      const Vector3 at = ps->WorldPosition(p, emitter.position, emitter.rotation);
+      Sprite sprite{at, right * half, up * half, look.color, Vector3::Distance(at, f.eye)};
       if (ps->stretch > 0) {
         // The streak lies along the velocity as seen on the screen, at least as long as it is wide.
-        const Vector3 along = p.velocity - view_dir * Vector3::Dot(p.velocity, view_dir);
+        const Vector3 velocity = ps->WorldVelocity(p, emitter.rotation);
+        const Vector3 along = velocity - view_dir * Vector3::Dot(velocity, view_dir);
         const float length = along.Magnitude() * ps->stretch * 0.5f;
         if (length > 1e-4f) {
           const Vector3 a = along / along.Magnitude();

@@ -47,13 +47,13 @@ Vector3 DrivenAxleMiddle(TruckControler* part, bool drive) {
   return sum * (1.0f / static_cast<float>(n));
 }
 
-// The tractor's yaw less the trailer's, degrees (what "PlayerLineAngle" carries).
+}  // namespace
+
 float Hitch(TruckCourse& course) {
   const Vector3 f = course.part("truck")->transform()->forward(), g = course.part("trailer")->transform()->forward();
   return -TruckControlSystem::SignedYaw(f, g);
 }
 
-// Folds the trailer about the king pin to the hitch angle, at rest.
 void Fold(TruckCourse& course, float hitch_deg) {
   engine::Transform* tractor = course.part("truck")->transform();
   engine::Transform* trailer = course.part("trailer")->transform();
@@ -67,13 +67,16 @@ void Fold(TruckCourse& course, float hitch_deg) {
     c->rigid_body->SetAngularVelocity({});
   }
 }
-}  // namespace
+
+void ClearCourse(TruckCourse& course) {
+  for (const char* clutter : {"obstacles", "parked_cars"})
+    if (engine::GameObject* g = course.engine.world().FindGameObject(clutter)) course.engine.world().Destroy(g);
+}
 
 LinePath DriveLinePath(const LinePathRun& run) {
   TruckCourse course(run.truck, false);
   // An open lot: nothing on the course may bend the path.
-  for (const char* clutter : {"obstacles", "parked_cars"})
-    if (engine::GameObject* g = course.engine.world().FindGameObject(clutter)) course.engine.world().Destroy(g);
+  ClearCourse(course);
   const bool trailer = course.info()->GetPoint("trailer") != nullptr;
   engine::GameObject* part = course.part(run.head || !trailer ? "truck" : "trailer");
   engine::Transform* line_object = part->transform()->Find(run.head ? "prediction_line_head" : "prediction_line_tail");

@@ -9,6 +9,7 @@
 #include "engine/math/Vector.h"
 
 namespace test {
+struct TruckCourse;
 
 /// One drive: the head line's gear (drive) or the tail line's (reverse), a steering and a hitch.
 struct LinePathRun {
@@ -44,6 +45,13 @@ struct LinePath {
   /// The line as drawn at the start, its points in the start frame (y 0).
   std::vector<engine::Vector3> drawn;
 };
+
+/// The tractor's yaw less the trailer's, degrees (what "PlayerLineAngle" carries).
+float Hitch(TruckCourse& course);
+/// Folds the trailer about the king pin to the hitch angle (degrees, as Hitch has it), at rest.
+void Fold(TruckCourse& course, float hitch_deg);
+/// Takes the course's obstacles and parked cars away: an open lot.
+void ClearCourse(TruckCourse& course);
 
 /// Drives the run; throws std::runtime_error naming the truck when the line or its part is missing
 /// or the truck does not get the origin that far within a minute.

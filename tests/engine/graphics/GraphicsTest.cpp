@@ -186,6 +186,38 @@ TEST(ParticleSystem, SameSeedSameParticles) {
   EXPECT_EQ(a, run());
 }
 
+// Particles in the emitter's space go along with it as it moves and turns; world ones stay where they
+// were emitted. Gravity pulls both down the world's axis, however the emitter is turned.
+TEST(ParticleSystem, LocalParticlesGoAlongWithTheEmitterWorldOnesStay) {
+  test::TestEngine engine;
+  auto make = [&](ParticleSpace space) {
+    auto* ps = engine.world().CreateGameObject("smoke")->AddComponent<ParticleSystem>();
+    ps->simulation_space = space;
+    ps->emission_enabled = false;
+    ps->start_speed = 0;
+    ps->shape_radius = 0;
+    ps->start_lifetime = 100;
+    ps->transform()->SetPosition({1, 2, 3});
+    ps->Emit(1);
+    ps->transform()->SetPositionAndRotation({6, 2, 3}, Quaternion::Euler(-90, 0, 0));
+    return ps;
+  };
+  ParticleSystem* local = make(ParticleSpace::Local);
+  ParticleSystem* world = make(ParticleSpace::World);
+  for (ParticleSystem* ps : {local, world}) {
+    ps->gravity_modifier = 1;
+    ps->Simulate(0.5f);
+  }
+  const Transform* t = local->transform();
+  const Vector3 at = local->WorldPosition(local->particles().at(0), t->position(), t->rotation());
+  EXPECT_NEAR(at.x, 6, 1e-4f) << "carried along";
+  EXPECT_NEAR(at.y, 2 - 9.81f * 0.5f * 0.5f, 1e-3f) << "falls down the world's axis (one step)";
+  EXPECT_NEAR(at.z, 3, 1e-4f);
+  EXPECT_LT(local->WorldVelocity(local->particles().at(0), t->rotation()).y, -4.8f);
+  const Vector3 stayed = world->WorldPosition(world->particles().at(0), t->position(), t->rotation());
+  EXPECT_NEAR(stayed.x, 1, 1e-4f) << "left where it was emitted";
+}
+
 // Over its life a particle fades in (no sprite pops in at full strength), blends from the start to the
 // end colour under the material's tint, and grows to end_size_factor fast at first.
 TEST(ParticleSystem, LookChangesColourAndSizeOverLife) {

@@ -62,6 +62,21 @@ class RenderTest : public testing::Test {
     return At(s.x, s.y);
   }
   Transform* Find(const char* name) { return engine_.world().FindGameObject(name)->transform(); }
+  // One still blue particle of that size (metres) at a point, past its fade-in.
+  ParticleSystem* Puff(const Vector3& at, float size, ParticleSpace space) {
+    auto* ps = engine_.world().CreateGameObject("puff")->AddComponent<ParticleSystem>();
+    ps->simulation_space = space;
+    ps->transform()->SetPosition(at);
+    ps->emission_enabled = false;
+    ps->start_speed = 0;
+    ps->shape_radius = 0;
+    ps->start_size = size;
+    ps->start_lifetime = 100;
+    ps->start_color = ps->end_color = {0.1f, 0.2f, 1.0f, 1};
+    ps->Emit(1);
+    ps->Simulate(20);  // past the fade-in, the colour barely moved
+    return ps;
+  }
 
   test::TestEngine engine_;
   std::unique_ptr<OffscreenContext> context_;
@@ -315,16 +330,8 @@ TEST_F(RenderTest, AtmosphereGivesSkyHemisphereAmbientAndFog) {
 // additive one adds its colour to what is behind it instead of covering it.
 TEST_F(RenderTest, ParticlesAreSoftRoundSpritesAlphaOrAdditive) {
   Transform* box = Find("RedBox");
-  auto* ps = engine_.world().CreateGameObject("puff")->AddComponent<ParticleSystem>();
-  ps->transform()->SetPosition(box->position() + (Camera::main()->transform()->position() - box->position()).Normalized());
-  ps->emission_enabled = false;
-  ps->start_speed = 0;
-  ps->shape_radius = 0;
-  ps->start_size = 1.0f;
-  ps->start_lifetime = 100;
-  ps->start_color = ps->end_color = {0.1f, 0.2f, 1.0f, 1};
-  ps->Emit(1);
-  ps->Simulate(20);  // past the fade-in, the colour barely moved
+  ParticleSystem* ps = Puff(box->position() + (Camera::main()->transform()->position() - box->position()).Normalized(), 1.0f,
+                            ParticleSpace::World);
   const Vector3 centre = ps->particles().at(0).position;
   const Vector3 corner = centre + (Camera::main()->transform()->right() + Camera::main()->transform()->up()) * 0.45f;
   Draw();
@@ -339,4 +346,20 @@ TEST_F(RenderTest, ParticlesAreSoftRoundSpritesAlphaOrAdditive) {
   const Rgb added = AtWorld(centre);
   EXPECT_GT(added.r, 120) << "the red box shows through";
   EXPECT_GT(added.b, 200);
+}
+
+// Smoke carried by its emitter is drawn where the emitter is now, and a body in front of it hides it:
+// a truck's exhaust stays at its stacks as the truck drives and goes behind what stands before it.
+TEST_F(RenderTest, ParticlesCarriedByTheirEmitterAreDrawnWithItBehindWhatHidesThem) {
+  Transform* box = Find("RedBox");
+  const Vector3 to_eye = (Camera::main()->transform()->position() - box->position()).Normalized();
+  ParticleSystem* ps = Puff(box->position() + to_eye * 1.5f, 0.6f, ParticleSpace::Local);
+  const Vector3 front = ps->transform()->position();
+  Draw();
+  EXPECT_GT(AtWorld(front).b, 200) << "in front of the box it covers it";
+  ps->transform()->SetPosition(box->position() - to_eye * 1.5f);
+  Draw();
+  const Rgb hidden = AtWorld(ps->transform()->position());
+  EXPECT_GT(hidden.r, 120) << "moved behind the box with its emitter, the box hides it";
+  EXPECT_LT(hidden.b, 60);
 }

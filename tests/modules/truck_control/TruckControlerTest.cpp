@@ -395,9 +395,9 @@ TEST(TruckControl, ReverseStraighteningByMotorAndTheCorrectionCoefficient) {
   t->rigid_body->SetKinematic(false);
   t->rigid_body->SetVelocity({0, 0, -2.0f});  // 2 m/s
   t->m_steering = -0.5f;
-  // The semi's data: steering curve 0 -> 1 arriving with slope 2, which weighs half a turn 0.25;
-  // hinge motor 30 degrees per second with 5000 N·m; reverse cap 4.5 m/s.
-  ASSERT_FLOAT_EQ(t->steering_curve.Evaluate(0.5f), 0.25f);
+  // The semi's data: steering curve 0.4 -> 1 as 0.4 + 0.6 s², which weighs half a turn 0.55;
+  // hinge motor 30 degrees per second with 5000 N·m; reverse cap 4 m/s.
+  ASSERT_FLOAT_EQ(t->steering_curve.Evaluate(0.5f), 0.55f);
 
   course.Call("set_drive", Content({true}));
   h->use_motor = true;
@@ -418,12 +418,12 @@ TEST(TruckControl, ReverseStraighteningByMotorAndTheCorrectionCoefficient) {
     EXPECT_EQ(h->use_motor, k.motor_on) << k.angle;
     if (!k.motor_on) continue;
     EXPECT_FLOAT_EQ(h->motor.target_velocity, k.velocity) << k.angle;
-    EXPECT_NEAR(h->motor.force, 555.56f, 1e-2f) << k.angle;  // 0.25 × 5000 N·m × 2 / 4.5 m/s
+    EXPECT_NEAR(h->motor.force, 1375.0f, 1e-2f) << k.angle;  // 0.55 × 5000 N·m × 2 / 4 m/s
   }
 
   t->is_right = true;
-  EXPECT_NEAR(t->GetCorrectionCoefficient(), 0.1111f, 1e-4f);  // 0.25 × 2 / 4.5 m/s
+  EXPECT_NEAR(t->GetCorrectionCoefficient(), 0.275f, 1e-4f);  // 0.55 × 2 / 4 m/s
   t->is_right = false;
-  EXPECT_NEAR(t->GetCorrectionCoefficient(), -0.1111f, 1e-4f);
+  EXPECT_NEAR(t->GetCorrectionCoefficient(), -0.275f, 1e-4f);
 }
 }  // namespace

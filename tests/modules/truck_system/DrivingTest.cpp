@@ -29,7 +29,7 @@ TEST(Driving, FullThrottleReachesAndHoldsTheCapInDriveAndInReverse) {
     float vertical, cap;
   };
   const Case cases[] = {{"truck_van", 1, 7.0f}, {"truck_semi", 1, 6.5f}, {"truck_long", 1, 6.0f},
-                        {"truck_van", -1, 4.5f}, {"truck_semi", -1, 4.5f}, {"truck_long", -1, 4.0f}};
+                        {"truck_van", -1, 4.5f}, {"truck_semi", -1, 4.0f}, {"truck_long", -1, 4.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.truck) + (c.vertical > 0 ? " drive" : " reverse"));
     TruckCourse course(c.truck);
@@ -154,8 +154,8 @@ void TurnStraightenAndReverse(const char* truck, Pace pace, float straight_metre
   const float start = std::fabs(hinge->angle());
   if (thumb) {
     // A thumb lets go, waits for the truck to stop, changes gear and eases back with the wheel still
-    // at the lock it turned in with. (With the wheel straight the show's straightening does nothing
-    // and at this pace the hinge motor alone holds the fold at 47-49 degrees for 15 s and more.)
+    // at the lock it turned in with. (With the wheel straight the show's straightening turns the
+    // tractor at its weight with the wheel centred, and the limit is ±40 after 3.5-3.9 s.)
     thumb->Drive(false);
     for (int f = 0; f < 600 && course.tractor()->rigid_body->velocity().Magnitude() > 0.05f; ++f) course.engine->StepFrame();
     thumb->Gear(false);
