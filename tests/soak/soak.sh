@@ -14,24 +14,39 @@ fail() { echo "soak: FAILED: $*" >&2; exit 1; }
 
 fields="level rss_kib heap_kib objects components handles slots audio_sources tweens routines"
 
-# The sample at or after level $2 in the JSON lines of file $1, as the values of $fields in that order;
-# the last one when $2 is "last".
-sample() {
+# The samples at or after level $2 in the JSON lines of file $1, one line each, as the values of
+# $fields in that order.
+samples() {
   awk -v at="$2" -v fields="$fields" '/^soak: \{/ {
       n = split(fields, name, " "); line = "";
       for (i = 1; i <= n; ++i) {
         v = $0; sub(".*\"" name[i] "\":", "", v); sub("[,}].*", "", v); line = line (i > 1 ? " " : "") v;
       }
       split(line, f, " ");
-      if (at == "last") { kept = line } else if (f[1] >= at + 0) { print line; found = 1; exit }
-    }
-    END { if (at == "last" && kept != "") print kept }' "$1"
+      if (f[1] >= at + 0) print line
+    }' "$1"
+}
+
+# The median, field by field, of three sample lines (level first).
+median3() {
+  awk '{ for (i = 1; i <= NF; ++i) v[NR, i] = $i; n = NF }
+    END { if (NR != 3) exit 1;
+      for (i = 1; i <= n; ++i) {
+        a = v[1, i]; b = v[2, i]; c = v[3, i];
+        m = (a <= b) ? ((b <= c) ? b : (a <= c ? c : a)) : ((a <= c) ? a : (b <= c ? c : b));
+        printf "%s%s", (i > 1 ? " " : ""), m;
+      }
+      print "" }'
 }
 
 check_flat() {
+  # The first three samples from level 50 on against the last three, each as their median: the
+  # heap swings by a quarter from one level to the next (what a level holds, when the allocator gives
+  # back), and a growth that lasts shows in every sample. The level given is the middle one's.
   local log=$1 base last
-  base=$(sample "$log" 50); last=$(sample "$log" last)
-  [ -n "$base" ] && [ -n "$last" ] || fail "no measures at level 50 and at the end in $log"
+  base=$(samples "$log" 50 | head -n 3 | median3) || base=""
+  last=$(samples "$log" 50 | tail -n 3 | median3) || last=""
+  [ -n "$base" ] && [ -n "$last" ] || fail "fewer than three measures from level 50 on in $log"
   echo "soak: measures ($fields)"
   sed -n 's/^soak: //p' "$log"
   # Memory and heap within 10 %; objects, components, handles and slots within 10 % (levels differ in
@@ -71,14 +86,16 @@ run_check() {
   [ "$status" = 0 ] || fail "dockrun ended with status $status (last lines of $err below)
 $(tail -n 5 "$err")"
   local last=${levels#*-}
-  awk -v last="$last" '/^level [0-9]+:/ { n = substr($2, 1, length($2) - 1) + 0; if (n >= last) found = 1 }
+  # The last level has no line when it is a bonus level let go; the one before it then must have one
+  # (bonus levels never come two in a row).
+  awk -v last="$last" '/^level [0-9]+:/ { n = substr($2, 1, length($2) - 1) + 0; if (n >= last - 1) found = 1 }
     END { exit !found }' "$log" || fail "the run did not reach level $last"
   case $mode in
     flat) check_flat "$log" ;;
     play)
       grep -q "lost on purpose" "$log" || fail "no level was lost on purpose"
       grep -q -E "attempt [0-9]+, won" "$log" || fail "no level was won after a defeat"
-      [ -n "$(sample "$log" last)" ] || fail "no measures" ;;
+      [ -n "$(samples "$log" 0)" ] || fail "no measures" ;;
   esac
   echo "soak: $mode passed"
   [ -z "$scratch" ] || rm -rf "$scratch"
