@@ -177,6 +177,8 @@ void Autopilot::Replan(const char* why) {
   // After a knock or when held up, the first metres back away from whatever is in the way.
   const bool blocked = std::string(why) == "hit" || std::string(why) == "stuck";
   const int back_off = blocked && follower_ ? -follower_->direction() : 0;
+  // A crossing car that was hit stands where it was hit: the way goes round it.
+  if (blocked && signal_ && CollisionSystem::instance) signal_->MarkHitCar(*grid_, CollisionSystem::instance->last_collider.Get());
   PathPlanner::Horizon horizon{skill_.plan_nodes, skill_.plan_gear_changes};
   const int gear = ui && !ui->is_driving ? -1 : 1;
   PlannedPath path = planner_->Plan(pose, gear, back_off, skill_.expert() ? nullptr : &horizon);

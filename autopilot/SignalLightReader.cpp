@@ -1,5 +1,7 @@
 #include "autopilot/SignalLightReader.h"
 
+#include "autopilot/OccupancyGrid.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -185,7 +187,8 @@ bool SignalLightReader::MustWait(const TruckModel& model, const PlannedPath& pat
   const float v = std::fabs(speed);
   const float braking = v * lead + v * v / (2 * kBrake);
   const float to_lane = (c.enter - here) * kStep;
-  if (c.enter == path.points.size() || to_lane > braking + kStopMargin + kLookAhead) {
+  // It looks out far enough that the next decision still leaves room to stop.
+  if (c.enter == path.points.size() || to_lane > braking + v * lead + kStopMargin + kLookAhead) {
     committed_ = false;
     return false;
   }
@@ -197,10 +200,19 @@ bool SignalLightReader::MustWait(const TruckModel& model, const PlannedPath& pat
   const float car_lead = car_speed_ > 0.5f ? std::max(0.0f, (c.lane_from - car_half_length_) / car_speed_) : 0.0f;
   const float need = lead + kGetGoing + (c.exit - here) * kStep / kCrossingPace;
   const bool go = s.lamp == Lamp::kGreen && !car_coming && need + kSpare <= GreenLeft(now_) + car_lead;
-  // Too close to stop short of the lane: better over it than on it.
-  if (go || to_lane < braking) {
+  // Too close to stop short of the car's own way (the lane keeps a margin beside it): better over
+  // the road than on it.
+  if (go || to_lane + kLaneHalfWidth - car_half_width_ < braking) {
     committed_ = true;
     return false;
   }
+  return true;
+}
+
+bool SignalLightReader::MarkHitCar(OccupancyGrid& grid, const engine::GameObject* last_hit) const {
+  if (!car_ || last_hit != car_->game_object() || !car_->game_object()->active_in_hierarchy()) return false;
+  const Sight s = See();
+  grid.MarkRect(s.car_x, s.car_z, std::atan2(s.car_dx, s.car_dz), car_half_width_, car_half_length_);
+  grid.ComputeDistances();
   return true;
 }

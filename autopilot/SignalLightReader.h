@@ -7,6 +7,7 @@
 #include "engine/core/Handle.h"
 
 class DockrunSignalLight;
+class OccupancyGrid;
 namespace engine {
 class GameObject;
 class Text;
@@ -47,6 +48,10 @@ class SignalLightReader {
   /// Whether a truck following path, standing at pose and moving at speed (metres per second), must
   /// keep its foot off now. lead: seconds between what the player reads and what its finger does.
   bool MustWait(const TruckModel& model, const PlannedPath& path, const TruckPose& pose, float speed, float lead);
+
+  /// A car that was hit (last_hit) stays where it stands: marks it on the grid the plans go round.
+  /// False when last_hit is not the car.
+  bool MarkHitCar(OccupancyGrid& grid, const engine::GameObject* last_hit) const;
 
   /// Seconds of green the player reckons are left (0 when red or not known).
   float GreenLeft(double now) const;

@@ -3,6 +3,7 @@
 // green too short to cross in, and never stops on the road itself.
 #include <gtest/gtest.h>
 
+#include "autopilot/OccupancyGrid.h"
 #include "autopilot/SignalLightReader.h"
 #include "autopilot/TruckModel.h"
 #include "DockrunSDK/DockrunSignalLight.h"
@@ -59,10 +60,11 @@ struct Road {
       reader.Look(engine::Time::time());
     }
   }
-  // The van's rear axle this far short of where its nose reaches the lane's edge, standing.
-  bool Waits(SignalLightReader& reader, float short_of_lane) {
+  // The van's rear axle this far short of where its nose reaches the lane's edge, at speed, its
+  // finger lead seconds late.
+  bool Waits(SignalLightReader& reader, float short_of_lane, float speed = 0, float lead = 0) {
     const float nose = 3.2f + 1.7f;
-    return reader.MustWait(van, path, TruckPose{0, -SignalLightReader::kLaneHalfWidth - nose - short_of_lane, 0, 0}, 0, 0);
+    return reader.MustWait(van, path, TruckPose{0, -SignalLightReader::kLaneHalfWidth - nose - short_of_lane, 0, 0}, speed, lead);
   }
 };
 
@@ -101,6 +103,27 @@ TEST(SignalLightReader, AGreenTooShortToCrossInIsWaitedOutAndATruckOnTheRoadGoes
   EXPECT_TRUE(r.Waits(reader, 1.5f)) << "some 13 m to cross at 2 m/s in under 3 s of green and the car's 2 s";
   EXPECT_FALSE(reader.MustWait(r.van, r.path, TruckPose{0, -2, 0, 0}, 1, 0)) << "on the road: on, whatever the light";
   EXPECT_FALSE(reader.MustWait(r.van, r.path, TruckPose{0, 12, 0, 0}, 1, 0)) << "over the road";
+}
+
+TEST(SignalLightReader, ALateFootStillStopsShortOfTheCarsWayAndAHitCarStandsInThePlansWay) {
+  Road r;
+  SignalLightReader reader(*r.light);
+  r.Step(reader, 2);
+  MsgSystem::instance->SendMsg("OnFirstClick", nullptr);
+  reader.ClockStarted(engine::Time::time());
+  r.Step(reader, 30);
+  // A novice's second of delay at 3.3 m/s: 6.3 m to stop, 6.1 m to the lane's edge, which keeps
+  // 1.6 m beside the car's side: it can still stop clear of the car, so it waits.
+  EXPECT_TRUE(r.Waits(reader, 6.1f, 3.33f, 1.05f));
+  OccupancyGrid grid(-30, -30, 30, 30);
+  EXPECT_FALSE(reader.MarkHitCar(grid, r.light->red_light->game_object())) << "only the car";
+  const engine::Vector3 car = r.car->transform()->position();
+  EXPECT_FALSE(grid.Marked(car.x, car.z));
+  EXPECT_TRUE(reader.MarkHitCar(grid, r.car));
+  EXPECT_TRUE(grid.Marked(car.x, car.z));
+  EXPECT_TRUE(grid.Marked(car.x + 2, car.z)) << "along its length";
+  EXPECT_FALSE(grid.Marked(car.x, car.z + 1.2f)) << "across, 0.9 m each side";
+  EXPECT_NEAR(grid.Distance(car.x, car.z + 2), 1.1f, 0.15f) << "the distances made again";
 }
 
 }  // namespace
