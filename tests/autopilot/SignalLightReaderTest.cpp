@@ -54,6 +54,11 @@ struct Road {
     for (int i = 0; i <= 400; ++i) path.points.push_back({TruckPose{0, -20 + i * 0.1f, 0, 0}, 1, 0});
     path.found = true;
   }
+  // The player's first touch: the light and the level clock start.
+  void FirstClick(SignalLightReader& reader) {
+    MsgSystem::instance->SendMsg("OnFirstClick", nullptr);
+    reader.ClockStarted(engine::Time::time());
+  }
   void Step(SignalLightReader& reader, int frames) {
     for (int i = 0; i < frames; ++i) {
       engine->StepFrame();
@@ -76,8 +81,7 @@ TEST(SignalLightReader, WaitsOnRedAndWhileTheCarComesAndGoesOnAFreshGreen) {
   ASSERT_TRUE(reader.See().car_seen) << "the car waits at the road's end";
   EXPECT_FALSE(r.Waits(reader, 12)) << "far from the road it drives on";
   EXPECT_TRUE(r.Waits(reader, 1.5f)) << "red, at the line";
-  MsgSystem::instance->SendMsg("OnFirstClick", nullptr);
-  reader.ClockStarted(engine::Time::time());
+  r.FirstClick(reader);
   r.Step(reader, 60);
   EXPECT_NEAR(reader.See().car_x, -10, 0.5f);
   EXPECT_TRUE(r.Waits(reader, 1.5f)) << "red, and the car on its way";
@@ -94,8 +98,7 @@ TEST(SignalLightReader, AGreenTooShortToCrossInIsWaitedOutAndATruckOnTheRoadGoes
   Road r;
   SignalLightReader reader(*r.light);
   r.Step(reader, 2);
-  MsgSystem::instance->SendMsg("OnFirstClick", nullptr);
-  reader.ClockStarted(engine::Time::time());
+  r.FirstClick(reader);
   while (!(reader.See().lamp == SignalLightReader::Lamp::kGreen && reader.GreenLeft(engine::Time::time()) < 3) &&
          engine::Time::time() < 30)
     r.Step(reader, 1);
@@ -109,8 +112,7 @@ TEST(SignalLightReader, ALateFootStillStopsShortOfTheCarsWayAndAHitCarStandsInTh
   Road r;
   SignalLightReader reader(*r.light);
   r.Step(reader, 2);
-  MsgSystem::instance->SendMsg("OnFirstClick", nullptr);
-  reader.ClockStarted(engine::Time::time());
+  r.FirstClick(reader);
   r.Step(reader, 30);
   // A novice's second of delay at 3.3 m/s: 6.3 m to stop, 6.1 m to the lane's edge, which keeps
   // 1.6 m beside the car's side: it can still stop clear of the car, so it waits.
