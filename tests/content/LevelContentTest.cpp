@@ -656,6 +656,8 @@ TEST(LevelContent, EveryCrossingSendsItsCarAlongAnOpenRoadAcrossTheDrivingLine) 
     ASSERT_TRUE(light->start_pos && light->end_pos && light->ai_car && light->red_light && light->green_light);
     engine::GameObject* car = light->ai_car->game_object();
     EXPECT_FALSE(car->active_self()) << "hidden until the first red sends it";
+    EXPECT_TRUE(HasRenderer(car->transform())) << "the car is seen";
+    EXPECT_TRUE(HasRenderer(light->red_light.Get()) && HasRenderer(light->green_light.Get())) << "the lamps are seen";
     EXPECT_EQ(car->layer(), s.Layer("AiCar"));
     EXPECT_NE(car->GetComponent<AiCarComponent>(), nullptr);
     auto* body = car->GetComponent<engine::Rigidbody>();
