@@ -56,7 +56,16 @@ void DockrunSignalLight::Update() {
     else TurnGreen();
     time_rote = timer;
   }
-  if (is_stop || !is_run || !ai_car || !end_pos) return;
+  if (is_stop) {
+    // The velocity set last carries a body on without friction: a hit car is held where it is.
+    if (engine::Rigidbody* body = rb.Get(); body && !body->is_kinematic) {
+      body->SetVelocity({});
+      body->SetAngularVelocity({});
+      body->SetKinematic(true);
+    }
+    return;
+  }
+  if (!is_run || !ai_car || !end_pos) return;
   const engine::Vector3 to_end = end_pos->position() - ai_car->position();
   const float distance = to_end.Magnitude();
   const engine::Vector3 d = distance > 1e-5f ? to_end / distance : engine::Vector3();

@@ -153,6 +153,7 @@ void Autopilot::StartLevel(engine::GameObject* truck, int level) {
   goal_ = std::make_unique<ParkingGoal>(
       ParkingGoal::FromWorld(engine_.world(), layers.GetMask({"FinishArea"}), logic ? logic->currentProgress : 0.9f));
   planner_ = std::make_unique<PathPlanner>(*model_, *grid_, *goal_);
+  signal_ = SignalLightReader::Find();
   current_.compute_seconds += Seconds(began);
   if (soak_ && attempt_ < soak_->Crashes(level)) {
     engine::Log::Info("autopilot: level " + std::to_string(level) + " is lost on purpose");
@@ -176,6 +177,8 @@ void Autopilot::Replan(const char* why) {
   // After a knock or when held up, the first metres back away from whatever is in the way.
   const bool blocked = std::string(why) == "hit" || std::string(why) == "stuck";
   const int back_off = blocked && follower_ ? -follower_->direction() : 0;
+  // A crossing car that was hit stands where it was hit: the way goes round it.
+  if (blocked && signal_ && CollisionSystem::instance) signal_->MarkHitCar(*grid_, CollisionSystem::instance->last_collider.Get());
   PathPlanner::Horizon horizon{skill_.plan_nodes, skill_.plan_gear_changes};
   const int gear = ui && !ui->is_driving ? -1 : 1;
   PlannedPath path = planner_->Plan(pose, gear, back_off, skill_.expert() ? nullptr : &horizon);
@@ -304,6 +307,11 @@ void Autopilot::Step() {
       Replan("hit");
       return;
     }
+    if (signal_) {
+      // The light runs from the level clock's start, which the in-game panel shows.
+      if (TimeSystem::instance && TimeSystem::instance->is_counting_down()) signal_->ClockStarted(engine::Time::time());
+      signal_->Look(engine::Time::time());
+    }
     // A person plays on until a level's running clock ends it.
     const bool clock_runs = TimeSystem::instance && TimeSystem::instance->GetTimer() > 0 && TimeSystem::instance->is_counting_down();
     if (phase_ != Phase::Crash && phase_ != Phase::WaitOut && engine::Time::time() - started_at_ > kGiveUpSeconds &&
@@ -377,8 +385,10 @@ void Autopilot::Step() {
           phase_frames_ = 0;
           return;
         }
-        holding_ = c.press;
-        if (!c.press) {
+        // Short of a crossing the foot stays off while the light or its car says wait.
+        holding_ = c.press && !(signal_ && signal_->MustWait(*model_, follower_->path(), model_->Read(truck), speed,
+                                                             skill_.reaction_seconds + skill_.decision_seconds));
+        if (!holding_) {
           finger_.Lift();
           stuck_frames_ = 0;
           return;

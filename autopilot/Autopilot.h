@@ -11,6 +11,7 @@
 #include "autopilot/PathFollower.h"
 #include "autopilot/PlayerSkill.h"
 #include "autopilot/ScreenButtons.h"
+#include "autopilot/SignalLightReader.h"
 #include "autopilot/SoakSchedule.h"
 #include "autopilot/TruckModel.h"
 #include "engine/core/FrameHooks.h"
@@ -157,4 +158,6 @@ class Autopilot {
   std::unique_ptr<ParkingGoal> goal_;
   std::unique_ptr<PathPlanner> planner_;
   std::unique_ptr<PathFollower> follower_;
+  // The level's signal light as the player watches it; none without one.
+  std::unique_ptr<SignalLightReader> signal_;
 };

@@ -200,7 +200,11 @@ class Builder {
     JsonReader reader(node, file, path);
     if (check_keys) reader.TrackKeys();
     VisitValue(reader, p);
-    if (check_keys) ReportUnknownKeys(reader, {"template", "components", "children"});
+    // A placed template's children and components come from its own file: any written beside the
+    // placement are not made, so they are unknown there.
+    if (check_keys)
+      ReportUnknownKeys(reader, node.contains("template") ? std::vector<std::string_view>{"template"}
+                                                          : std::vector<std::string_view>{"template", "components", "children"});
     if (p.layer && (*p.layer < 0 || *p.layer > 31))
       Fail(file, path.empty() ? "layer" : path + ".layer", "layer " + std::to_string(*p.layer) + " is outside 0..31");
     return p;

@@ -108,10 +108,12 @@ TEST(DockrunSignalLight, EveryRedPhaseSendsTheCarAcrossUntilItArrivesOrIsHit) {
   EXPECT_FALSE(l.light->is_green);
   EXPECT_TRUE(l.car->active_self());
   EXPECT_NEAR(l.car->transform()->position().x, -10.0f, 0.2f) << "placed at the start again";
-  // A hit stops it where it is for the rest of the level.
+  // A hit stops it where it is for the rest of the level: it neither drives on nor coasts.
+  l.engine->StepFrames(30);
   l.light->is_stop = true;
-  l.car->GetComponent<engine::Rigidbody>()->SetVelocity({});
+  l.engine->StepFrame();
   const engine::Vector3 held = l.car->transform()->position();
   l.engine->StepFrames(120);
   EXPECT_LT(engine::Vector3::Distance(l.car->transform()->position(), held), 1e-3f);
+  EXPECT_EQ(l.car->GetComponent<engine::Rigidbody>()->velocity().Magnitude(), 0);
 }

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int kW = 270, kH = 480;
-constexpr int kLevels = 20;
+constexpr int kLevels = 24;
 
 // Every shipped level, at its start and parked with its win show playing, draws in under thirty
 // calls (meshes and models in a draw per run of one texture and blending, shadows in one, effects,

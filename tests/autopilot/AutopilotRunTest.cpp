@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 TEST(AutopilotRun, ALevelThatNeverComesUpIsPrintedAsLostAndTheExitStatusSaysSo) {
   struct Case {
-    std::vector<int> broken;  // the levels whose records cannot be built
+    std::vector<int> broken;  // the levels whose records cannot be built ({0}: every level)
     const char* levels;
     int frames;
     std::vector<std::string> printed;
@@ -35,7 +35,7 @@ TEST(AutopilotRun, ALevelThatNeverComesUpIsPrintedAsLostAndTheExitStatusSaysSo) 
        {"level 1: won in", "level 2: never came up (the game went on to level 3)", "autopilot: 2 of 3 levels won (lost: 2)"}},
       {{3}, "2-3", 100000, {"level 3: never came up (the game went on to level 4)", "autopilot: 1 of 2 levels won (lost: 3)"}},
       // Nothing can be built: the game gives up going on and no level comes up at all.
-      {std::vector<int>(20), "1-2", 100000,
+      {{0}, "1-2", 100000,
        {"level 1: never came up (no level to drive in 60 s)", "autopilot: 0 of 1 level won (lost: 1)"}},
       {{}, "1-2", 10, {}},
   };
@@ -45,8 +45,9 @@ TEST(AutopilotRun, ALevelThatNeverComesUpIsPrintedAsLostAndTheExitStatusSaysSo) 
     fs::copy(test::GameDataDir(), data.path(), fs::copy_options::recursive);
     const std::string config = data.File("config/level_config.json");
     nlohmann::json doc = nlohmann::json::parse(engine::Files::ReadAll(config));
-    for (size_t i = 0; i < c.broken.size(); ++i)
-      doc["levels"][(c.broken[i] ? c.broken[i] : static_cast<int>(i) + 1) - 1]["player_health"] = "lots";
+    const bool every = c.broken == std::vector<int>{0};
+    for (size_t i = 0; i < (every ? doc["levels"].size() : c.broken.size()); ++i)
+      doc["levels"][every ? i : static_cast<size_t>(c.broken[i] - 1)]["player_health"] = "lots";
     std::ofstream(config) << doc.dump(1);
     const test::ProcessResult run =
         test::RunCommand(std::string(DOCKRUN_BINARY) + " --data '" + data.path() + "' --log - --autopilot --levels " + c.levels +

@@ -20,7 +20,9 @@
 #include "engine/graphics/ParticleSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Template.h"
+#include "DockrunSDK/AiCarComponent.h"
 #include "DockrunSDK/AirWallComponent.h"
+#include "DockrunSDK/DockrunSignalLight.h"
 #include "DockrunSDK/ItemComponent.h"
 #include "DockrunSDK/ObstacleComponent.h"
 #include "tests/modules/TruckCourse.h"
@@ -85,8 +87,11 @@ TEST(LevelContent, CatalogueNamesEveryLevelFileAndTheTableFollowsTheRules) {
 
   const json table = ReadJson("config/level_config.json");
   const json& levels = table["levels"];
-  ASSERT_EQ(levels.size(), 20u);
+  ASSERT_EQ(levels.size(), 24u);
   const char* stages[] = {"stage_port", "stage_factory", "stage_desert", "stage_winter_factory"};
+  // The first twenty levels are the four stages of five; the crossing levels after them go back to
+  // the later stages, more of them in the last.
+  const char* crossing_stages[] = {"stage_factory", "stage_desert", "stage_winter_factory", "stage_winter_factory"};
   const std::map<std::string, std::string> vehicle = {{"truck_van", "van"}, {"truck_semi", "semi"}, {"truck_long", "long"}};
   std::map<std::string, int> last_normal_time;  // by truck: harder levels never get more time
   int rewards = 0;
@@ -100,7 +105,7 @@ TEST(LevelContent, CatalogueNamesEveryLevelFileAndTheTableFollowsTheRules) {
       ASSERT_TRUE(l.contains(field) && l[field].is_string()) << field;
     }
     EXPECT_EQ(l["level_name"], name);
-    EXPECT_EQ(l["stage_name"], stages[(n - 1) / 5]);
+    EXPECT_EQ(l["stage_name"], n <= 20 ? stages[(n - 1) / 5] : crossing_stages[n - 21]);
     const std::string stage = l["stage_name"];
     ASSERT_TRUE(items.count(stage));
     EXPECT_EQ(items.at(stage)["type"], "Stage");
@@ -310,6 +315,7 @@ TEST(LevelContent, EveryLevelLoadsWithItsTruckAtRestClearOfObstaclesAndItsBayFit
     const Marked marked[] = {
         {"Obstacle", [](engine::GameObject* g) { return g->GetComponent<ObstacleComponent>() != nullptr; }, false},
         {"AirWall", [](engine::GameObject* g) { return g->GetComponent<AirWallComponent>() != nullptr; }, false},
+        {"AiCar", [](engine::GameObject* g) { return g->GetComponent<AiCarComponent>() != nullptr; }, false},
         {"Coin", [](engine::GameObject* g) { return g->GetComponent<ItemComponent>() != nullptr; }, true}};
     for (const Marked& m : marked) {
       std::vector<engine::BoxCollider*> found;
@@ -623,6 +629,67 @@ TEST(LevelContent, EveryDrivenRouteReachesTheBayInTimeWithoutTouchingAnything) {
     ++levels_driven;
   }
   EXPECT_EQ(levels_driven, static_cast<int>(routes.size()) - 1) << "every route names a level";
+}
+
+}  // namespace
+
+namespace {
+
+// The crossing levels: a road with a signal light crosses the course and a car drives along it on
+// every red phase. The car's way must be open from end to end (cars pass through air walls, not
+// through obstacles), the car starts hidden and movable, and the driving line must cross its way.
+TEST(LevelContent, EveryCrossingSendsItsCarAlongAnOpenRoadAcrossTheDrivingLine) {
+  const json levels = ReadJson("config/level_config.json")["levels"];
+  const json routes = json::parse(std::ifstream(test::TestDataDir() + "/content/level_routes.json"));
+  int crossings = 0;
+  for (const json& level : levels) {
+    const std::string name = level["level_name"];
+    const int number = std::stoi(name.substr(6));
+    SCOPED_TRACE(name);
+    LevelScene s(level);
+    engine::Transform* point = s.info()->GetPoint("signal_light");
+    EXPECT_EQ(point != nullptr, number > 20) << "the levels after the first twenty have a crossing";
+    if (!point) continue;
+    ++crossings;
+    auto* light = point->game_object()->GetComponent<DockrunSignalLight>();
+    ASSERT_NE(light, nullptr);
+    ASSERT_TRUE(light->start_pos && light->end_pos && light->ai_car && light->red_light && light->green_light);
+    engine::GameObject* car = light->ai_car->game_object();
+    EXPECT_FALSE(car->active_self()) << "hidden until the first red sends it";
+    EXPECT_TRUE(HasRenderer(car->transform())) << "the car is seen";
+    EXPECT_TRUE(HasRenderer(light->red_light.Get()) && HasRenderer(light->green_light.Get())) << "the lamps are seen";
+    EXPECT_EQ(car->layer(), s.Layer("AiCar"));
+    EXPECT_NE(car->GetComponent<AiCarComponent>(), nullptr);
+    auto* body = car->GetComponent<engine::Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_FALSE(body->is_kinematic);
+    EXPECT_GT(light->timer, 2) << "a phase lasts timer - 1 seconds";
+    auto* box = car->GetComponent<engine::BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    // The car's box swept along its way, a little above the ground, meets no obstacle.
+    const engine::Vector3 from = light->start_pos->position(), to = light->end_pos->position();
+    engine::QueryFilter solids;
+    solids.layer_mask = 1u << s.Layer("Obstacle");
+    const engine::Vector3 half{box->size.x / 2, box->size.y / 2 - 0.05f, box->size.z / 2};
+    const engine::Quaternion along = light->start_pos->rotation();
+    const int steps = static_cast<int>((to - from).Magnitude() / 0.5f);
+    for (int k = 0; k <= steps; ++k) {
+      const engine::Vector3 at = from + (to - from) * (static_cast<float>(k) / steps) + engine::Vector3(0, box->center.y + 0.05f, 0);
+      for (engine::Collider* hit : s.services.physics.OverlapBox(at, half, along, solids))
+        ADD_FAILURE() << "the car's way runs into " << hit->game_object()->Path() << " at " << at.x << ", " << at.z;
+    }
+    // The driving line crosses the car's way.
+    ASSERT_TRUE(routes.contains(name));
+    std::vector<engine::Vector3> line{s.info()->GetPoint("start_point")->position()};
+    for (const json& phase : routes[name])
+      for (const json& pt : phase["points"]) line.push_back({pt[0].get<float>(), 0, pt[1].get<float>()});
+    line.push_back(s.info()->GetPoint("finish_point")->position());
+    bool crossed = false;
+    const auto side = [&](const engine::Vector3& p) { return (to.x - from.x) * (p.z - from.z) - (to.z - from.z) * (p.x - from.x); };
+    for (size_t k = 0; k + 1 < line.size(); ++k) crossed |= (side(line[k]) > 0) != (side(line[k + 1]) > 0);
+    EXPECT_TRUE(crossed) << "the road crosses the course";
+  }
+  EXPECT_EQ(crossings, 4);
 }
 
 }  // namespace

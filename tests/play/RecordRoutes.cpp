@@ -3,7 +3,8 @@
 // file in the folder given. Straight levels are driven with the wheel held straight; levels with a
 // hand-made driving line (tests/data/content/level_routes.json) are followed phase by phase by a
 // plain pure-pursuit driver at a walking pace, pulsing the wheel to hold the pace; a trailer
-// reversed straight steers its fold onto the line.
+// reversed straight steers its fold onto the line. A level with a signal light is driven from a
+// fresh green.
 //
 // usage: record_routes DIR [LEVEL ...]   (then copy DIR/level_point_N.json to
 //        data/modules/truck_report_logic/ and list each in data/modules/truck_report_logic.json)
@@ -17,6 +18,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "DockrunSDK/DockrunSignalLight.h"
+#include "engine/core/GameObject.h"
 #include "engine/physics/Rigidbody.h"
 #include "modules/truck_report_logic/TruckReportLogic.h"
 #include "tests/play/PlayHarness.h"
@@ -158,8 +161,10 @@ int main(int argc, char** argv) {
   const nlohmann::json lines = nlohmann::json::parse(std::ifstream(test::TestDataDir() + "/content/level_routes.json"));
   std::vector<int> levels;
   for (int i = 2; i < argc; ++i) levels.push_back(std::stoi(argv[i]));
-  if (levels.empty())
-    for (int n = 1; n <= 20; ++n) levels.push_back(n);
+  if (levels.empty()) {
+    const nlohmann::json table = nlohmann::json::parse(std::ifstream(test::GameDataDir() + "/config/level_config.json"));
+    for (int n = 1; n <= static_cast<int>(table["levels"].size()); ++n) levels.push_back(n);
+  }
   int failed = 0;
   for (int level : levels) {
     const std::string name = (level < 10 ? "level_0" : "level_") + std::to_string(level);
@@ -184,6 +189,14 @@ int main(int argc, char** argv) {
         ++failed;
         continue;
       }
+    }
+    // A crossing is driven over on a fresh green: the first touch starts the light, then the truck
+    // waits for green while the car goes by.
+    if (engine::Transform* point = play.game().ElementsPoint("signal_light")) {
+      const auto* light = point->game_object()->GetComponent<DockrunSignalLight>();
+      play.Drive(0, 0.05);
+      if (light && light->green_light)
+        play.WaitFor([&] { return light->green_light->game_object()->active_in_hierarchy(); }, 40);
     }
     bool won = false;
     if (straight) {

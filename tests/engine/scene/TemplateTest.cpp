@@ -140,6 +140,8 @@ TEST(Template, ACopyThatFansOutPastTheObjectLimitIsRefusedNamingTheFile) {
   EXPECT_EQ(within - before, 11111u);
 }
 
+// A placed template's own children and components come from its file: any written beside the
+// placement are not made, and say so.
 TEST(Template, AKeyNoFieldReadsIsIgnoredWithOneWarningNamingTheFileAndThePath) {
   test::TempDir data;
   std::filesystem::create_directories(data.File("templates"));
@@ -149,7 +151,7 @@ TEST(Template, AKeyNoFieldReadsIsIgnoredWithOneWarningNamingTheFileAndThePath) {
                     "other": {"ref": "", "note": "inside a reference: not a field"},
                     "on_fire": {"calls": [{"target": {"ref": ""}, "component": "Tests.Probe", "method": "Ping", "taget": 1}]}}],
     "children": [{"name": "kid", "components": [{"$type": "Tests.Probe", "suspention_distance": 0.3}]},
-                 {"template": "templates/kid.json", "rotaton": [0, 90, 0]}]})";
+                 {"template": "templates/kid.json", "rotaton": [0, 90, 0], "children": [{"name": "not made"}]}]})";
   std::ofstream(data.File("templates/kid.json")) << R"({"name": "nested", "components": [{"$type": "Tests.Probe", "cont": 1}]})";
   test::TestEngine engine{0, data.path()};
   AssetStore store{data.path()};
@@ -168,6 +170,7 @@ TEST(Template, AKeyNoFieldReadsIsIgnoredWithOneWarningNamingTheFileAndThePath) {
   EXPECT_EQ(warnings, (std::vector<std::string>{
                           "templates/kid.json: field 'components[0].cont': unknown key, ignored",
                           "templates/typo.json: field 'children[0].components[0].suspention_distance': unknown key, ignored",
+                          "templates/typo.json: field 'children[1].children': unknown key, ignored",
                           "templates/typo.json: field 'children[1].rotaton': unknown key, ignored",
                           "templates/typo.json: field 'components[0].lable': unknown key, ignored",
                           "templates/typo.json: field 'components[0].on_fire.calls[0].taget': unknown key, ignored",
