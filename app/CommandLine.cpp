@@ -76,6 +76,10 @@ const ModeRule kPlayersRule{[](const CommandLine& cl) { return cl.players > 0; }
                             "--players plays each player in a dockrun of its own from a fresh save",
                             {"--player", "--soak", "--record", "--digest", "--frame-digests", "--state-at", "--frames", "--save-dir", "--log", "--level-shots",
                              "--audio", "--audio-out"}};
+// The workshop edits one level in a scene of its own; the game's runs and starts are not its.
+const ModeRule kEditRule{[](const CommandLine& cl) { return cl.edit > 0; }, "--edit opens a level in the workshop",
+                         {"--level", "--levels", "--autopilot", "--scene", "--truck", "--controls", "--record-routes", "--debug-taps", "--record",
+                          "--replay", "--gallery", "--level-shots", "--soak", "--skill", "--player", "--players"}};
 // The level, its routes and the debug panel belong to the game's own start-up scene.
 const ModeRule kSceneRule{SceneInPlaceOfLevels, "--scene starts a scene in place of the game's levels",
                           {"--level", "--record-routes", "--debug-taps"}};
@@ -179,9 +183,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       cl.replay = value();
     else if (a == "--gallery")
       cl.gallery = value();
+    else if (a == "--edit")
+      cl.edit = ParseLevel(a, value());
     else
       throw std::invalid_argument("unknown option '" + a + "' (see --help)");
   }
+  CheckMode(kEditRule, cl, given);
   CheckMode(kGalleryRule, cl, given);
   CheckMode(kReplayStartRule, cl, given);
   if (cl.autopilot && !cl.replay.empty()) throw std::invalid_argument("--autopilot cannot go with --replay (both would play)");
@@ -259,5 +266,8 @@ std::string CommandLineHelp() {
          "  --players-json FILE  with --players: write the players' results to FILE as JSON\n"
          "  --player K        with --levels: play as player K of a --players run (noise from --seed and K),\n"
          "                    retrying each lost level until won or three attempts are lost\n"
+         "  --edit N          open level N in the level workshop: place, move, turn and delete its parts, set\n"
+         "                    its start, bay, time, durability, truck and type, test-drive it, prove it with\n"
+         "                    the simulated players and save it into the data folder (--data)\n"
          "  --help            show this text\n";
 }

@@ -80,6 +80,9 @@ struct CommandLine {
   std::string players_json;
   // End of simulated players.
 
+  /// --edit N: opens level N in the level workshop in the window (or drawn by --screenshot); 0 when not given.
+  int32_t edit = 0;
+
   /// The level the run starts at: --level, or the first of --levels; 0 for the saved one.
   int32_t start_level() const { return levels_first ? levels_first : level; }
 };

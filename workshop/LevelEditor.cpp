@@ -38,12 +38,14 @@ std::string LevelEditor::CheckIndex(size_t index) const {
   return index < level_.parts.size() ? "" : "there is no part " + std::to_string(index) + " (the level has " + std::to_string(level_.parts.size()) + ")";
 }
 
-std::string LevelEditor::Place(const std::string& template_key, double x, double z, double yaw) {
+std::string LevelEditor::Place(const std::string& template_key, double x, double z, double yaw,
+                               std::optional<std::array<double, 3>> scale) {
   LevelDocument next = level_;
   PlacedPart p;
   p.template_key = template_key;
   p.group = template_key.find("/coin.json") != std::string::npos ? PartGroup::coins : PartGroup::obstacles;
   p.x = Snapped(x), p.z = Snapped(z), p.yaw = StepYaw(yaw);
+  p.scale = scale;
   try {
     shapes_.Of(template_key);
   } catch (const std::exception& e) {

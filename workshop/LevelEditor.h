@@ -20,7 +20,9 @@ class LevelEditor {
   std::vector<std::string> Problems() { return problems_; }
 
   /// Places the template (coins among the coins, the rest among the obstacles) at (x, z), snapped.
-  std::string Place(const std::string& template_key, double x, double z, double yaw = 0);
+  /// A scale is given for parts made to size (walls are unit boxes scaled in place).
+  std::string Place(const std::string& template_key, double x, double z, double yaw = 0,
+                    std::optional<std::array<double, 3>> scale = std::nullopt);
   /// Moves part `index` of the level's parts to (x, z), snapped.
   std::string Move(size_t index, double x, double z);
   /// Turns part `index` by `steps` of 15 degrees (positive turns clockwise seen from above).

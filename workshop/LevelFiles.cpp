@@ -11,6 +11,8 @@
 
 #include "engine/json/FloatChars.h"
 #include "engine/platform/Files.h"
+#include "modules/truck_report_logic/TruckReportLogic.h"
+#include "modules/truck_report_logic/TruckReportLogicNames.h"
 
 namespace {
 using Json = nlohmann::ordered_json;
@@ -214,7 +216,9 @@ void WriteIfChanged(const std::string& data_dir, const std::string& key, const s
 
 namespace LevelFiles {
 
-std::string CatalogueKey(const std::string& data_dir, const std::string& name, const std::string& type) {
+// Every catalogue file's items, file by file in name order.
+template <class Visit>
+void EachCatalogueItem(const std::string& data_dir, Visit visit) {
   std::error_code error;
   std::vector<std::filesystem::path> files;
   for (const auto& f : std::filesystem::directory_iterator(engine::Files::Join(data_dir, "catalogue"), error))
@@ -223,9 +227,31 @@ std::string CatalogueKey(const std::string& data_dir, const std::string& name, c
   for (const auto& f : files) {
     const Json c = ReadData(data_dir, "catalogue/" + f.filename().string());
     for (const Json& item : c.value("datas", Json::array()))
-      if (item.value("name", "") == name && item.value("type", "") == type) return c.value("path", "") + item.value("data", "");
+      if (visit(c.value("path", ""), item)) return;
   }
-  return "";
+}
+
+std::string CatalogueKey(const std::string& data_dir, const std::string& name, const std::string& type) {
+  std::string key;
+  EachCatalogueItem(data_dir, [&](const std::string& path, const Json& item) {
+    if (item.value("name", "") != name || item.value("type", "") != type) return false;
+    key = path + item.value("data", "");
+    return true;
+  });
+  return key;
+}
+
+std::vector<std::string> CatalogueNames(const std::string& data_dir, const std::string& type) {
+  std::vector<std::string> names;
+  EachCatalogueItem(data_dir, [&](const std::string&, const Json& item) {
+    if (item.value("type", "") == type) names.push_back(item.value("name", ""));
+    return false;
+  });
+  return names;
+}
+
+std::string RouteKey(int number) {
+  return std::string(TruckReportLogic::kRouteFolder) + "/" + TruckReportLogicNames::level_point_ + std::to_string(number) + ".json";
 }
 
 std::string TableKey(const std::string& data_dir) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "workshop/LevelDocument.h"
 
@@ -27,5 +28,9 @@ std::string ElementsKey(const std::string& data_dir, const LevelConfig& record);
 /// The data key a catalogue item of the type names (the catalogue files' "path" and "data"), or ""
 /// when no catalogue file lists it.
 std::string CatalogueKey(const std::string& data_dir, const std::string& name, const std::string& type);
+/// The names of every catalogue item of the type, in the catalogue files' order.
+std::vector<std::string> CatalogueNames(const std::string& data_dir, const std::string& type);
+/// The data key of the level's reference route (the road-point module's "level_point_" + number).
+std::string RouteKey(int number);
 inline constexpr const char* kSharesKey = "config/end_point_progress.json";
 }  // namespace LevelFiles
