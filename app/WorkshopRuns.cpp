@@ -3,6 +3,8 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <sstream>
@@ -49,14 +51,23 @@ ProvedSkill ReadProvedSkill(const std::string& skill, int level, const std::stri
       if (at != std::string::npos) s.planning_seconds += std::atof(line.c_str() + at + 8);
     } else if (const size_t at = line.find(plan); at != std::string::npos) {
       const size_t colon = line.find("): ", at);
-      if (colon != std::string::npos) s.last_plan = line.substr(colon + 3);
+      // "1.900000 m towards the bay, 6000 nodes, 0.014711 s": the way it found, in metres.
+      if (colon != std::string::npos) {
+        const std::string plan_text = line.substr(colon + 3, line.find(", ", colon) - colon - 3);
+        char* end = nullptr;
+        const double metres = std::strtod(plan_text.c_str(), &end);
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.1f", metres);
+        s.last_plan = end != plan_text.c_str() ? buf + std::string(end) : plan_text;
+      }
     }
   }
   if (!found) throw std::runtime_error("the " + skill + " player's run printed no player line for level " + std::to_string(level));
   return s;
 }
 
-WorkshopRuns::WorkshopRuns(std::string program, std::string data_dir) : program_(std::move(program)), data_dir_(std::move(data_dir)) {}
+WorkshopRuns::WorkshopRuns(std::string program, std::string data_dir, std::vector<std::string> drive_options)
+    : program_(std::move(program)), data_dir_(std::move(data_dir)), drive_options_(std::move(drive_options)) {}
 
 WorkshopRuns::~WorkshopRuns() {
   {
@@ -119,7 +130,8 @@ WorkshopJobResult WorkshopRuns::Run(const WorkshopJob& job) {
     int status = 0;
     switch (job.kind) {
       case WorkshopJob::Kind::test_drive: {
-        const std::vector<std::string> args{program_, "--data", data, "--level", level, "--save-dir", engine::Files::Join(scratch.path(), "save")};
+        std::vector<std::string> args{program_, "--data", data, "--level", level, "--save-dir", engine::Files::Join(scratch.path(), "save")};
+        args.insert(args.end(), drive_options_.begin(), drive_options_.end());
         RunChild(args, status);
         r.ran = WIFEXITED(status) && WEXITSTATUS(status) == 0;
         if (!r.ran) r.message = "the game " + Ended(status) + " (again: " + CommandText(args) + ")";

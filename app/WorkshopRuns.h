@@ -17,8 +17,9 @@
 /// dockruns it started.
 class WorkshopRuns final : public WorkshopJobs {
  public:
-  /// program: the dockrun to start; data_dir: the folder copied for each job.
-  WorkshopRuns(std::string program, std::string data_dir);
+  /// program: the dockrun to start; data_dir: the folder copied for each job; drive_options: given
+  /// to each test drive's dockrun as well (the editor's window size, say).
+  WorkshopRuns(std::string program, std::string data_dir, std::vector<std::string> drive_options = {});
   ~WorkshopRuns() override;
 
   bool Start(WorkshopJob job) override;
@@ -31,6 +32,7 @@ class WorkshopRuns final : public WorkshopJobs {
   std::string RunChild(const std::vector<std::string>& args, int& status);
 
   std::string program_, data_dir_;
+  std::vector<std::string> drive_options_;
   mutable std::mutex mutex_;
   std::map<WorkshopJob::Kind, std::thread> threads_;
   std::set<WorkshopJob::Kind> running_;

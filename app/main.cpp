@@ -110,7 +110,8 @@ int main(int argc, char** argv) {
     if (cl.size_given && !window_run && !replay.playing()) engine::Screen::SetSize(cl.width, cl.height);
     if (cl.edit) {
       // The workshop runs its test drives and players as dockruns of their own.
-      auto jobs = std::make_unique<WorkshopRuns>(SelfProgram(argv[0]), options.data_dir);
+      auto jobs = std::make_unique<WorkshopRuns>(SelfProgram(argv[0]), options.data_dir,
+                                                 std::vector<std::string>{"--size", std::to_string(cl.width) + "x" + std::to_string(cl.height)});
       engine.world().CreateGameObject("workshop")->AddComponent<LevelWorkshop>()->Open(options.data_dir, cl.edit, std::move(jobs));
     } else {
       StartScene(engine, services, cl.scene);

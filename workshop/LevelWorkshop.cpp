@@ -124,10 +124,11 @@ std::string LevelWorkshop::Figures() const {
   }
   if (!proving_note_.empty()) text += "\n" + proving_note_;
   for (const ProvedSkill& s : proved_) {
-    text += "\n" + s.skill + ": " + (s.won ? "won" : "lost") + " in " + std::to_string(s.attempts) + " attempt" + (s.attempts == 1 ? "" : "s") +
-            ", " + std::to_string(s.hearts_lost) + " hearts lost, planning " + Fixed(s.planning_seconds, 2) + " s";
-    if (!s.won && !s.why.empty()) text += "\n  why: " + s.why;
-    if (!s.won && !s.last_plan.empty()) text += "\n  planner's best: " + s.last_plan;
+    text += "\n" + s.skill + ": " + (s.won ? "won" : "lost") + ", " + std::to_string(s.attempts) + (s.attempts == 1 ? " try, " : " tries, ") +
+            std::to_string(s.hearts_lost) + " hearts, plan " + Fixed(s.planning_seconds, 2) + " s" +
+            (s.won || s.why.empty() || s.skill == "expert" ? "" : ": " + s.why);
+    // The expert is the planner without limits: a level it cannot win has a fault to mend.
+    if (!s.won && s.skill == "expert") text += "\nwhy: " + s.why + (s.last_plan.empty() ? "" : "\nplanner's best: " + (s.last_plan == "none" ? "no way at all from the start" : s.last_plan));
   }
   return text;
 }
@@ -246,8 +247,15 @@ void LevelWorkshop::OnStage(WorkshopPointer::Phase phase, engine::Vector2 at) {
   }
 }
 
-void LevelWorkshop::Undo() { Done("", editor_->Undo() ? "undone" : "nothing to undo"); }
-void LevelWorkshop::Redo() { Done("", editor_->Redo() ? "redone" : "nothing to redo"); }
+// An undo or redo may move parts along the list, so what was picked by its place is let go.
+void LevelWorkshop::Undo() {
+  selected_.reset();
+  Done("", editor_->Undo() ? "undone" : "nothing to undo");
+}
+void LevelWorkshop::Redo() {
+  selected_.reset();
+  Done("", editor_->Redo() ? "redone" : "nothing to redo");
+}
 
 void LevelWorkshop::Turn(int steps) {
   const LevelDocument& level = editor_->level();

@@ -39,6 +39,8 @@ class LevelWorkshop final : public engine::Component {
   /// The last proving's results, a skill each; empty before the first.
   const std::vector<ProvedSkill>& proved() const { return proved_; }
 
+  /// Redraws the level and the figures (after an edit made through editor() directly).
+  void Refresh();
   /// The side panel's actions, also for keys and tests.
   void Undo();
   void Redo();
@@ -56,7 +58,6 @@ class LevelWorkshop final : public engine::Component {
   void OnPalette(size_t entry, WorkshopPointer::Phase phase, engine::Vector2 at);
   /// Shows an edit's outcome: its refusal, or the level redrawn.
   void Done(const std::string& refusal, const std::string& news = "");
-  void Refresh();
   void Say(const std::string& text, bool refusal);
   std::string Figures() const;
   void Cycle(const std::string& what, int step);

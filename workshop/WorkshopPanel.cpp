@@ -15,7 +15,7 @@
 namespace {
 using engine::Vector2;
 
-const engine::Color kPanel{0.08f, 0.1f, 0.14f, 0.88f}, kButton{0.22f, 0.3f, 0.42f, 1}, kArmed{0.95f, 0.65f, 0.15f, 1},
+const engine::Color kPanel{0.08f, 0.1f, 0.14f, 0.97f}, kButton{0.22f, 0.3f, 0.42f, 1}, kArmed{0.95f, 0.65f, 0.15f, 1},
     kRefusal{1.0f, 0.55f, 0.35f, 1}, kNews{0.92f, 0.95f, 1.0f, 1};
 
 // An element placed by its lower-left corner and size, in the canvas's units from its lower left.
@@ -92,12 +92,18 @@ ScreenRect WorkshopPanel::Layout(int screen_width, int screen_height) {
   message_ = Label(top->transform(), "message", message_text_, 24, 10, W - 48, 64, 32, engine::TextAnchor::MiddleLeft);
   panels_.push_back({0, H - top_h, W, top_h});
 
-  // Palette along the bottom, wrapping into rows.
+  // On a wide screen the side panel takes the right-hand side from top bar to bottom and the palette
+  // runs under the stage; on a tall one the palette runs along the bottom and the side panel above it.
+  const int cols = wide ? 3 : 6;
+  const float side_w = wide ? 640 : W;
+
+  // Palette, wrapping into rows.
+  const float palette_w = wide ? W - side_w : W;
   const float cell_w = wide ? 170 : 142, cell_h = wide ? 120 : 110;
-  const int per_row = std::max(1, static_cast<int>((W - kGap) / (cell_w + kGap)));
+  const int per_row = std::max(1, static_cast<int>((palette_w - kGap) / (cell_w + kGap)));
   const int rows = static_cast<int>((palette_.size() + per_row - 1) / per_row);
   const float palette_h = rows * (cell_h + kGap) + kGap;
-  engine::RectTransform* bottom = Box(ui, "palette", 0, 0, W, palette_h);
+  engine::RectTransform* bottom = Box(ui, "palette", 0, 0, palette_w, palette_h);
   Fill(bottom, kPanel);
   for (size_t i = 0; i < palette_.size(); ++i) {
     const int col = static_cast<int>(i) % per_row, row = static_cast<int>(i) / per_row;
@@ -110,17 +116,15 @@ ScreenRect WorkshopPanel::Layout(int screen_width, int screen_height) {
       if (on_palette) on_palette(i, p, at);
     };
   }
-  panels_.push_back({0, 0, W, palette_h});
+  panels_.push_back({0, 0, palette_w, palette_h});
 
   // The side panel: buttons in a grid, then the figures.
-  // A tall screen keeps most of its height for the stage: the buttons go six abreast.
-  const int cols = wide ? 3 : 6;
-  const float side_w = wide ? 640 : W;
   const float button_w = (side_w - (cols + 1) * kGap) / cols, button_h = wide ? 66 : 72;
   const int button_rows = static_cast<int>((actions_.size() + cols - 1) / cols);
-  const float info_h = wide ? H - top_h - palette_h - button_rows * (button_h + kGap) - 2 * kGap : 200;
-  const float side_h = wide ? H - top_h - palette_h : button_rows * (button_h + kGap) + kGap + info_h;
-  const float side_x = wide ? W - side_w : 0, side_y = palette_h;
+  const float buttons_h = button_rows * (button_h + kGap) + kGap;
+  const float side_h = wide ? H - top_h : buttons_h + 200;
+  const float info_h = side_h - buttons_h - kGap;
+  const float side_x = wide ? W - side_w : 0, side_y = wide ? 0 : palette_h;
   engine::RectTransform* side = Box(ui, "side_panel", side_x, side_y, side_w, side_h);
   Fill(side, kPanel);
   for (size_t i = 0; i < actions_.size(); ++i) {
@@ -131,13 +135,14 @@ ScreenRect WorkshopPanel::Layout(int screen_width, int screen_height) {
     button->on_click.AddListener(actions_[i].run);
     action_images_.push_back({actions_[i].name, b->GetComponent<engine::Image>()});
   }
-  info_ = Label(side->transform(), "info", info_text_, 20, kGap, side_w - 40, std::max(40.0f, info_h), wide ? 28 : 30, engine::TextAnchor::UpperLeft);
+  info_ = Label(side->transform(), "info", info_text_, 20, kGap, side_w - 40, std::max(40.0f, info_h), 26, engine::TextAnchor::UpperLeft);
   panels_.push_back({side_x, side_y, side_w, side_h});
 
   // The stage is seen where no panel lies.
   const ScreenRect free = wide ? ScreenRect{0, palette_h, W - side_w, H - top_h - palette_h}
                                : ScreenRect{0, palette_h + side_h, W, H - top_h - palette_h - side_h};
   for (ScreenRect& r : panels_) r = {r.x * scale, r.y * scale, r.width * scale, r.height * scale};
+  canvas->Refresh();  // scaled now, so what is laid out is where a pointer finds it this frame
   SetArmed(armed_);
   SetMessage(message_text_, refusal_);
   for (const std::string& name : std::vector<std::string>(on_)) SetActionOn(name, true);

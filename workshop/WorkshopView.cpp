@@ -158,6 +158,11 @@ Vector2 WorkshopView::Ground(Vector2 screen) const {
           camera_ground_.y + (screen.y - screen_height_ / 2.0f) / pixels_per_metre_};
 }
 
+Vector2 WorkshopView::ScreenOf(Vector2 ground) const {
+  return {screen_width_ / 2.0f + (ground.x - camera_ground_.x) * pixels_per_metre_,
+          screen_height_ / 2.0f + (ground.y - camera_ground_.y) * pixels_per_metre_};
+}
+
 StageHit WorkshopView::Hit(const LevelDocument& level, Vector2 ground) {
   for (size_t i = level.parts.size(); i-- > 0;) {
     const PlacedPart& p = level.parts[i];

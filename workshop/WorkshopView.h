@@ -41,6 +41,8 @@ class WorkshopView {
   void Frame(const LevelDocument& level, ScreenRect free, int screen_width, int screen_height);
   /// The ground point (world x, z) under a screen point.
   engine::Vector2 Ground(engine::Vector2 screen) const;
+  /// The screen point (pixels) over a ground point (world x, z).
+  engine::Vector2 ScreenOf(engine::Vector2 ground) const;
   /// What lies at a ground point: the topmost part, the start or the bay.
   StageHit Hit(const LevelDocument& level, engine::Vector2 ground);
   /// Draws a part, the start or the bay where a drag has it now (the level is unchanged until the
