@@ -46,9 +46,10 @@ ProvedSkill ReadProvedSkill(const std::string& skill, int level, const std::stri
       if (!play.attempts.empty()) s.seconds = play.attempts.back().seconds;
       s.why = WhyNotWon(play.came_up ? (play.attempts.empty() ? "" : play.attempts.back().reason) : play.reason);
     } else if (line.rfind(prefix, 0) == 0) {
-      // "level 4: won in 29.3 s, 0 hits (3 plans, 0.031 s of planning)"
-      const size_t at = line.find(" plans, ");
-      if (at != std::string::npos) s.planning_seconds += std::atof(line.c_str() + at + 8);
+      // "level 4: won in 29.3 s, 0 hits (3 plans, 0.031 s of planning)", or "(1 plan, ...)".
+      const size_t end = line.rfind(" s of planning)");
+      const size_t at = end == std::string::npos ? end : line.rfind(", ", end);
+      if (at != std::string::npos) s.planning_seconds += std::atof(line.c_str() + at + 2);
     } else if (const size_t at = line.find(plan); at != std::string::npos) {
       const size_t colon = line.find("): ", at);
       // "1.900000 m towards the bay, 6000 nodes, 0.014711 s": the way it found, in metres.

@@ -105,6 +105,7 @@ TEST(WorkshopPlay, PlaceMoveUndoAndSaveThroughThePointerThenTheExpertWinsTheSave
   ASSERT_TRUE(w.PartAt(-3, -12)) << w.workshop->message();
   w.ui->Press("workshop_ui", "button_undo");
   EXPECT_FALSE(w.PartAt(-3, -12));
+  EXPECT_FALSE(w.workshop->selected()) << "the barrier picked is gone; nothing else is picked in its place";
   w.ui->Press("workshop_ui", "button_undo");
   EXPECT_TRUE(w.PartAt(4, -8)) << "undo takes the drag back";
   w.ui->Press("workshop_ui", "button_redo");
@@ -184,4 +185,22 @@ TEST(WorkshopPlay, ATestDrivePlaysTheLevelAsItStandsInTheGameAndTheEditorIsWhere
   EXPECT_EQ(w.level(), editing) << "the editor is where it was";
   EXPECT_TRUE(w.workshop->editor().Changed()) << "nothing was saved into the data";
   EXPECT_NE(LevelFiles::Load(w.data, 1), editing);
+}
+
+TEST(WorkshopPlay, APlayersRunIsReadForItsResultPlanningAndLastPlan) {
+  // As a player's dockrun prints it: an attempt lost with one plan, then a win with three.
+  const std::string out =
+      "autopilot: level 7 plan (start): 55.900002 m, 227 nodes, 0.019268 s\n"
+      "level 7: lost (no way found) after 12.0 s, 0 hits (1 plan, 0.250 s of planning)\n"
+      "autopilot: level 7 plan (stuck): 12.340000 m towards the bay, 6000 nodes, 0.014711 s\n"
+      "level 7: attempt 2, won in 31.2 s, 1 hit (3 plans, 0.125 s of planning)\n"
+      "player: {\"attempts\":[{\"hearts_lost\":0,\"reason\":\"no way found\",\"seconds\":12.0,\"won\":false},"
+      "{\"hearts_lost\":1,\"reason\":\"\",\"seconds\":31.2,\"won\":true}],\"came_up\":true,\"level\":7,\"player\":0,\"skill\":\"casual\"}\n";
+  const ProvedSkill s = ReadProvedSkill("casual", 7, out);
+  EXPECT_TRUE(s.won);
+  EXPECT_EQ(s.attempts, 2);
+  EXPECT_EQ(s.hearts_lost, 1);
+  EXPECT_DOUBLE_EQ(s.planning_seconds, 0.375) << "every attempt's planning, one plan or many";
+  EXPECT_EQ(s.last_plan, "12.3 m towards the bay");
+  EXPECT_THROW(ReadProvedSkill("casual", 8, out), std::runtime_error) << "no line for level 8";
 }
