@@ -1,7 +1,7 @@
 // The workshop in use: the editor driven through the pointer events a person's mouse or finger makes
 // (place from the palette, drag, undo, refusals), saved with the expert's recorded route, read back,
-// and the saved level built and won by the expert in the game as its own process; the proving's
-// players run beside the editor's frames.
+// the saved level built and won by the expert in the game as its own process and its data passing
+// the content tests; the proving's players run beside the editor's frames; a test drive is the game.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -134,8 +134,10 @@ TEST(WorkshopPlay, PlaceMoveUndoAndSaveThroughThePointerThenTheExpertWinsTheSave
   EXPECT_EQ(LevelFiles::Load(w.data, 1), w.level()) << "read back as it was saved";
   EXPECT_FALSE(w.workshop->editor().Changed());
 
-  // The saved level in the game as shipped levels are played: built, and won by the expert.
+  // The saved level in the game as shipped levels are played: built, and won by the expert; and the
+  // data it was saved into passes the content tests that hold the shipped levels to their rules.
   EXPECT_EQ(Shell(std::string(DOCKRUN_BINARY) + " --data '" + w.data + "' --autopilot --levels 1 --log - >/dev/null 2>&1"), 0);
+  EXPECT_EQ(Shell("DOCKRUN_DATA_DIR='" + w.data + "' " + DOCKRUN_CONTENT_TEST + " >/dev/null 2>&1"), 0);
 }
 
 TEST(WorkshopPlay, ProvingRunsTheThreePlayersBesideTheFramesAndSaysWhyALevelCannotBeWon) {
