@@ -27,19 +27,26 @@ class WorkshopPointer final : public engine::Component,
  public:
   std::string_view TypeName() const override { return "WorkshopPointer"; }
   enum class Phase { down, click, drag, end_drag };
-  /// Told each event: its phase and the pointer's screen position, pixels.
+  /// Told each event of the pointer that went down first: its phase and its screen position, pixels.
+  /// A second finger meanwhile is not heard (one hand edits; a palm on a tablet does not).
   std::function<void(Phase, engine::Vector2)> on_event;
-  void OnPointerDown(const engine::PointerEventData& e) override { Tell(Phase::down, e.position); }
-  void OnPointerUp(const engine::PointerEventData&) override {}
-  void OnPointerClick(const engine::PointerEventData& e) override { Tell(Phase::click, e.position); }
-  void OnBeginDrag(const engine::PointerEventData& e) override { Tell(Phase::drag, e.position); }
-  void OnDrag(const engine::PointerEventData& e) override { Tell(Phase::drag, e.position); }
-  void OnEndDrag(const engine::PointerEventData& e) override { Tell(Phase::end_drag, e.position); }
+  void OnPointerDown(const engine::PointerEventData& e) override {
+    if (finger_ < 0 || released_) finger_ = e.finger_id, released_ = false;
+    Tell(Phase::down, e);
+  }
+  // The click and the end of a drag come right after the release: the finger is heard until the next press.
+  void OnPointerUp(const engine::PointerEventData& e) override { released_ = released_ || e.finger_id == finger_; }
+  void OnPointerClick(const engine::PointerEventData& e) override { Tell(Phase::click, e); }
+  void OnBeginDrag(const engine::PointerEventData& e) override { Tell(Phase::drag, e); }
+  void OnDrag(const engine::PointerEventData& e) override { Tell(Phase::drag, e); }
+  void OnEndDrag(const engine::PointerEventData& e) override { Tell(Phase::end_drag, e); }
 
  private:
-  void Tell(Phase p, engine::Vector2 at) {
-    if (on_event) on_event(p, at);
+  void Tell(Phase p, const engine::PointerEventData& e) {
+    if (on_event && e.finger_id == finger_) on_event(p, e.position);
   }
+  bool released_ = false;
+  int finger_ = -1;
 };
 
 /// The workshop's screen, made with the game's UI toolkit on a canvas of its own ("workshop_ui"): a

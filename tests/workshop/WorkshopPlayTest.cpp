@@ -206,3 +206,18 @@ TEST(WorkshopPlay, APlayersRunIsReadForItsResultPlanningAndLastPlan) {
   EXPECT_EQ(s.last_plan, "12.3 m towards the bay");
   EXPECT_THROW(ReadProvedSkill("casual", 8, out), std::runtime_error) << "no line for level 8";
 }
+
+TEST(WorkshopPlay, ASecondFingerOnTheStageDoesNotTakeOverTheFirstOnesDrag) {
+  Workshop w(1, 1080, 1920);
+  const std::optional<size_t> cone = w.PartAt(-3.6, 0.3);
+  ASSERT_TRUE(cone);
+  const Vector2 from = w.At(-3.6, 0.3), to = w.At(-3.5, -3.5), elsewhere = w.At(3, -10);
+  w.ui->Down(from, 0);
+  w.ui->Move({from.x, from.y - 30}, 0);
+  w.ui->Down(elsewhere, 1);  // a second finger lands and lifts while the first drags
+  w.ui->Up(elsewhere, 1);
+  w.ui->Move(to, 0);
+  w.ui->Up(to, 0);
+  EXPECT_TRUE(w.PartAt(-3.5, -3.5)) << w.workshop->message();
+  EXPECT_EQ(w.level().parts.size(), LevelFiles::Load(w.data, 1).parts.size()) << "the second finger placed nothing";
+}
