@@ -151,3 +151,44 @@ TEST(LevelDocument, AnEditedLevelSavedIntoTheDataIsReadBackAndPlayedByTheGame) {
     barrel = barrel || (std::abs(child->position().x - 4) < 1e-4 && std::abs(child->position().z + 8) < 1e-4);
   EXPECT_TRUE(barrel) << "the placed barrel stands at (4, -8)";
 }
+
+TEST(LevelDocument, AFileTheWorkshopCouldNotKeepWholeIsRefusedNamingTheFileAndWhatIsAtFault) {
+  struct Case {
+    const char* what;
+    const char* from;  // text in level 1's elements file, replaced by `to`
+    const char* to;
+    const char* message;
+  } cases[] = {
+      {"a tilted part", "\"position\": [-7.5, 0, -15.4]}", "\"position\": [-7.5, 0, -15.4], \"rotation\": [5, 0, 0]}", "is tilted"},
+      {"a key it does not know", "\"position\": [-7.5, 0, -15.4]}", "\"position\": [-7.5, 0, -15.4], \"layer\": 3}", "has 'layer'"},
+      {"a bay with a part of its own", "{\"template\": \"templates/level_parts/finish_effects.json\", \"name\": \"fx\"}",
+       "{\"template\": \"templates/level_parts/finish_effects.json\", \"name\": \"fx\"}, {\"template\": \"templates/level_parts/cone.json\"}",
+       "'finish' holds other parts"},
+      {"a start in the air", "{\"name\": \"start_point\", \"position\": [0, 0, -18]}", "{\"name\": \"start_point\", \"position\": [0, 2, -18]}",
+       "does not stand on the ground"},
+      {"no JSON", "{", "{{", "is not JSON"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    DataCopy data;
+    const std::string key = "levels/level_01_elements.json";
+    std::string text = Read(data.path(), key);
+    const size_t at = text.find(k.from);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, std::string(k.from).size(), k.to);
+    engine::Files::WriteAtomic(engine::Files::Join(data.path(), key), text);
+    try {
+      LevelFiles::Load(data.path(), 1);
+      ADD_FAILURE() << "loaded";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("'" + key + "'"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(k.message), std::string::npos) << e.what();
+    }
+  }
+  try {
+    LevelFiles::Load(test::GameDataDir(), 21);
+    ADD_FAILURE() << "loaded";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("'config/level_config.json': has no level 21 (it holds 20)"), std::string::npos) << e.what();
+  }
+}
