@@ -175,6 +175,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       cl.jobs = ParseNumber<int32_t>(a, value(), 1, 256);
     else if (a == "--players-json")
       cl.players_json = value();
+    else if (a == "--log-ways")
+      cl.log_ways = true;
     else if (a == "--seed")
       cl.seed = ParseNumber<uint64_t>(a, value(), 0);
     else if (a == "--record")
@@ -198,7 +200,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CheckMode(kAutopilotRule, cl, given);
   CheckMode(kSceneRule, cl, given);
   CheckMode(kPlayersRule, cl, given);
-  for (const char* option : {"--skill", "--player", "--players"})
+  for (const char* option : {"--skill", "--player", "--players", "--log-ways"})
     if (std::find(given.begin(), given.end(), option) != given.end() && !cl.autopilot)
       throw std::invalid_argument(std::string(option) + " needs --autopilot");
   if ((cl.players || cl.player >= 0) && !cl.levels_first)
@@ -266,6 +268,7 @@ std::string CommandLineHelp() {
          "  --players-json FILE  with --players: write the players' results to FILE as JSON\n"
          "  --player K        with --levels: play as player K of a --players run (noise from --seed and K),\n"
          "                    retrying each lost level until won or three attempts are lost\n"
+         "  --log-ways        with --autopilot: log each plan's way, and the nearest one when none reaches the bay\n"
          "  --edit N          open level N in the level workshop: place, move, turn and delete its parts, set\n"
          "                    its start, bay, time, durability, truck and type, test-drive it, prove it with\n"
          "                    the simulated players and save it into the data folder (--data)\n"

@@ -78,6 +78,9 @@ struct CommandLine {
   int32_t jobs = 0;
   /// --players-json FILE: the players' results, machine-readable; empty for none.
   std::string players_json;
+  /// --log-ways: with --autopilot, log each plan's way and, when none reaches the bay, the nearest
+  /// (the workshop draws it).
+  bool log_ways = false;
   // End of simulated players.
 
   /// --edit N: opens level N in the level workshop in the window (or drawn by --screenshot); 0 when not given.

@@ -32,6 +32,7 @@ ProvedSkill ReadProvedSkill(const std::string& skill, int level, const std::stri
   s.skill = skill;
   const std::string prefix = "level " + std::to_string(level) + ": ";
   const std::string plan = "autopilot: level " + std::to_string(level) + " plan (";
+  const std::string way = "autopilot: level " + std::to_string(level) + " way:";
   bool found = false;
   std::istringstream in(output);
   for (std::string line; std::getline(in, line);) {
@@ -50,6 +51,13 @@ ProvedSkill ReadProvedSkill(const std::string& skill, int level, const std::stri
       const size_t end = line.rfind(" s of planning)");
       const size_t at = end == std::string::npos ? end : line.rfind(", ", end);
       if (at != std::string::npos) s.planning_seconds += std::atof(line.c_str() + at + 2);
+    } else if (const size_t at = line.find(way); at != std::string::npos) {
+      s.best_way.clear();
+      std::istringstream points(line.substr(at + way.size()));
+      for (std::string p; points >> p;) {
+        const size_t comma = p.find(',');
+        if (comma != std::string::npos) s.best_way.push_back({std::atof(p.c_str()), std::atof(p.c_str() + comma + 1)});
+      }
     } else if (const size_t at = line.find(plan); at != std::string::npos) {
       const size_t colon = line.find("): ", at);
       // "1.900000 m towards the bay, 6000 nodes, 0.014711 s": the way it found, in metres.
@@ -141,7 +149,9 @@ WorkshopJobResult WorkshopRuns::Run(const WorkshopJob& job) {
       case WorkshopJob::Kind::prove: {
         std::vector<std::future<std::pair<std::string, int>>> runs;
         for (const char* skill : kSkills) {
-          const std::vector<std::string> args{program_, "--data", data, "--autopilot", "--skill", skill, "--levels", level, "--player", "0", "--log", "-"};
+          std::vector<std::string> args{program_, "--data", data, "--autopilot", "--skill", skill, "--levels", level, "--player", "0", "--log", "-"};
+          // The expert's ways are drawn on the plan when it loses.
+          if (std::string(skill) == "expert") args.push_back("--log-ways");
           runs.push_back(std::async(std::launch::async, [this, args] {
             int s = 0;
             std::string out = RunChild(args, s);

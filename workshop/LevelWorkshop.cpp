@@ -128,14 +128,20 @@ std::string LevelWorkshop::Figures() const {
             std::to_string(s.hearts_lost) + " hearts, plan " + Fixed(s.planning_seconds, 2) + " s" +
             (s.won || s.why.empty() || s.skill == "expert" ? "" : ": " + s.why);
     // The expert is the planner without limits: a level it cannot win has a fault to mend.
-    if (!s.won && s.skill == "expert") text += "\nwhy: " + s.why + (s.last_plan.empty() ? "" : "\nplanner's best: " + (s.last_plan == "none" ? "no way at all from the start" : s.last_plan));
+    if (!s.won && s.skill == "expert") {
+      text += "\nwhy: " + s.why;
+      if (s.best_way.size() > 1)
+        text += "\nplanner's way (magenta) ends at (" + Fixed(s.best_way.back().first, 1) + ", " + Fixed(s.best_way.back().second, 1) + ")";
+      else if (!s.last_plan.empty())
+        text += "\nplanner's best: " + (s.last_plan == "none" ? std::string("no way at all from the start") : s.last_plan);
+    }
   }
   return text;
 }
 
 void LevelWorkshop::Refresh() {
   if (selected_ && *selected_ >= editor_->level().parts.size()) selected_.reset();
-  view_->Rebuild(editor_->level(), selected_);
+  view_->Rebuild(editor_->level(), selected_, best_way_);
   panel_->SetInfo(Figures());
   panel_->SetArmed(armed_);
 }
@@ -339,6 +345,11 @@ void LevelWorkshop::Finished(const WorkshopJobResult& r) {
     case WorkshopJob::Kind::prove:
       proving_note_ = r.ran ? "proved:" : "proving failed: " + r.message;
       proved_ = r.skills;
+      // A level the expert cannot win shows the way its planner came nearest by.
+      best_way_.clear();
+      for (const ProvedSkill& s : proved_)
+        if (s.skill == "expert" && !s.won) best_way_ = s.best_way;
+      Refresh();
       Say(r.ran ? "proved: " + r.message : "proving failed: " + r.message, !r.ran);
       panel_->SetInfo(Figures());
       break;

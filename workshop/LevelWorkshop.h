@@ -80,6 +80,8 @@ class LevelWorkshop final : public engine::Component {
   bool dragged_ = false;
   std::string message_;
   std::vector<ProvedSkill> proved_;
+  /// The way the expert's planner came nearest to the bay by, when the level proved unwinnable.
+  std::vector<std::pair<double, double>> best_way_;
   std::string proving_note_;
   int screen_width_ = 0, screen_height_ = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "workshop/LevelDocument.h"
@@ -13,8 +14,11 @@ struct ProvedSkill {
   double seconds = 0, planning_seconds = 0;
   /// Why it was not won, in the workshop's words ("" for a win).
   std::string why;
-  /// The planner's last plan as it logged it ("27.5 m towards the bay, 60000 nodes"); "" for none.
+  /// The planner's last plan as it logged it ("27.5 m towards the bay"); "" for none.
   std::string last_plan;
+  /// The last way it planned, or when it found none into the bay the way that came nearest: ground
+  /// points (x, z metres), the tractor's rear axle. Empty when the run did not log its ways.
+  std::vector<std::pair<double, double>> best_way;
 };
 
 /// What the workshop runs beside its frames, each on a copy of the data with the level saved into

@@ -24,7 +24,7 @@ constexpr const char* kFinishArea = "templates/level_parts/finish_area.json";
 constexpr const char* kBayLine = "templates/level_parts/bay_line.json";
 
 const Vector3 kSolid{0.95f, 0.2f, 0.15f}, kTrigger{1.0f, 0.8f, 0.1f}, kAirWall{0.6f, 0.6f, 0.65f}, kStart{0.2f, 0.5f, 1.0f},
-    kBay{0.2f, 0.9f, 0.35f}, kSelected{1.0f, 1.0f, 0.2f};
+    kBay{0.2f, 0.9f, 0.35f}, kSelected{1.0f, 1.0f, 0.2f}, kWay{0.95f, 0.2f, 0.9f};
 
 float Degrees(float radians) { return radians * 180 / std::numbers::pi_v<float>; }
 
@@ -84,7 +84,7 @@ engine::GameObject* WorkshopView::Overlay(engine::Transform* parent, const Groun
   return g;
 }
 
-void WorkshopView::Rebuild(const LevelDocument& level, std::optional<size_t> selected) {
+void WorkshopView::Rebuild(const LevelDocument& level, std::optional<size_t> selected, const std::vector<std::pair<double, double>>& way) {
   engine::World& world = engine::Engine::Current()->world();
   for (engine::Transform* child : std::vector<engine::Transform*>(root_->transform()->children())) world.DestroyImmediate(child->game_object());
   part_objects_.clear();
@@ -128,6 +128,10 @@ void WorkshopView::Rebuild(const LevelDocument& level, std::optional<size_t> sel
   } catch (const std::exception&) {
     // A truck the catalogue lacks has no outline; the checks say so.
   }
+  // The planner's way: a dot a metre, above the parts.
+  engine::Transform* dots = engine::CreateGameObject("way", root_->transform())->transform();
+  for (const auto& [x, z] : way)
+    Overlay(dots, GroundRect{static_cast<float>(x), static_cast<float>(z), 0, 0.3f, 0.3f}, 0.3f, kWay, 0.9f);
   // The heading: a small block at the front of the truck's start.
   engine::GameObject* nose = engine::CreateGameObject("heading", start_);
   nose->transform()->SetLocalPosition({0, 2.8f, 2.2f});

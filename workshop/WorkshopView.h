@@ -1,6 +1,8 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/math/Vector.h"
 #include "workshop/LevelDocument.h"
@@ -35,8 +37,9 @@ class WorkshopView {
   /// Loads the stage scene by its catalogue key and makes the camera.
   WorkshopView(const std::string& stage_key, PartShapes& shapes);
 
-  /// Draws the level afresh, with the selected part (if any) marked.
-  void Rebuild(const LevelDocument& level, std::optional<size_t> selected);
+  /// Draws the level afresh, with the selected part (if any) marked and a way planned on it (ground
+  /// points, metres; magenta), if any.
+  void Rebuild(const LevelDocument& level, std::optional<size_t> selected, const std::vector<std::pair<double, double>>& way = {});
   /// Places the camera so the level's bounds fill `free` of a screen of that size.
   void Frame(const LevelDocument& level, ScreenRect free, int screen_width, int screen_height);
   /// The ground point (world x, z) under a screen point.

@@ -159,7 +159,7 @@ TEST(WorkshopPlay, ProvingRunsTheThreePlayersBesideTheFramesAndSaysWhyALevelCann
   // A wall across the lane leaves no way: the expert loses, and the panel says why.
   LevelEditor& editor = w.workshop->editor();
   ASSERT_EQ(editor.Place("templates/level_parts/wall_brick.json", 0, -3, 0, std::array<double, 3>{21, 2, 1}), "");
-  ASSERT_EQ(editor.SetTime(10), "");  // a short clock, so the players' three attempts end soon
+  ASSERT_EQ(editor.SetTime(5), "");  // a short clock, so the players' three attempts end soon
   w.workshop->Refresh();
   w.ui->Press("workshop_ui", "button_prove");
   ASSERT_TRUE(w.WaitFor([&] { return !w.workshop->proved().empty(); }, 120)) << w.workshop->message();
@@ -167,7 +167,24 @@ TEST(WorkshopPlay, ProvingRunsTheThreePlayersBesideTheFramesAndSaysWhyALevelCann
   EXPECT_FALSE(expert.won);
   EXPECT_NE(expert.why, "");
   EXPECT_NE(w.ui->Text("workshop_ui", "info").find("why: "), std::string::npos) << w.ui->Text("workshop_ui", "info");
+  EXPECT_TRUE(expert.best_way.empty()) << "walled off: no way goes anywhere nearer the bay";
+  EXPECT_NE(w.ui->Text("workshop_ui", "info").find("no way at all from the start"), std::string::npos) << w.ui->Text("workshop_ui", "info");
   w.Shot("workshop_desktop_unwinnable");
+
+  // Too little time: the expert has its way, and runs out of time on it; the way is drawn.
+  ASSERT_TRUE(editor.Undo());  // the clock
+  ASSERT_TRUE(editor.Undo());  // the wall
+  ASSERT_EQ(editor.SetTime(5), "");
+  w.workshop->Refresh();
+  w.ui->Press("workshop_ui", "button_prove");
+  ASSERT_TRUE(w.WaitFor([&] { return !w.workshop->proved().empty(); }, 120)) << w.workshop->message();
+  const ProvedSkill& late = w.workshop->proved()[2];
+  EXPECT_FALSE(late.won);
+  EXPECT_EQ(late.why, "no time: the clock ran out");
+  ASSERT_GT(late.best_way.size(), 1u);
+  EXPECT_NEAR(late.best_way.back().second, 6, 6) << "its way ends in the bay";
+  EXPECT_NE(w.ui->Text("workshop_ui", "info").find("way (magenta) ends at"), std::string::npos) << w.ui->Text("workshop_ui", "info");
+  w.Shot("workshop_desktop_out_of_time");
 }
 
 TEST(WorkshopPlay, ATestDrivePlaysTheLevelAsItStandsInTheGameAndTheEditorIsWhereItWasAfter) {
@@ -195,6 +212,7 @@ TEST(WorkshopPlay, APlayersRunIsReadForItsResultPlanningAndLastPlan) {
       "autopilot: level 7 plan (start): 55.900002 m, 227 nodes, 0.019268 s\n"
       "level 7: lost (no way found) after 12.0 s, 0 hits (1 plan, 0.250 s of planning)\n"
       "autopilot: level 7 plan (stuck): 12.340000 m towards the bay, 6000 nodes, 0.014711 s\n"
+      "autopilot: level 7 way: 0.00,-18.00 0.10,-17.00 0.25,-16.40\n"
       "level 7: attempt 2, won in 31.2 s, 1 hit (3 plans, 0.125 s of planning)\n"
       "player: {\"attempts\":[{\"hearts_lost\":0,\"reason\":\"no way found\",\"seconds\":12.0,\"won\":false},"
       "{\"hearts_lost\":1,\"reason\":\"\",\"seconds\":31.2,\"won\":true}],\"came_up\":true,\"level\":7,\"player\":0,\"skill\":\"casual\"}\n";
@@ -204,6 +222,8 @@ TEST(WorkshopPlay, APlayersRunIsReadForItsResultPlanningAndLastPlan) {
   EXPECT_EQ(s.hearts_lost, 1);
   EXPECT_DOUBLE_EQ(s.planning_seconds, 0.375) << "every attempt's planning, one plan or many";
   EXPECT_EQ(s.last_plan, "12.3 m towards the bay");
+  const std::vector<std::pair<double, double>> way = {{0, -18}, {0.1, -17}, {0.25, -16.4}};
+  EXPECT_EQ(s.best_way, way);
   EXPECT_THROW(ReadProvedSkill("casual", 8, out), std::runtime_error) << "no line for level 8";
 }
 
