@@ -74,7 +74,7 @@ const ModeRule kAutopilotRule{[](const CommandLine& cl) { return cl.autopilot; }
 // The players play in processes of their own from fresh saves: this run only starts them and counts.
 const ModeRule kPlayersRule{[](const CommandLine& cl) { return cl.players > 0; },
                             "--players plays each player in a dockrun of its own from a fresh save",
-                            {"--player", "--soak", "--record", "--digest", "--frame-digests", "--state-at", "--frames", "--save-dir", "--log", "--level-shots",
+                            {"--player", "--soak", "--log-ways", "--record", "--digest", "--frame-digests", "--state-at", "--frames", "--save-dir", "--log", "--level-shots",
                              "--audio", "--audio-out"}};
 // The workshop edits one level in a scene of its own; the game's runs and starts are not its.
 const ModeRule kEditRule{[](const CommandLine& cl) { return cl.edit > 0; }, "--edit opens a level in the workshop",

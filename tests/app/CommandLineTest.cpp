@@ -78,6 +78,8 @@ const Refusal kRefusals[] = {
     // The test course's options need a scene (that holds the test course).
     {{"--truck", "t"}, {}, "--truck sets up the test course: it needs --scene"},
     {{"--controls", "--headless"}, {}, "--controls sets up the test course: it needs --scene"},
+    {{"--log-ways"}, {}, "--log-ways needs --autopilot"},
+    {{"--autopilot", "--levels", "1-2", "--players", "3", "--log-ways"}, {}, "--log-ways cannot go with it"},
     // The workshop edits one level in a scene of its own.
     {{"--edit", "3", "--autopilot"}, {}, "--edit opens a level in the workshop: --autopilot cannot go with it"},
     {{"--edit", "3", "--level", "2"}, {}, "--edit opens a level in the workshop: --level cannot go with it"},
