@@ -68,6 +68,7 @@ int RunAutopilot(engine::Engine& engine, const CommandLine& cl, bool windowed, v
   const PlayerSkill skill = PlayerSkill::Named(cl.skill);
   if (!skill.expert() || as_player) pilot.PlayAs(skill, PlayerSkill::NoiseSeed(cl.seed, as_player ? cl.player : 0));
   if (as_player) pilot.RetryLostLevels(PlayerReport::kAttempts);
+  if (cl.log_ways) pilot.LogWays();
   if (windowed && !range) {
     engine::WindowOptions window;
     window.width = cl.width;

@@ -74,8 +74,12 @@ const ModeRule kAutopilotRule{[](const CommandLine& cl) { return cl.autopilot; }
 // The players play in processes of their own from fresh saves: this run only starts them and counts.
 const ModeRule kPlayersRule{[](const CommandLine& cl) { return cl.players > 0; },
                             "--players plays each player in a dockrun of its own from a fresh save",
-                            {"--player", "--soak", "--record", "--digest", "--frame-digests", "--state-at", "--frames", "--save-dir", "--log", "--level-shots",
+                            {"--player", "--soak", "--log-ways", "--record", "--digest", "--frame-digests", "--state-at", "--frames", "--save-dir", "--log", "--level-shots",
                              "--audio", "--audio-out"}};
+// The workshop edits one level in a scene of its own; the game's runs and starts are not its.
+const ModeRule kEditRule{[](const CommandLine& cl) { return cl.edit > 0; }, "--edit opens a level in the workshop",
+                         {"--level", "--levels", "--autopilot", "--scene", "--truck", "--controls", "--record-routes", "--debug-taps", "--record",
+                          "--replay", "--gallery", "--level-shots", "--soak", "--skill", "--player", "--players"}};
 // The level, its routes and the debug panel belong to the game's own start-up scene.
 const ModeRule kSceneRule{SceneInPlaceOfLevels, "--scene starts a scene in place of the game's levels",
                           {"--level", "--record-routes", "--debug-taps"}};
@@ -171,6 +175,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       cl.jobs = ParseNumber<int32_t>(a, value(), 1, 256);
     else if (a == "--players-json")
       cl.players_json = value();
+    else if (a == "--log-ways")
+      cl.log_ways = true;
     else if (a == "--seed")
       cl.seed = ParseNumber<uint64_t>(a, value(), 0);
     else if (a == "--record")
@@ -179,9 +185,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       cl.replay = value();
     else if (a == "--gallery")
       cl.gallery = value();
+    else if (a == "--edit")
+      cl.edit = ParseLevel(a, value());
     else
       throw std::invalid_argument("unknown option '" + a + "' (see --help)");
   }
+  CheckMode(kEditRule, cl, given);
   CheckMode(kGalleryRule, cl, given);
   CheckMode(kReplayStartRule, cl, given);
   if (cl.autopilot && !cl.replay.empty()) throw std::invalid_argument("--autopilot cannot go with --replay (both would play)");
@@ -191,7 +200,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CheckMode(kAutopilotRule, cl, given);
   CheckMode(kSceneRule, cl, given);
   CheckMode(kPlayersRule, cl, given);
-  for (const char* option : {"--skill", "--player", "--players"})
+  for (const char* option : {"--skill", "--player", "--players", "--log-ways"})
     if (std::find(given.begin(), given.end(), option) != given.end() && !cl.autopilot)
       throw std::invalid_argument(std::string(option) + " needs --autopilot");
   if ((cl.players || cl.player >= 0) && !cl.levels_first)
@@ -259,5 +268,9 @@ std::string CommandLineHelp() {
          "  --players-json FILE  with --players: write the players' results to FILE as JSON\n"
          "  --player K        with --levels: play as player K of a --players run (noise from --seed and K),\n"
          "                    retrying each lost level until won or three attempts are lost\n"
+         "  --log-ways        with --autopilot: log each plan's way, and the nearest one when none reaches the bay\n"
+         "  --edit N          open level N in the level workshop: place, move, turn and delete its parts, set\n"
+         "                    its start, bay, time, durability, truck and type, test-drive it, prove it with\n"
+         "                    the simulated players and save it into the data folder (--data)\n"
          "  --help            show this text\n";
 }

@@ -78,7 +78,13 @@ struct CommandLine {
   int32_t jobs = 0;
   /// --players-json FILE: the players' results, machine-readable; empty for none.
   std::string players_json;
+  /// --log-ways: with --autopilot, log each plan's way and, when none reaches the bay, the nearest
+  /// (the workshop draws it).
+  bool log_ways = false;
   // End of simulated players.
+
+  /// --edit N: opens level N in the level workshop in the window (or drawn by --screenshot); 0 when not given.
+  int32_t edit = 0;
 
   /// The level the run starts at: --level, or the first of --levels; 0 for the saved one.
   int32_t start_level() const { return levels_first ? levels_first : level; }

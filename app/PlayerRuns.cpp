@@ -1,8 +1,6 @@
 #include "app/PlayerRuns.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,10 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/ChildProcess.h"
 #include "autopilot/PlayerReport.h"
 #include "engine/platform/Files.h"
-
-extern char** environ;
 
 namespace {
 struct Task {
@@ -34,12 +31,6 @@ struct Child {
   std::string text;
 };
 
-std::string Quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
 // The player's run: the same game, level and skill, with its own seed, from a fresh save of its own.
 std::vector<std::string> PlayerArgs(const CommandLine& cl, const std::string& program, const Task& t) {
   std::vector<std::string> args{program, "--autopilot", "--skill", cl.skill, "--levels", std::to_string(t.level),
@@ -49,32 +40,9 @@ std::vector<std::string> PlayerArgs(const CommandLine& cl, const std::string& pr
   return args;
 }
 
-std::string CommandText(const std::vector<std::string>& args) {
-  std::string s;
-  for (const std::string& a : args) s += (s.empty() ? "" : " ") + Quoted(a);
-  return s;
-}
-
 Child Spawn(const std::vector<std::string>& args, size_t task) {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error(std::string("cannot make a pipe for a player: ") + std::strerror(errno));
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  if (failed) {
-    close(fds[0]);
-    throw std::runtime_error("cannot start '" + args[0] + "': " + std::strerror(failed));
-  }
-  return {pid, fds[0], task, {}};
+  const ChildProcess child = SpawnChild(args);
+  return {child.pid, child.out, task, {}};
 }
 
 // The player line of a finished run, or why there is none.

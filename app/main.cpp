@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/AutopilotRun.h"
+#include "app/ChildProcess.h"
 #include "app/CommandLine.h"
 #include "app/DebugPanelTaps.h"
 #include "app/FrameDigests.h"
@@ -17,6 +18,7 @@
 #include "app/GameStart.h"
 #include "app/PlayerRuns.h"
 #include "app/ReplayRun.h"
+#include "app/WorkshopRuns.h"
 #include "autopilot/PlayerSkill.h"
 #include "DockrunSDK/DockrunStageSystem.h"
 #include "engine/audio/AudioOutput.h"
@@ -27,6 +29,7 @@
 #include "modules/truck_control_ui/TruckControlUINames.h"
 #include "modules/truck_report_logic/TruckReportLogic.h"
 #include "modules/truck_system/TestCourse.h"
+#include "workshop/LevelWorkshop.h"
 
 #ifndef DOCKRUN_DEFAULT_DATA_DIR
 #define DOCKRUN_DEFAULT_DATA_DIR "data"
@@ -62,11 +65,7 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   // Players play in dockruns of their own; this one only starts them and counts.
-  if (cl.players) {
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return RunPlayers(cl, error ? std::string(argv[0]) : self.string(), &g_quit);
-  }
+  if (cl.players) return RunPlayers(cl, SelfProgram(argv[0]), &g_quit);
 
   engine::EngineOptions options;
   options.seed = cl.seed;
@@ -109,7 +108,14 @@ int main(int argc, char** argv) {
     // A headless game plays on the screen --size asks for, as a window run on its window; a replay
     // brings the screen it was played on.
     if (cl.size_given && !window_run && !replay.playing()) engine::Screen::SetSize(cl.width, cl.height);
-    StartScene(engine, services, cl.scene);
+    if (cl.edit) {
+      // The workshop runs its test drives and players as dockruns of their own.
+      auto jobs = std::make_unique<WorkshopRuns>(SelfProgram(argv[0]), options.data_dir,
+                                                 std::vector<std::string>{"--size", std::to_string(cl.width) + "x" + std::to_string(cl.height)});
+      engine.world().CreateGameObject("workshop")->AddComponent<LevelWorkshop>()->Open(options.data_dir, cl.edit, std::move(jobs));
+    } else {
+      StartScene(engine, services, cl.scene);
+    }
     engine::HookToken debug_taps;
     if (cl.debug_taps) debug_taps = TapDebugAreaWhenLoaded(engine);
     engine::HookToken frame_digests;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/frame_loop/Engine.h"
 #include "engine/core/GameObject.h"
@@ -30,6 +31,8 @@
 
 namespace {
 constexpr float kPi = 3.14159265f;
+// A search without limits that ends, when no way reaches the bay, with the way that came nearest.
+const PathPlanner::Horizon kNearest{};
 // Frames the level must look ready before the first touch: the truck has settled by then.
 constexpr int kReadyFrames = 30;
 // Frames to wait for the next level before the run is given up (a screen nothing on it moves on).
@@ -194,6 +197,7 @@ void Autopilot::Replan(const char* why) {
                     (path.found ? std::to_string(path.points.size() / 10.0f) + " m" + (path.partial ? " towards the bay" : "")
                                 : std::string("none")) + ", " +
                     std::to_string(path.expanded) + " nodes, " + std::to_string(path.seconds) + " s");
+  if (log_ways_) LogWay(path.found ? path : planner_->Plan(pose, gear, back_off, &kNearest));
   if (!path.found) {
     GiveUp("no way found");
     return;
@@ -203,6 +207,19 @@ void Autopilot::Replan(const char* why) {
   phase_frames_ = 0;
   holding_ = false;
   next_decision_ = 0;
+}
+
+void Autopilot::LogWay(const PlannedPath& path) const {
+  // The way's points stand a tenth of a metre apart: one in ten, and the last.
+  std::string line = "autopilot: level " + std::to_string(level_) + " way:";
+  auto add = [&](const PathPoint& p) {
+    char point[48];
+    std::snprintf(point, sizeof point, " %.2f,%.2f", p.pose.x, p.pose.z);
+    line += point;
+  };
+  for (size_t i = 0; i < path.points.size(); i += 10) add(path.points[i]);
+  if (!path.points.empty() && (path.points.size() - 1) % 10 != 0) add(path.points.back());
+  engine::Log::Info(line);
 }
 
 void Autopilot::GiveUp(const std::string& reason) {

@@ -79,6 +79,11 @@ class Autopilot {
   /// or `attempts` attempts at it are lost; then the run goes on to the next level.
   void RetryLostLevels(int attempts) { attempts_allowed_ = attempts; }
 
+  /// Logs each plan's way, a point a metre ("autopilot: level N way: x,z x,z ..."; the tractor's rear
+  /// axle, metres), and when no way reaches the bay, the way that came nearest to it, searched for
+  /// only then: what the workshop draws of a level the autopilot cannot win. Nothing else changes.
+  void LogWays() { log_ways_ = true; }
+
   /// The last level's result is in.
   bool finished() const { return finished_; }
   const std::vector<AutopilotLevelResult>& results() const { return results_; }
@@ -97,6 +102,7 @@ class Autopilot {
   };
   void StartLevel(engine::GameObject* truck, int level);
   void Replan(const char* why);
+  void LogWay(const PlannedPath& path) const;
   void EndLevel(bool won, const std::string& reason);
   /// The autopilot cannot go on with this attempt: it is lost, or, when lost levels are retried, the
   /// clock is waited out (the defeat panel then offers Retry) or the level started again.
@@ -142,6 +148,7 @@ class Autopilot {
   int last_tap_frame_ = 0;
   int phase_frames_ = 0;
   bool finished_ = false;
+  bool log_ways_ = false;
   std::vector<AutopilotLevelResult> results_;
 
   // The level in play.

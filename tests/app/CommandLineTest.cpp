@@ -78,6 +78,13 @@ const Refusal kRefusals[] = {
     // The test course's options need a scene (that holds the test course).
     {{"--truck", "t"}, {}, "--truck sets up the test course: it needs --scene"},
     {{"--controls", "--headless"}, {}, "--controls sets up the test course: it needs --scene"},
+    {{"--log-ways"}, {}, "--log-ways needs --autopilot"},
+    {{"--autopilot", "--levels", "1-2", "--players", "3", "--log-ways"}, {}, "--log-ways cannot go with it"},
+    // The workshop edits one level in a scene of its own.
+    {{"--edit", "3", "--autopilot"}, {}, "--edit opens a level in the workshop: --autopilot cannot go with it"},
+    {{"--edit", "3", "--level", "2"}, {}, "--edit opens a level in the workshop: --level cannot go with it"},
+    {{"--edit", "3", "--replay", "f"}, {}, "--replay cannot go with it"},
+    {{"--edit", "0"}, {}, "invalid value '0' for --edit"},
 #if DOCKRUN_DEBUG_TOOLS
     {{"--gallery", "g", "--debug-taps"}, {}, "--debug-taps cannot go with it"},
     {{"--replay", "f", "--debug-taps"}, {}, "--replay plays the input its file holds: --debug-taps cannot go with it"},
@@ -93,6 +100,7 @@ const std::vector<std::string> kAccepted[] = {
     {"--screenshot", "s.png", "--frames", "3", "--digest", "--record", "f", "--size", "100x200", "--level", "4"},
     {"--scene", "scenes/test_course.json", "--truck", "t", "--controls", "--record", "f", "--digest", "--seed", "2", "--frames", "9"},
     {"--scene", "scenes/startup.json", "--level", "3", "--record-routes", "r"},
+    {"--edit", "3", "--screenshot", "s.png", "--frames", "3", "--size", "1280x800", "--data", "d", "--log", "-"},
     {"--autopilot", "--level", "3", "--record", "f", "--digest", "--record-routes", "r", "--seed", "4", "--frames", "7", "--size", "720x1280"},
     {"--autopilot", "--levels", "1-2", "--soak", "--record", "f", "--digest", "--level-shots", "d", "--size", "720x1280", "--headless",
      "--record-routes", "r", "--save-dir", "s", "--audio"},

@@ -12,9 +12,9 @@
 namespace test {
 namespace fs = std::filesystem;
 
-DataOverlay::DataOverlay(const std::string& overlay) {
-  if (overlay.empty()) {
-    path_ = GameDataDir();
+DataOverlay::DataOverlay(const std::string& overlay, const std::string& in_place) {
+  if (!in_place.empty() || overlay.empty()) {
+    path_ = in_place.empty() ? GameDataDir() : in_place;
     return;
   }
   copy_.emplace();
@@ -28,7 +28,7 @@ GameBoot::GameBoot(const std::string& overlay, uint64_t seed, const std::string&
     : GameBoot(Options{overlay, seed, save_dir, false, false, {}}) {}
 
 GameBoot::GameBoot(const Options& options)
-    : data_(options.overlay), engine_(options.seed, data_.path(), options.save_dir, options.use_devices, options.audio_mix_file) {
+    : data_(options.overlay, options.data_dir), engine_(options.seed, data_.path(), options.save_dir, options.use_devices, options.audio_mix_file) {
   services_ = std::make_unique<GameServices>(*engine_);
   RegisterGameClasses();
   if (options.run_startup) StartAndRunStartup();

@@ -16,8 +16,9 @@ namespace test {
 /// overlay, the game's own data folder, used in place.
 class DataOverlay {
  public:
-  /// overlay: a folder under the tests' data ("levels"), or empty for the game's data alone.
-  explicit DataOverlay(const std::string& overlay);
+  /// overlay: a folder under the tests' data ("levels"), or empty for the game's data alone;
+  /// in_place: a whole data folder of the test's own, used as it stands (the overlay is then unused).
+  explicit DataOverlay(const std::string& overlay, const std::string& in_place = {});
   const std::string& path() const { return path_; }
 
  private:
@@ -46,6 +47,8 @@ class GameBoot {
     bool run_startup = false;
     /// A WAV file the recorded sound is mixed into; empty for none.
     std::string audio_mix_file;
+    /// A data folder of the test's own (a copy it has changed), used in place of the overlay.
+    std::string data_dir;
   };
   explicit GameBoot(const std::string& overlay = "levels", uint64_t seed = 0, const std::string& save_dir = {});
   explicit GameBoot(const Options& options);

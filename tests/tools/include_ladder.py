@@ -3,7 +3,7 @@
 
 Floors, lowest first: engine, runtime (with boot), the names headers, presentation, vehicle
 (modules/truck_control), game services (DockrunSDK, EndPointProgress, ads_behavior), modules, the
-players made of code and the replay (autopilot, replay), app. A file may include its own floor and
+players made of code, the replay and the level workshop (autopilot, replay, workshop), app. A file may include its own floor and
 those below it. Names headers (`*Names.h`: system, function and message names, no behaviour) stand
 just above runtime, so any game floor may use them, and they include only engine, runtime and other
 names headers. Inside engine/ no two folders include each other, even through a third, only the frame
@@ -33,12 +33,12 @@ FLOORS = [
     (5, ["modules/truck_control/"]),
     (6, ["DockrunSDK/", "EndPointProgress/", "ads_behavior/"]),
     (7, ["modules/"]),
-    (8, ["autopilot/", "replay/"]),
+    (8, ["autopilot/", "replay/", "workshop/"]),
     (9, ["app/"]),
 ]
 NAMES_FLOOR = 3
 FLOOR_NAMES = {1: "engine", 2: "runtime", 3: "names headers", 4: "presentation", 5: "vehicle",
-               6: "game services", 7: "modules", 8: "autopilot and replay", 9: "app"}
+               6: "game services", 7: "modules", 8: "autopilot, replay and workshop", 9: "app"}
 # Tests, benchmarks and tools stand on every floor; they are not checked.
 UNCHECKED = ("tests/", "bench/", "tools/", "build/", "data/", "docs/", "scripts/")
 

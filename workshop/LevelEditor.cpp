@@ -1,0 +1,144 @@
+#include "workshop/LevelEditor.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "workshop/LevelChecks.h"
+
+namespace {
+double StepYaw(double degrees) { return NormalizedYaw(std::round(degrees / kTurnStep) * kTurnStep); }
+// The undo history holds whole levels (a few kilobytes each); this many are plenty for a session.
+constexpr size_t kHistory = 500;
+}  // namespace
+
+LevelEditor::LevelEditor(LevelDocument level, const std::string& data_dir)
+    : level_(std::move(level)), saved_(level_), shapes_(data_dir) {
+  problems_ = LevelProblems(level_, shapes_);
+}
+
+std::string LevelEditor::Apply(LevelDocument next) {
+  if (next == level_) return "";
+  std::vector<std::string> problems;
+  try {
+    problems = LevelProblems(next, shapes_);
+  } catch (const std::exception& e) {
+    return e.what();  // a template that cannot be read, named
+  }
+  for (const std::string& p : problems)
+    if (std::find(problems_.begin(), problems_.end(), p) == problems_.end()) return p;
+  undo_.push_back(std::move(level_));
+  if (undo_.size() > kHistory) undo_.erase(undo_.begin());
+  redo_.clear();
+  level_ = std::move(next);
+  problems_ = std::move(problems);
+  return "";
+}
+
+std::string LevelEditor::CheckIndex(size_t index) const {
+  return index < level_.parts.size() ? "" : "there is no part " + std::to_string(index) + " (the level has " + std::to_string(level_.parts.size()) + ")";
+}
+
+std::string LevelEditor::Place(const std::string& template_key, double x, double z, double yaw,
+                               std::optional<std::array<double, 3>> scale) {
+  LevelDocument next = level_;
+  PlacedPart p;
+  p.template_key = template_key;
+  p.group = template_key.find("/coin.json") != std::string::npos ? PartGroup::coins : PartGroup::obstacles;
+  p.x = Snapped(x), p.z = Snapped(z), p.yaw = StepYaw(yaw);
+  p.scale = scale;
+  try {
+    shapes_.Of(template_key);
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  // A group's parts stay together: a new coin goes after the last coin, a prop after the last prop.
+  auto last = std::find_if(next.parts.rbegin(), next.parts.rend(), [&](const PlacedPart& q) { return q.group == p.group; });
+  auto at = last == next.parts.rend() ? (p.group == PartGroup::coins ? next.parts.end() : next.parts.begin()) : last.base();
+  next.parts.insert(at, p);
+  return Apply(std::move(next));
+}
+
+std::string LevelEditor::Move(size_t index, double x, double z) {
+  if (auto e = CheckIndex(index); !e.empty()) return e;
+  LevelDocument next = level_;
+  next.parts[index].x = Snapped(x);
+  next.parts[index].z = Snapped(z);
+  return Apply(std::move(next));
+}
+
+std::string LevelEditor::Turn(size_t index, int steps) {
+  if (auto e = CheckIndex(index); !e.empty()) return e;
+  LevelDocument next = level_;
+  next.parts[index].yaw = NormalizedYaw(next.parts[index].yaw + steps * kTurnStep);
+  return Apply(std::move(next));
+}
+
+std::string LevelEditor::Delete(size_t index) {
+  if (auto e = CheckIndex(index); !e.empty()) return e;
+  LevelDocument next = level_;
+  next.parts.erase(next.parts.begin() + static_cast<std::ptrdiff_t>(index));
+  return Apply(std::move(next));
+}
+
+std::string LevelEditor::SetStart(GroundPose pose) {
+  LevelDocument next = level_;
+  next.start = {Snapped(pose.x), Snapped(pose.z), StepYaw(pose.yaw)};
+  return Apply(std::move(next));
+}
+
+std::string LevelEditor::SetFinish(FinishBay bay) {
+  if (!(bay.width > 0) || !(bay.length > 0) || !std::isfinite(bay.width) || !std::isfinite(bay.length))
+    return "the bay's size must be above 0 m each way";
+  LevelDocument next = level_;
+  next.finish = {{Snapped(bay.pose.x), Snapped(bay.pose.z), StepYaw(bay.pose.yaw)}, bay.width, bay.length};
+  return Apply(std::move(next));
+}
+
+std::string LevelEditor::SetShare(double share) {
+  LevelDocument next = level_;
+  next.required_share = std::round(share * 100) / 100;
+  return Apply(std::move(next));
+}
+
+std::string LevelEditor::SetTime(int seconds) {
+  LevelDocument next = level_;
+  next.record.level_time = std::to_string(seconds);
+  return Apply(std::move(next));
+}
+
+std::string LevelEditor::SetDurability(int health) {
+  LevelDocument next = level_;
+  next.record.player_health = std::to_string(health);
+  return Apply(std::move(next));
+}
+
+std::string LevelEditor::SetTruck(const std::string& truck_name) {
+  LevelDocument next = level_;
+  next.record.truck_name = truck_name;
+  if (truck_name.rfind("truck_", 0) == 0) next.record.skin_name = truck_name.substr(6);
+  return Apply(std::move(next));
+}
+
+std::string LevelEditor::SetType(const std::string& level_type) {
+  LevelDocument next = level_;
+  next.record.level_type = level_type;
+  return Apply(std::move(next));
+}
+
+bool LevelEditor::Undo() {
+  if (undo_.empty()) return false;
+  redo_.push_back(std::move(level_));
+  level_ = std::move(undo_.back());
+  undo_.pop_back();
+  problems_ = LevelProblems(level_, shapes_);
+  return true;
+}
+
+bool LevelEditor::Redo() {
+  if (redo_.empty()) return false;
+  undo_.push_back(std::move(level_));
+  level_ = std::move(redo_.back());
+  redo_.pop_back();
+  problems_ = LevelProblems(level_, shapes_);
+  return true;
+}

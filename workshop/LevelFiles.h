@@ -1,0 +1,36 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "workshop/LevelDocument.h"
+
+/// A level's files in the data folder, in the game's own formats: the level table's row (the
+/// "level_config" file), the elements template the row names, and the required share in the finish
+/// table (config/end_point_progress.json).
+namespace LevelFiles {
+/// Reads level `number` (from 1) of the data folder; throws naming the file, and the key or value at
+/// fault, when a file cannot be read or holds what the workshop cannot keep.
+LevelDocument Load(const std::string& data_dir, int number);
+/// Writes the level back, each file through a temporary file and a rename; a file whose content
+/// would not change is left untouched. Throws naming the file that could not be written.
+void Save(const std::string& data_dir, const LevelDocument& level);
+
+/// The texts Save writes, as they would stand in the files.
+std::string ElementsText(const LevelDocument& level);
+/// The whole level table with the level's row replaced.
+std::string TableText(const std::string& data_dir, const LevelDocument& level);
+/// The finish table with the level's share set.
+std::string SharesText(const std::string& data_dir, const LevelDocument& level);
+
+/// The data keys of the level's files: the level table, the elements template and the finish table.
+std::string TableKey(const std::string& data_dir);
+std::string ElementsKey(const std::string& data_dir, const LevelConfig& record);
+/// The data key a catalogue item of the type names (the catalogue files' "path" and "data"), or ""
+/// when no catalogue file lists it.
+std::string CatalogueKey(const std::string& data_dir, const std::string& name, const std::string& type);
+/// The names of every catalogue item of the type, in the catalogue files' order.
+std::vector<std::string> CatalogueNames(const std::string& data_dir, const std::string& type);
+/// The data key of the level's reference route (the road-point module's "level_point_" + number).
+std::string RouteKey(int number);
+inline constexpr const char* kSharesKey = "config/end_point_progress.json";
+}  // namespace LevelFiles
