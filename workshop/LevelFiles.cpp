@@ -393,7 +393,8 @@ std::string SharesText(const std::string& data_dir, const LevelDocument& level) 
   bool found = false;
   for (Json& s : list)
     if (s.value("level", 0) == level.number) s["progress"] = level.required_share, found = true;
-  if (!found) {
+  // A level without its own entry takes the default share; it gets one only when its share differs.
+  if (!found && level.required_share != shares.value("defaultProgress", 0.9)) {
     list.push_back(Json{{"level", level.number}, {"progress", level.required_share}});
     std::stable_sort(list.begin(), list.end(), [](const Json& a, const Json& b) { return a.value("level", 0) < b.value("level", 0); });
   }
