@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "autopilot/Autopilot.h"
 #include "autopilot/AutopilotReport.h"
 #include "autopilot/PlayerReport.h"
 #include "autopilot/PlayerSkill.h"
+#include "autopilot/ScreenFramingTally.h"
 #include "autopilot/SoakSample.h"
 #include "autopilot/SoakSchedule.h"
 #include "engine/frame_loop/Engine.h"
@@ -20,6 +22,26 @@ namespace {
 int NextSample(int after, int last) {
   int next = after < 1 ? 1 : after < 10 ? 10 : after < 20 ? 20 : (after / 50 + 1) * 50;
   return next > last ? last : next;
+}
+
+// "  on screen, level 4 attempt 1: 812 of 840 driving frames; off the left 20, truck_control_ui/steering_root 8;
+// bay at start covered by home_panel/box_level; truck at start clear": why the truck left its frame, for
+// tuning the camera and the panels.
+std::string ScreenFramingLine(int level, int attempt, const ScreenFramingCount& c) {
+  std::string line = "  on screen, level " + std::to_string(level) + " attempt " + std::to_string(attempt + 1) + ": " +
+                     std::to_string(c.framed_frames) + " of " + std::to_string(c.driving_frames) + " driving frames";
+  const char* sep = "; ";
+  for (const auto& [why, frames] : c.misses) {
+    line += sep + why + " " + std::to_string(frames);
+    sep = ", ";
+  }
+  if (c.start_seen)
+    for (const auto& [what, by] : {std::pair{"bay", &c.bay_covered_by}, {"truck", &c.truck_covered_by}}) {
+      line += "; " + std::string(what) + " at start ";
+      if (by->empty()) line += "clear";
+      for (size_t i = 0; i < by->size(); ++i) line += (i ? ", " : "covered by ") + (*by)[i];
+    }
+  return line;
 }
 }  // namespace
 
@@ -39,6 +61,9 @@ int RunAutopilot(engine::Engine& engine, const CommandLine& cl, bool windowed, v
   // As one of a --players run's players: a level's attempts, then its line once it is won or left.
   const bool as_player = cl.player >= 0;
   std::vector<AutopilotLevelResult> attempts;
+  // A player's lines say how much of its driving the camera kept the truck framed.
+  std::optional<ScreenFramingTally> framing;
+  if (as_player) framing.emplace(engine);
   std::vector<PlayerPlay> plays;
   const auto play_ends = [&] {
     if (attempts.empty()) return;
@@ -52,6 +77,8 @@ int RunAutopilot(engine::Engine& engine, const CommandLine& cl, bool windowed, v
     std::printf("%s\n", AutopilotReport::Line(r).c_str());
     if (as_player) {
       attempts.push_back(r);
+      attempts.back().on_screen = framing->Take();
+      std::printf("%s\n", ScreenFramingLine(r.level, r.attempt, attempts.back().on_screen).c_str());
       if (r.won || !r.came_up || r.attempt + 1 >= PlayerReport::kAttempts) play_ends();
     }
     if (cl.soak && !r.on_purpose && r.level >= next_sample) {
