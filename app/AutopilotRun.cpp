@@ -3,6 +3,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <set>
+
+#include "DockrunSDK/DockrunSaveSystem.h"
+#include "app/ContactSheet.h"
+#include "autopilot/ControlFinger.h"
 
 #include "autopilot/Autopilot.h"
 #include "autopilot/AutopilotReport.h"
@@ -11,8 +16,12 @@
 #include "autopilot/ScreenFramingTally.h"
 #include "autopilot/SoakSample.h"
 #include "autopilot/SoakSchedule.h"
+#include "engine/assets/TextureAsset.h"
 #include "engine/frame_loop/Engine.h"
 #include "engine/frame_loop/WindowApp.h"
+#include "engine/platform/Files.h"
+#include "engine/ui/Font.h"
+#include "modules/truck_control_ui/TruckControlUI.h"
 
 namespace fs = std::filesystem;
 
@@ -56,6 +65,13 @@ int RunAutopilot(engine::Engine& engine, const CommandLine& cl, bool windowed, v
   if (pictures) fs::create_directories(cl.level_shots);
   std::string picture;
   long long picture_frame = 0;
+  // Each level's first attempt is also pictured a few seconds into its drive; all the pictures end up
+  // on a contact sheet, in the order taken.
+  constexpr long long kDrivePictureFrames = 240;
+  std::vector<std::string> taken;
+  std::set<int> driven;
+  std::string drive_picture;
+  long long drive_picture_frame = 0;
   SoakSchedule schedule(cl.seed);
   int next_sample = 1;
   // As one of a --players run's players: a level's attempts, then its line once it is won or left.
@@ -104,13 +120,35 @@ int RunAutopilot(engine::Engine& engine, const CommandLine& cl, bool windowed, v
   } else {
     // The range's last picture is still taken after its result is in.
     for (long long frame = 0; !*quit && (!pilot.finished() || !picture.empty()) && (!cl.frames || frame < *cl.frames); ++frame) {
-      if (picture.empty() || engine.clock().frame_count() < picture_frame) {
+      const TruckControlUI* controls = pictures ? ControlFinger::Controls() : nullptr;
+      if (controls && controls->is_start && DockrunSaveSystem::instance &&
+          driven.insert(DockrunSaveSystem::instance->level_id).second) {
+        drive_picture = (fs::path(cl.level_shots) / ("level_" + std::to_string(DockrunSaveSystem::instance->level_id) +
+                                                     "_driving.png")).string();
+        drive_picture_frame = engine.clock().frame_count() + kDrivePictureFrames;
+      }
+      std::string* due = !drive_picture.empty() && engine.clock().frame_count() >= drive_picture_frame ? &drive_picture
+                         : !picture.empty() && engine.clock().frame_count() >= picture_frame    ? &picture
+                                                                                                : nullptr;
+      if (!due) {
         engine.StepFrame();
         continue;
       }
-      engine::RenderScreenshot(engine, picture, cl.width, cl.height, 1);
-      std::printf("  picture: %s\n", picture.c_str());
-      picture.clear();
+      engine::RenderScreenshot(engine, *due, cl.width, cl.height, 1);
+      std::printf("  picture: %s\n", due->c_str());
+      taken.push_back(*due);
+      due->clear();
+    }
+    if (!taken.empty()) {
+      const auto font = engine.assets().Load<engine::FontAsset>("fonts/DejaVuSans.ttf")->font;
+      ContactSheet sheet(cl.width / 4, cl.height / 4, 6, *font);
+      for (const std::string& file : taken) {
+        const auto image = engine::TextureAsset::Parse(file, engine::Files::ReadAll(file));
+        sheet.Add(fs::path(file).stem().string(), image->pixels, image->width, image->height);
+      }
+      const fs::path dir(cl.level_shots);
+      sheet.Write((dir / "contact_sheet.png").string(), (dir / "index.txt").string());
+      std::printf("  contact sheet: %s\n", (dir / "contact_sheet.png").string().c_str());
     }
   }
   play_ends();

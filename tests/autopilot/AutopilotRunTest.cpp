@@ -2,10 +2,10 @@
 // be built: the game goes on past that level, which is a loss for the run, not a pass; so is a run in
 // which no level comes up at all, or one stopped before it played anything. Simulated players: a
 // lost level retried through the defeat panel, and --players' lines, counted from the players' own
-// plays, the same in two runs.
-#include <algorithm>
+// plays, the same in two runs. The pictures of a run's levels, on a contact sheet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -86,6 +86,18 @@ TEST(AutopilotRun, APlayerRetriesALostLevelThroughTheDefeatPanelUntilItHasLostTh
     retries += e["event_name"] == "gvra_pub_progress_finish" && e["parameters"].value("click_button", "") == "retry";
   }
   EXPECT_EQ(retries, 2);
+}
+
+TEST(AutopilotRun, LevelShotsPictureEachLevelDrivenAndWonOnAContactSheet) {
+  test::TempDir out;
+  const test::ProcessResult run = test::RunCommand(std::string(DOCKRUN_BINARY) + " --data '" + test::GameDataDir() +
+                                                   "' --autopilot --levels 1 --size 216x384 --level-shots '" + out.File("shots") +
+                                                   "' 2>&1");
+  if (run.status != 0 && run.out.find("EGL") != std::string::npos) GTEST_SKIP() << "no offscreen GL here: " << run.out;
+  ASSERT_EQ(run.status, 0) << run.out;
+  for (const char* file : {"level_1_driving.png", "level_1.png", "contact_sheet.png"})
+    EXPECT_TRUE(fs::is_regular_file(out.File("shots/" + std::string(file)))) << file;
+  EXPECT_EQ(engine::Files::ReadAll(out.File("shots/index.txt")), "row 1, column 1: level_1_driving\nrow 1, column 2: level_1\n");
 }
 
 TEST(AutopilotRun, PlayersPrintALineALevelCountedFromTheirOwnPlaysTheSameInTwoRuns) {
