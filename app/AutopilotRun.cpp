@@ -34,8 +34,8 @@ int NextSample(int after, int last) {
 }
 
 // "  on screen, level 4 attempt 1: 812 of 840 driving frames; off the left 20, truck_control_ui/steering_root 8;
-// bay at start covered by home_panel/box_level; truck at start clear": why the truck left its frame, for
-// tuning the camera and the panels.
+// the bay clear in 96 of 96 parking frames; bay at start covered by home_panel/box_level; truck at start
+// clear": why the truck left its frame, for tuning the camera and the panels.
 std::string ScreenFramingLine(int level, int attempt, const ScreenFramingCount& c) {
   std::string line = "  on screen, level " + std::to_string(level) + " attempt " + std::to_string(attempt + 1) + ": " +
                      std::to_string(c.framed_frames) + " of " + std::to_string(c.driving_frames) + " driving frames";
@@ -44,6 +44,9 @@ std::string ScreenFramingLine(int level, int attempt, const ScreenFramingCount& 
     line += sep + why + " " + std::to_string(frames);
     sep = ", ";
   }
+  if (c.parking_frames)
+    line += "; the bay clear in " + std::to_string(c.parking_frames - c.bay_covered_frames) + " of " +
+            std::to_string(c.parking_frames) + " parking frames";
   if (c.start_seen)
     for (const auto& [what, by] : {std::pair{"bay", &c.bay_covered_by}, {"truck", &c.truck_covered_by}}) {
       line += "; " + std::string(what) + " at start ";

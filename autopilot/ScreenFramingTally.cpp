@@ -1,5 +1,6 @@
 #include "autopilot/ScreenFramingTally.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "autopilot/ControlFinger.h"
@@ -35,9 +36,16 @@ void ScreenFramingTally::Step() {
   }
   if (!controls->is_accelerated || controls->is_game_over) return;
   ++count_.driving_frames;
-  const std::string miss = ScreenFrame::Read(engine_).TruckMiss();
+  const ScreenFrame frame = ScreenFrame::Read(engine_);
+  const std::string miss = frame.TruckMiss();
   if (miss.empty())
     ++count_.framed_frames;
   else
     ++count_.misses[miss];
+  const bool parking = std::any_of(frame.truck.begin(), frame.truck.end(), [&](const ScreenOutline& part) {
+    return std::any_of(frame.bay.begin(), frame.bay.end(), [&](const ScreenOutline& bay) { return part.Overlaps(bay.bounds); });
+  });
+  if (!parking) return;
+  ++count_.parking_frames;
+  if (!frame.CoveredBy(frame.bay).empty()) ++count_.bay_covered_frames;
 }

@@ -14,6 +14,9 @@ struct ScreenFramingCount {
   /// Frames with the wheel held while the level runs, and those of them with the truck inside the
   /// central area and under no UI element.
   int driving_frames = 0, framed_frames = 0;
+  /// The driving frames with the truck over the bay on screen (parking), and those of them with a UI
+  /// element over the bay.
+  int parking_frames = 0, bay_covered_frames = 0;
   /// The attempt's start was seen (the last frame before its first control), and what covered the
   /// bay and the truck then (empty: clear).
   bool start_seen = false;

@@ -116,7 +116,7 @@ TEST(AutopilotRun, PlayersPrintALineALevelCountedFromTheirOwnPlaysTheSameInTwoRu
   const std::regex level_line(
       R"(level ([12]): novice ([0-3])/3 first-try wins, ([0-3])/3 within three attempts, ([0-9]\.[0-9]) attempts on average, )"
       R"(([0-9]+\.[0-9]) hearts lost; on screen ([0-9]+\.[0-9]) % of driving frames, bay clear at start ([0-9]+)/([0-9]+), )"
-      R"(truck clear at start ([0-9]+)/([0-9]+))");
+      R"(truck clear at start ([0-9]+)/([0-9]+)(, bay clear in ([0-9]+\.[0-9]) % of parking frames)?)");
   std::istringstream lines(first.out);
   std::vector<std::string> kept;
   for (std::string line; std::getline(lines, line);) kept.push_back(line);
@@ -131,7 +131,8 @@ TEST(AutopilotRun, PlayersPrintALineALevelCountedFromTheirOwnPlaysTheSameInTwoRu
     // The line's counts are the players' own plays, read from their runs.
     const nlohmann::json& level = doc["levels"][i];
     ASSERT_EQ(level["plays"].size(), 3u);
-    int first_try = 0, wins = 0, attempts = 0, hearts = 0, driving = 0, framed = 0, starts = 0, bay_clear = 0;
+    int first_try = 0, wins = 0, attempts = 0, hearts = 0, driving = 0, framed = 0, starts = 0, bay_clear = 0, parking = 0,
+        parking_clear = 0;
     for (const nlohmann::json& play : level["plays"]) {
       const nlohmann::json& tries = play["attempts"];
       ASSERT_GE(tries.size(), 1u);
@@ -146,6 +147,8 @@ TEST(AutopilotRun, PlayersPrintALineALevelCountedFromTheirOwnPlaysTheSameInTwoRu
         const nlohmann::json& screen = t["on_screen"];
         driving += screen["driving_frames"].get<int>();
         framed += screen["framed_frames"].get<int>();
+        parking += screen["parking_frames"].get<int>();
+        parking_clear += screen["parking_frames"].get<int>() - screen["bay_covered_frames"].get<int>();
         starts += screen["start_seen"].get<bool>();
         bay_clear += screen["start_seen"].get<bool>() && screen["bay_covered_by"].empty();
       }
@@ -159,6 +162,9 @@ TEST(AutopilotRun, PlayersPrintALineALevelCountedFromTheirOwnPlaysTheSameInTwoRu
     EXPECT_EQ(m[7], std::to_string(bay_clear));
     EXPECT_EQ(m[8], std::to_string(starts));
     EXPECT_EQ(m[10], std::to_string(starts));
+    EXPECT_EQ(m[11].matched, parking > 0);
+    std::snprintf(share, sizeof share, "%.1f", 100.0 * parking_clear / std::max(parking, 1));
+    if (parking) EXPECT_EQ(m[12], share);
     EXPECT_EQ(m[2], std::to_string(first_try));
     EXPECT_EQ(m[3], std::to_string(wins));
     char mean[16];
