@@ -40,7 +40,8 @@ TEST(Framing, AtEachLevelsStartTheTruckIsInTheMiddleAndNoPanelCoversTheBayOrTheT
 }
 
 // Level 4's way runs beside its start and round a row of containers: the camera keeps the van in
-// the middle of the screen, clear of the wheel, the gear button and the top bar.
+// the middle of the screen, clear of the wheel, the gear button and the top bar, and nothing covers
+// the bay while the van parks.
 TEST(Framing, TheExpertsDriveOfLevelFourKeepsTheTruckFramed) {
   test::PlayHarness play(4);
   ScreenFramingTally tally(play.engine());
@@ -57,6 +58,8 @@ TEST(Framing, TheExpertsDriveOfLevelFourKeepsTheTruckFramed) {
   for (const auto& [why, frames] : c.misses) misses += why + " " + std::to_string(frames) + "; ";
   EXPECT_GT(c.driving_frames, 600) << misses;
   EXPECT_GE(c.framed_frames, c.driving_frames * 95 / 100) << "of " << c.driving_frames << " driving frames: " << misses;
+  EXPECT_GT(c.parking_frames, 0);
+  EXPECT_EQ(c.bay_covered_frames, 0) << "of " << c.parking_frames << " frames over the bay";
   EXPECT_TRUE(c.start_seen);
   EXPECT_EQ(Joined(c.bay_covered_by), "");
   EXPECT_EQ(Joined(c.truck_covered_by), "");
