@@ -2,15 +2,26 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <set>
+
+#include "DockrunSDK/DockrunSaveSystem.h"
+#include "app/ContactSheet.h"
+#include "autopilot/ControlFinger.h"
 
 #include "autopilot/Autopilot.h"
 #include "autopilot/AutopilotReport.h"
 #include "autopilot/PlayerReport.h"
 #include "autopilot/PlayerSkill.h"
+#include "autopilot/ScreenFramingTally.h"
 #include "autopilot/SoakSample.h"
 #include "autopilot/SoakSchedule.h"
+#include "engine/assets/TextureAsset.h"
 #include "engine/frame_loop/Engine.h"
 #include "engine/frame_loop/WindowApp.h"
+#include "engine/platform/Files.h"
+#include "engine/ui/Font.h"
+#include "modules/truck_control_ui/TruckControlUI.h"
 
 namespace fs = std::filesystem;
 
@@ -20,6 +31,29 @@ namespace {
 int NextSample(int after, int last) {
   int next = after < 1 ? 1 : after < 10 ? 10 : after < 20 ? 20 : (after / 50 + 1) * 50;
   return next > last ? last : next;
+}
+
+// "  on screen, level 4 attempt 1: 812 of 840 driving frames; off the left 20, truck_control_ui/steering_root 8;
+// the bay clear in 96 of 96 parking frames; bay at start covered by home_panel/box_level; truck at start
+// clear": why the truck left its frame, for tuning the camera and the panels.
+std::string ScreenFramingLine(int level, int attempt, const ScreenFramingCount& c) {
+  std::string line = "  on screen, level " + std::to_string(level) + " attempt " + std::to_string(attempt + 1) + ": " +
+                     std::to_string(c.framed_frames) + " of " + std::to_string(c.driving_frames) + " driving frames";
+  const char* sep = "; ";
+  for (const auto& [why, frames] : c.misses) {
+    line += sep + why + " " + std::to_string(frames);
+    sep = ", ";
+  }
+  if (c.parking_frames)
+    line += "; the bay clear in " + std::to_string(c.parking_frames - c.bay_covered_frames) + " of " +
+            std::to_string(c.parking_frames) + " parking frames";
+  if (c.start_seen)
+    for (const auto& [what, by] : {std::pair{"bay", &c.bay_covered_by}, {"truck", &c.truck_covered_by}}) {
+      line += "; " + std::string(what) + " at start ";
+      if (by->empty()) line += "clear";
+      for (size_t i = 0; i < by->size(); ++i) line += (i ? ", " : "covered by ") + (*by)[i];
+    }
+  return line;
 }
 }  // namespace
 
@@ -34,11 +68,21 @@ int RunAutopilot(engine::Engine& engine, const CommandLine& cl, bool windowed, v
   if (pictures) fs::create_directories(cl.level_shots);
   std::string picture;
   long long picture_frame = 0;
+  // Each level's first attempt is also pictured a few seconds into its drive; all the pictures end up
+  // on a contact sheet, in the order taken.
+  constexpr long long kDrivePictureFrames = 240;
+  std::vector<std::string> taken;
+  std::set<int> driven;
+  std::string drive_picture;
+  long long drive_picture_frame = 0;
   SoakSchedule schedule(cl.seed);
   int next_sample = 1;
   // As one of a --players run's players: a level's attempts, then its line once it is won or left.
   const bool as_player = cl.player >= 0;
   std::vector<AutopilotLevelResult> attempts;
+  // A player's lines say how much of its driving the camera kept the truck framed.
+  std::optional<ScreenFramingTally> framing;
+  if (as_player) framing.emplace(engine);
   std::vector<PlayerPlay> plays;
   const auto play_ends = [&] {
     if (attempts.empty()) return;
@@ -52,6 +96,8 @@ int RunAutopilot(engine::Engine& engine, const CommandLine& cl, bool windowed, v
     std::printf("%s\n", AutopilotReport::Line(r).c_str());
     if (as_player) {
       attempts.push_back(r);
+      attempts.back().on_screen = framing->Take();
+      std::printf("%s\n", ScreenFramingLine(r.level, r.attempt, attempts.back().on_screen).c_str());
       if (r.won || !r.came_up || r.attempt + 1 >= PlayerReport::kAttempts) play_ends();
     }
     if (cl.soak && !r.on_purpose && r.level >= next_sample) {
@@ -78,13 +124,35 @@ int RunAutopilot(engine::Engine& engine, const CommandLine& cl, bool windowed, v
   } else {
     // The range's last picture is still taken after its result is in.
     for (long long frame = 0; !*quit && (!pilot.finished() || !picture.empty()) && (!cl.frames || frame < *cl.frames); ++frame) {
-      if (picture.empty() || engine.clock().frame_count() < picture_frame) {
+      const TruckControlUI* controls = pictures ? ControlFinger::Controls() : nullptr;
+      if (controls && controls->is_start && DockrunSaveSystem::instance &&
+          driven.insert(DockrunSaveSystem::instance->level_id).second) {
+        drive_picture = (fs::path(cl.level_shots) / ("level_" + std::to_string(DockrunSaveSystem::instance->level_id) +
+                                                     "_driving.png")).string();
+        drive_picture_frame = engine.clock().frame_count() + kDrivePictureFrames;
+      }
+      std::string* due = !drive_picture.empty() && engine.clock().frame_count() >= drive_picture_frame ? &drive_picture
+                         : !picture.empty() && engine.clock().frame_count() >= picture_frame    ? &picture
+                                                                                                : nullptr;
+      if (!due) {
         engine.StepFrame();
         continue;
       }
-      engine::RenderScreenshot(engine, picture, cl.width, cl.height, 1);
-      std::printf("  picture: %s\n", picture.c_str());
-      picture.clear();
+      engine::RenderScreenshot(engine, *due, cl.width, cl.height, 1);
+      std::printf("  picture: %s\n", due->c_str());
+      taken.push_back(*due);
+      due->clear();
+    }
+    if (!taken.empty()) {
+      const auto font = engine.assets().Load<engine::FontAsset>("fonts/DejaVuSans.ttf")->font;
+      ContactSheet sheet(cl.width / 4, cl.height / 4, 6, *font);
+      for (const std::string& file : taken) {
+        const auto image = engine::TextureAsset::Parse(file, engine::Files::ReadAll(file));
+        sheet.Add(fs::path(file).stem().string(), image->pixels, image->width, image->height);
+      }
+      const fs::path dir(cl.level_shots);
+      sheet.Write((dir / "contact_sheet.png").string(), (dir / "index.txt").string());
+      std::printf("  contact sheet: %s\n", (dir / "contact_sheet.png").string().c_str());
     }
   }
   play_ends();

@@ -12,6 +12,7 @@
 #include "autopilot/PlayerSkill.h"
 #include "autopilot/ScreenButtons.h"
 #include "autopilot/SignalLightReader.h"
+#include "autopilot/ScreenFramingTally.h"
 #include "autopilot/SoakSchedule.h"
 #include "autopilot/TruckModel.h"
 #include "engine/core/FrameHooks.h"
@@ -47,6 +48,9 @@ struct AutopilotLevelResult {
   bool on_purpose = false;
   /// False for a level that never came up to be driven (it could not be built, say): a loss.
   bool came_up = true;
+  /// What the player saw of the truck and the bay, when a ScreenFramingTally counted it (the
+  /// autopilot itself leaves it empty).
+  ScreenFramingCount on_screen;
 };
 
 /// A player made of code. Once a frame (at the frame's end, so its touches arrive with the next

@@ -20,6 +20,8 @@ struct PlayerPlay {
     int hearts = 0;
     /// Why it was lost, empty for a win.
     std::string reason;
+    /// What the player saw (its misses are not kept in the lines).
+    ScreenFramingCount on_screen = {};
   };
   std::vector<Attempt> attempts;
 
@@ -39,6 +41,10 @@ struct PlayerLevelTally {
   int wins = 0;
   double attempts_mean = 0;
   double hearts_lost_mean = 0;
+  /// Over every attempt: driving frames and those with the truck framed, parking frames and those
+  /// with the bay clear; attempts whose start was seen and those of them with the bay (the truck) clear.
+  long long driving_frames = 0, framed_frames = 0, parking_frames = 0, bay_clear_parking = 0;
+  int starts_seen = 0, bay_clear_starts = 0, truck_clear_starts = 0;
 };
 
 /// The simulated players' results: the "player:" line a player's run prints for each level, read back
@@ -58,7 +64,10 @@ struct PlayerReport {
   /// Each level's tally, in level order.
   static std::vector<PlayerLevelTally> Tally(const std::vector<PlayerPlay>& plays);
   /// "level 2: novice 9/10 first-try wins, 10/10 within three attempts, 1.1 attempts on average, 0.4
-  /// hearts lost", or "level 2: novice never came up (...)".
+  /// hearts lost", or "level 2: novice never came up (...)"; where the screen was counted, then
+  /// "; on screen 97.3 % of driving frames, bay clear at start 12/12, truck clear at start 12/12"
+  /// (of the attempts' starts), then ", bay clear in 100.0 % of parking frames" when the truck came to
+  /// the bay.
   static std::string LevelLine(const std::string& skill, const PlayerLevelTally& tally);
   /// "players: novice, levels 1-20, 10 a level: 180/200 first-try wins, ..." over every level.
   static std::string Summary(const std::string& skill, int players, const std::vector<PlayerLevelTally>& tallies);

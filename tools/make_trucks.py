@@ -427,7 +427,9 @@ def write_truck(desc):
                    light("back_right_trail_light", (hw - 0.2, 1.0, last_rear - 0.1), LIGHT_WHITE, False)]
     # High and steep: on a portrait screen the level's width is the narrow way, so the truck and its
     # bay stay in view through turns and U-turns (levels set the camera's yaw, follow_rotate_y).
-    follow_offset = [0.0, 20.0, -14.0]
+    # Farther back the longer the truck, and a wide lens: the whole truck stays inside the middle
+    # 80 % of a 9:16 screen, clear of the wheel and the top bar, as it turns (docs/rendering.md).
+    follow_offset = {"truck_van": [0.0, 28.0, -20.0], "truck_semi": [0.0, 36.0, -25.0], "truck_long": [0.0, 44.0, -31.0]}[name]
     ending_offset = [3.0, 18.0, -18.0] if tr else [2.0, 13.0, -12.0]
     # The ending shot's camera turns with this pivot on the tractor: a slow orbit about the truck.
     rotate_pivot = obj("rotate_pivot", (0, 0, 0), children=[
@@ -488,7 +490,7 @@ def write_truck(desc):
                  "z_damping": 0.4, "yaw_damping": 0.6},
                 {"$type": "CameraAim", "screen_x": 0.5, "screen_y": 0.45},
                 {"$type": "VirtualCamera", "priority": 20, "follow": {"ref": "follow_to"}, "look_at": {"ref": "look_at"},
-                 "field_of_view": 65}]),
+                 "field_of_view": 72}]),
             timeline_group(t, tr),
             particles("hit_vfx", (0, 1.0, 0), [1.0, 0.85, 0.3, 1.0], 0, play=False, active=False, looping=False,
                       duration=0.5, start_lifetime=0.4, start_speed=4.0, start_size=0.15, shape=1,

@@ -2,9 +2,10 @@
 // be built: the game goes on past that level, which is a loss for the run, not a pass; so is a run in
 // which no level comes up at all, or one stopped before it played anything. Simulated players: a
 // lost level retried through the defeat panel, and --players' lines, counted from the players' own
-// plays, the same in two runs.
+// plays, the same in two runs. The pictures of a run's levels, on a contact sheet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -88,6 +89,18 @@ TEST(AutopilotRun, APlayerRetriesALostLevelThroughTheDefeatPanelUntilItHasLostTh
   EXPECT_EQ(retries, 2);
 }
 
+TEST(AutopilotRun, LevelShotsPictureEachLevelDrivenAndWonOnAContactSheet) {
+  test::TempDir out;
+  const test::ProcessResult run = test::RunCommand(std::string(DOCKRUN_BINARY) + " --data '" + test::GameDataDir() +
+                                                   "' --autopilot --levels 1 --size 216x384 --level-shots '" + out.File("shots") +
+                                                   "' 2>&1");
+  if (run.status != 0 && run.out.find("EGL") != std::string::npos) GTEST_SKIP() << "no offscreen GL here: " << run.out;
+  ASSERT_EQ(run.status, 0) << run.out;
+  for (const char* file : {"level_1_driving.png", "level_1.png", "contact_sheet.png"})
+    EXPECT_TRUE(fs::is_regular_file(out.File("shots/" + std::string(file)))) << file;
+  EXPECT_EQ(engine::Files::ReadAll(out.File("shots/index.txt")), "row 1, column 1: level_1_driving\nrow 1, column 2: level_1\n");
+}
+
 TEST(AutopilotRun, PlayersPrintALineALevelCountedFromTheirOwnPlaysTheSameInTwoRuns) {
   // With this seed one of the novices loses level 2 three times.
   test::TempDir out;
@@ -103,7 +116,8 @@ TEST(AutopilotRun, PlayersPrintALineALevelCountedFromTheirOwnPlaysTheSameInTwoRu
 
   const std::regex level_line(
       R"(level ([12]): novice ([0-3])/3 first-try wins, ([0-3])/3 within three attempts, ([0-9]\.[0-9]) attempts on average, )"
-      R"(([0-9]+\.[0-9]) hearts lost)");
+      R"(([0-9]+\.[0-9]) hearts lost; on screen ([0-9]+\.[0-9]) % of driving frames, bay clear at start ([0-9]+)/([0-9]+), )"
+      R"(truck clear at start ([0-9]+)/([0-9]+)(, bay clear in ([0-9]+\.[0-9]) % of parking frames)?)");
   std::istringstream lines(first.out);
   std::vector<std::string> kept;
   for (std::string line; std::getline(lines, line);) kept.push_back(line);
@@ -118,7 +132,8 @@ TEST(AutopilotRun, PlayersPrintALineALevelCountedFromTheirOwnPlaysTheSameInTwoRu
     // The line's counts are the players' own plays, read from their runs.
     const nlohmann::json& level = doc["levels"][i];
     ASSERT_EQ(level["plays"].size(), 3u);
-    int first_try = 0, wins = 0, attempts = 0, hearts = 0;
+    int first_try = 0, wins = 0, attempts = 0, hearts = 0, driving = 0, framed = 0, starts = 0, bay_clear = 0, parking = 0,
+        parking_clear = 0;
     for (const nlohmann::json& play : level["plays"]) {
       const nlohmann::json& tries = play["attempts"];
       ASSERT_GE(tries.size(), 1u);
@@ -128,8 +143,29 @@ TEST(AutopilotRun, PlayersPrintALineALevelCountedFromTheirOwnPlaysTheSameInTwoRu
       wins += tries.back()["won"].get<bool>();
       if (!tries.back()["won"]) EXPECT_EQ(tries.size(), 3u) << "a player tries three times";
       attempts += static_cast<int>(tries.size());
-      for (const nlohmann::json& t : tries) hearts += t["hearts_lost"].get<int>();
+      for (const nlohmann::json& t : tries) {
+        hearts += t["hearts_lost"].get<int>();
+        const nlohmann::json& screen = t["on_screen"];
+        driving += screen["driving_frames"].get<int>();
+        framed += screen["framed_frames"].get<int>();
+        parking += screen["parking_frames"].get<int>();
+        parking_clear += screen["parking_frames"].get<int>() - screen["bay_covered_frames"].get<int>();
+        starts += screen["start_seen"].get<bool>();
+        bay_clear += screen["start_seen"].get<bool>() && screen["bay_covered_by"].empty();
+      }
     }
+    // Every attempt is driven and its start seen; the screen's figures are the attempts' own.
+    EXPECT_GT(driving, 0);
+    EXPECT_EQ(starts, attempts);
+    char share[16];
+    std::snprintf(share, sizeof share, "%.1f", 100.0 * framed / std::max(driving, 1));
+    EXPECT_EQ(m[6], share);
+    EXPECT_EQ(m[7], std::to_string(bay_clear));
+    EXPECT_EQ(m[8], std::to_string(starts));
+    EXPECT_EQ(m[10], std::to_string(starts));
+    EXPECT_EQ(m[11].matched, parking > 0);
+    std::snprintf(share, sizeof share, "%.1f", 100.0 * parking_clear / std::max(parking, 1));
+    if (parking) EXPECT_EQ(m[12], share);
     EXPECT_EQ(m[2], std::to_string(first_try));
     EXPECT_EQ(m[3], std::to_string(wins));
     char mean[16];
