@@ -154,6 +154,8 @@ TEST(ModelContent, LevelPartsAreDrawnWhereTheirCollidersAre) {
     const json t = ReadJson(key);
     const json* collider = ComponentOf(t, "BoxCollider");
     if (!collider || collider->value("is_trigger", false) || !t.contains("children")) continue;
+    // An air wall stands unseen; what is drawn of it is the course's edge painted on the ground.
+    if (ComponentOf(t, "AirWallComponent")) continue;
     const Vector3 size = Vec((*collider)["size"], {1, 1, 1}), centre = Vec(collider->value("center", json()), {0, 0, 0});
     const Box want{centre - size * 0.5f, centre + size * 0.5f};
     for (const json& child : t["children"]) {
@@ -177,11 +179,11 @@ TEST(ModelContent, LevelPartsAreDrawnWhereTheirCollidersAre) {
   EXPECT_GE(checked, 10);
 }
 
-// Decals are scaled to a bay or a line: they must lie inside the unit square, above the ground by a
-// hair (below it they vanish, on it they flicker) and under the finish trigger's top.
+// Decals are scaled to a bay, a line or an air wall's length: they must lie inside the unit square,
+// above the ground by a hair (below it they vanish, on it they flicker) and under the finish trigger's top.
 TEST(ModelContent, DecalsLieFlatJustAboveTheGround) {
   for (const char* key : {"templates/level_parts/finish_area.json", "templates/level_parts/bay_line.json",
-                          "templates/level_parts/lane_line.json"}) {
+                          "templates/level_parts/lane_line.json", "templates/level_parts/air_wall.json"}) {
     SCOPED_TRACE(key);
     std::map<std::string, std::string> models;
     CollectModelKeys(ReadJson(key), key, models);
