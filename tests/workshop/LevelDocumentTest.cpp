@@ -41,6 +41,7 @@ TEST(LevelDocument, EveryShippedLevelReadsBackToItsOwnFilesAndIsPlayable) {
     EXPECT_EQ(LevelFiles::ElementsText(level), Read(data, LevelFiles::ElementsKey(data, level.record)));
     EXPECT_EQ(LevelFiles::TableText(data, level), Read(data, LevelFiles::TableKey(data)));
     EXPECT_EQ(LevelFiles::SharesText(data, level), Read(data, LevelFiles::kSharesKey));
+    EXPECT_EQ(LevelFiles::SharesInputText(LevelFiles::SharesInputPath(data), level), engine::Files::ReadAll(LevelFiles::SharesInputPath(data)));
     PartShapes shapes(data);
     EXPECT_EQ(LevelProblems(level, shapes), std::vector<std::string>{});
   }

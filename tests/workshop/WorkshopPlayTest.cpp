@@ -241,3 +241,23 @@ TEST(WorkshopPlay, ASecondFingerOnTheStageDoesNotTakeOverTheFirstOnesDrag) {
   EXPECT_TRUE(w.PartAt(-3.5, -3.5)) << w.workshop->message();
   EXPECT_EQ(w.level().parts.size(), LevelFiles::Load(w.data, 1).parts.size()) << "the second finger placed nothing";
 }
+
+TEST(WorkshopPlay, AShareChangedAndSavedIsWhatTheFinishTablesGeneratorWritesFromItsInput) {
+  Workshop w(4, 1280, 800);
+  // The data folder with the generator and its input beside it, as in the repository.
+  const std::string tools = w.dir.File("tools"), given = LevelFiles::SharesInputPath(test::GameDataDir());
+  ASSERT_FALSE(given.empty()) << "the repository's generator stands beside its data";
+  fs::create_directories(tools);
+  fs::copy_file(fs::path(given).parent_path() / "make_end_point_data.py", tools + "/make_end_point_data.py");
+  fs::copy_file(given, tools + "/level_shares.json");
+  ASSERT_EQ(LevelFiles::SharesInputPath(w.data), tools + "/level_shares.json");
+  const double share = w.level().required_share;
+  w.ui->Press("workshop_ui", "button_share_less");
+  w.ui->Press("workshop_ui", "button_save");
+  ASSERT_NE(w.workshop->message().find("saved"), std::string::npos) << w.workshop->message();
+  ASSERT_NEAR(LevelFiles::Load(w.data, 4).required_share, share - 0.05, 1e-9);
+  // The generator run afresh writes the table the workshop saved, byte for byte.
+  const std::string out = w.dir.File("generated");
+  ASSERT_EQ(Shell("python3 '" + tools + "/make_end_point_data.py' '" + out + "'"), 0);
+  EXPECT_EQ(engine::Files::ReadAll(out + "/" + LevelFiles::kSharesKey), engine::Files::ReadAll(w.data + "/" + LevelFiles::kSharesKey));
+}
