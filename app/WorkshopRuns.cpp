@@ -149,9 +149,9 @@ WorkshopJobResult WorkshopRuns::Run(const WorkshopJob& job) {
       case WorkshopJob::Kind::prove: {
         std::vector<std::future<std::pair<std::string, int>>> runs;
         for (const char* skill : kSkills) {
-          std::vector<std::string> args{program_, "--data", data, "--autopilot", "--skill", skill, "--levels", level, "--player", "0", "--log", "-"};
-          // The expert's ways are drawn on the plan when it loses.
-          if (std::string(skill) == "expert") args.push_back("--log-ways");
+          // Every player's ways are logged: a lost one's last way is drawn on the plan.
+          const std::vector<std::string> args{program_, "--data", data,  "--autopilot", "--skill", skill, "--levels",
+                                              level,    "--player", "0", "--log",       "-",       "--log-ways"};
           runs.push_back(std::async(std::launch::async, [this, args] {
             int s = 0;
             std::string out = RunChild(args, s);

@@ -13,6 +13,7 @@
 #include "engine/platform/Files.h"
 #include "modules/truck_report_logic/TruckReportLogic.h"
 #include "modules/truck_report_logic/TruckReportLogicNames.h"
+#include "workshop/CrossingPart.h"
 
 namespace {
 using Json = nlohmann::ordered_json;
@@ -321,6 +322,15 @@ LevelDocument Load(const std::string& data_dir, int number) {
       group(PartGroup::obstacles, level.parts);
     } else if (name == "coins") {
       group(PartGroup::coins, level.parts);
+    } else if (name == kCrossingName && !level.crossing) {
+      // Moved and turned as one: its pose apart, the rest kept as it came.
+      CrossingPart crossing;
+      crossing.pose = ReadPose(child, key, "'crossing'");
+      Json body = Json::object();
+      for (const auto& [k, v] : child.items())
+        if (k != "name" && k != "position" && k != "rotation") body[k] = v;
+      crossing.body = body.dump();
+      level.crossing = crossing;
     } else {
       level.kept_children.push_back(Inline(child));
     }
@@ -373,6 +383,12 @@ std::string ElementsText(const LevelDocument& level) {
   group("obstacles", obstacles);
   group("coins", coins);
   for (const std::string& kept : level.kept_children) children.push_back("  " + kept);
+  if (level.crossing) {
+    std::string c = "  {\"name\": \"" + std::string(kCrossingName) + "\", " + PoseMembers(level.crossing->pose);
+    const Json body = Json::parse(level.crossing->body);
+    for (const auto& [k, v] : body.items()) c += ", " + Json(k).dump() + ": " + Inline(v);
+    children.push_back(c + "}");
+  }
   for (size_t i = 0; i < children.size(); ++i) out += children[i] + (i + 1 < children.size() ? ",\n" : "\n");
   return out + " ]\n}\n";
 }

@@ -16,7 +16,6 @@ struct PaletteEntry {
 };
 
 /// The palette of a stage: every level part its levels use, with the parts every stage has (cones,
-/// barriers, lane lines, coins), in kind order. A kind whose template the data has not (the signal-light
-/// crossing, until its part is there) is left out; a part of no known kind is listed under its own
-/// name. Reads the level table and elements of data_dir; throws naming a file that cannot be read.
+/// barriers, lane lines, coins), in kind order, and the signal-light crossing (kCrossingKey) last. A
+/// part of no known kind is listed under its own name. Reads the level table and elements of data_dir; throws naming a file that cannot be read.
 std::vector<PaletteEntry> StagePalette(const std::string& data_dir, const std::string& stage_name);

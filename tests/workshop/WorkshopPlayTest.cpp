@@ -13,14 +13,19 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameStart.h"
+#include "DockrunSDK/DockrunSignalLight.h"
 #include "app/WorkshopRuns.h"
 #include "engine/frame_loop/Engine.h"
 #include "engine/platform/Files.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Screen.h"
+#include "tests/play/PlayHarness.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/UiDriver.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "workshop/CrossingPart.h"
 #include "workshop/LevelFiles.h"
 #include "workshop/LevelWorkshop.h"
 
@@ -260,4 +265,80 @@ TEST(WorkshopPlay, AShareChangedAndSavedIsWhatTheFinishTablesGeneratorWritesFrom
   const std::string out = w.dir.File("generated");
   ASSERT_EQ(Shell("python3 '" + tools + "/make_end_point_data.py' '" + out + "'"), 0);
   EXPECT_EQ(engine::Files::ReadAll(out + "/" + LevelFiles::kSharesKey), engine::Files::ReadAll(w.data + "/" + LevelFiles::kSharesKey));
+}
+
+TEST(WorkshopPlay, TheCrossingIsPickedDeletedPlacedTurnedAndMovedAsOneAndTheGamesCarCrossesItsTurnedRoadOnRed) {
+  test::TempDir saved;
+  {
+    Workshop w(21, 1280, 800);
+    const size_t walls = w.level().bounds.size();
+    // A tap on the road picks the crossing; Delete takes it away with its road's air walls.
+    w.Tap(w.At(-10, -12));
+    ASSERT_NE(w.workshop->message().find("picked the crossing"), std::string::npos) << w.workshop->message();
+    w.ui->Press("workshop_ui", "button_delete");
+    ASSERT_FALSE(w.level().crossing) << w.workshop->message();
+    EXPECT_EQ(w.level().bounds.size(), walls - 2);
+    // A new one dragged from the palette, let go over the lane (on the grid).
+    const Vector2 drop = w.At(0.2, -11.9);
+    w.ui->DragPath({w.ui->CenterOf("workshop_ui", "palette_crossing"), {drop.x, drop.y - 150}, drop});
+    ASSERT_TRUE(w.level().crossing) << w.workshop->message();
+    EXPECT_EQ(w.level().crossing->pose, (GroundPose{0, -12, 0}));
+    // Picked as placed: Turn turns it a step, road, heads and car's way together.
+    w.ui->Press("workshop_ui", "button_turn_right");
+    ASSERT_EQ(w.level().crossing->pose.yaw, 15) << w.workshop->message();
+    const CarWay way = CrossingCarWay(*w.level().crossing);
+    EXPECT_NEAR(way.to_x, 36 * std::cos(15 * M_PI / 180), 1e-6);
+    EXPECT_NEAR(way.to_z, -12 - 36 * std::sin(15 * M_PI / 180), 1e-6);
+    // Dragged 3 m north its car would run into the lane's wall: refused, and it stays.
+    const double road_z = -12 + 10 * std::tan(15 * M_PI / 180);
+    const Vector2 grab = w.At(-10, road_z), north = w.At(-10, road_z + 3);
+    w.ui->DragPath({grab, {grab.x, grab.y + 20}, north});
+    EXPECT_NE(w.workshop->message().find("its car would run into 'wall_brick'"), std::string::npos) << w.workshop->message();
+    EXPECT_EQ(w.level().crossing->pose, (GroundPose{0, -12, 15}));
+    // One metre south it works.
+    const Vector2 south = w.At(-10, road_z - 1);
+    w.ui->DragPath({grab, {grab.x, grab.y - 20}, south});
+    ASSERT_EQ(w.level().crossing->pose, (GroundPose{0, -13, 15})) << w.workshop->message();
+    // A second crossing is refused.
+    w.ui->Press("workshop_ui", "palette_crossing");
+    w.Tap(w.At(0, 0));
+    EXPECT_NE(w.workshop->message().find("has its crossing already"), std::string::npos) << w.workshop->message();
+    w.Shot("workshop_desktop_crossing_turned");
+    w.ui->Press("workshop_ui", "button_save");
+    const LevelDocument back = LevelFiles::Load(w.data, 21);
+    ASSERT_TRUE(back.crossing);
+    EXPECT_EQ(back.crossing->pose, (GroundPose{0, -13, 15}));
+    fs::copy(w.data, saved.File("data"), fs::copy_options::recursive);
+  }
+  // The game plays the saved crossing: red at the start, the car sent along the turned road across the
+  // course (through the crossing's middle) and gone by green.
+  test::GameBoot::Options options;
+  options.data_dir = saved.File("data");
+  test::PlayHarness play(options, 21);
+  ASSERT_TRUE(play.WaitForLevel());
+  engine::Transform* point = play.game().ElementsPoint("signal_light");
+  ASSERT_NE(point, nullptr) << "the game finds the light by its point";
+  auto* light = point->game_object()->GetComponent<DockrunSignalLight>();
+  ASSERT_TRUE(light && light->ai_car && light->red_light && light->green_light);
+  EXPECT_NEAR(point->position().z, -13, 1e-4);
+  engine::GameObject* car = light->ai_car->game_object();
+  ASSERT_TRUE(light->red_light->game_object()->active_in_hierarchy());
+  play.Drive(0, 0.1);  // the first touch starts the light
+  float min_x = 1e9f, max_x = -1e9f, off_road = 0;
+  bool red_while_crossing = true;
+  ASSERT_TRUE(play.WaitFor([&] {
+    if (car->active_self()) {
+      const engine::Vector3 at = car->transform()->position();
+      min_x = std::min(min_x, at.x), max_x = std::max(max_x, at.x);
+      // On the turned road: z = -13 - x tan 15 degrees.
+      off_road = std::max(off_road, std::fabs(at.z - (-13 - at.x * static_cast<float>(std::tan(15 * M_PI / 180)))));
+      red_while_crossing = red_while_crossing && light->red_light->game_object()->active_in_hierarchy();
+    }
+    return light->green_light->game_object()->active_in_hierarchy();
+  }, 20));
+  EXPECT_LT(min_x, -20) << "the car came from one end of the road";
+  EXPECT_GT(max_x, 20) << "and went to the other, across the course";
+  EXPECT_LT(off_road, 0.2f) << "along the road as it was turned";
+  EXPECT_TRUE(red_while_crossing) << "it crossed on red";
+  EXPECT_FALSE(car->active_self()) << "and is gone by green";
 }
