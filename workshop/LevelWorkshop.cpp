@@ -131,10 +131,10 @@ std::string LevelWorkshop::Figures() const {
     text += "\n" + s.skill + ": " + (s.won ? "won" : "lost") + ", " + std::to_string(s.attempts) + (s.attempts == 1 ? " try, " : " tries, ") +
             std::to_string(s.hearts_lost) + " hearts, plan " + Fixed(s.planning_seconds, 2) + " s" +
             (s.won || s.why.empty() || s.skill == "expert" ? "" : ": " + s.why);
-    // Where a person got stuck: the way it last planned, from where it stood then.
-    if (!s.won && s.skill != "expert" && s.best_way.size() > 1)
-      text += " (" + std::string(s.skill == "novice" ? "cyan" : "orange") + ", last planned from (" + Fixed(s.best_way.front().first, 1) +
-              ", " + Fixed(s.best_way.front().second, 1) + "))";
+    // Where a person got stuck, drawn in its colour with the way it last planned.
+    if (!s.won && s.skill != "expert" && s.stuck_at)
+      text += " (" + std::string(s.skill == "novice" ? "cyan" : "orange") + ", stuck at (" + Fixed(s.stuck_at->first, 1) + ", " +
+              Fixed(s.stuck_at->second, 1) + "))";
     // The expert is the planner without limits: a level it cannot win has a fault to mend.
     if (!s.won && s.skill == "expert") {
       text += "\nwhy: " + s.why;
@@ -382,7 +382,7 @@ void LevelWorkshop::Finished(const WorkshopJobResult& r) {
       // player that lost shows where it got stuck, the way it last planned from there.
       ways_.clear();
       for (const ProvedSkill& s : proved_)
-        if (!s.won && !s.best_way.empty()) ways_.push_back({s.skill, s.best_way});
+        if (!s.won && (!s.best_way.empty() || s.stuck_at)) ways_.push_back({s.skill, s.best_way, s.skill == "expert" ? std::nullopt : s.stuck_at});
       Refresh();
       Say(r.ran ? "proved: " + r.message : "proving failed: " + r.message, !r.ran);
       panel_->SetInfo(Figures());

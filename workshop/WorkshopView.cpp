@@ -27,7 +27,7 @@ constexpr const char* kFinishArea = "templates/level_parts/finish_area.json";
 constexpr const char* kBayLine = "templates/level_parts/bay_line.json";
 
 const Vector3 kSolid{0.95f, 0.2f, 0.15f}, kTrigger{1.0f, 0.8f, 0.1f}, kAirWall{0.6f, 0.6f, 0.65f}, kStart{0.2f, 0.5f, 1.0f},
-    kBay{0.2f, 0.9f, 0.35f}, kSelected{1.0f, 1.0f, 0.2f}, kCarWay{0.95f, 0.95f, 1.0f}, kGhost{1.0f, 1.0f, 1.0f};
+    kBay{0.2f, 0.9f, 0.35f}, kSelected{1.0f, 1.0f, 0.2f}, kCarWay{0.95f, 0.95f, 1.0f}, kGhost{0.35f, 0.95f, 1.0f};
 
 // The players' ways by skill: the expert magenta, the casual player orange, the novice cyan.
 Vector3 WayColor(const std::string& skill) {
@@ -180,6 +180,9 @@ void WorkshopView::Rebuild(const LevelDocument& level, std::optional<size_t> sel
     const float height = way.skill == "expert" ? 0.3f : way.skill == "casual" ? 0.35f : 0.4f;
     for (const auto& [x, z] : way.points)
       Overlay(dots, GroundRect{static_cast<float>(x), static_cast<float>(z), 0, 0.3f, 0.3f}, height, WayColor(way.skill), 0.9f);
+    if (way.stuck_at)
+      Overlay(dots, GroundRect{static_cast<float>(way.stuck_at->first), static_cast<float>(way.stuck_at->second), 0, 0.9f, 0.9f},
+              height + 0.1f, WayColor(way.skill), 0.9f)->name = "stuck";
   }
   // The heading: a small block at the front of the truck's start.
   engine::GameObject* nose = engine::CreateGameObject("heading", start_);
@@ -258,7 +261,7 @@ void WorkshopView::Ghost(const std::string& template_key, std::optional<std::arr
       PlacedPart part;
       part.template_key = template_key, part.scale = scale;
       const GroundRect r = shapes_.Footprint(part).value_or(GroundRect{0, 0, 0, 0.6f, 0.6f});
-      Overlay(ghost_, r, 3.2f, kGhost, 0.4f);
+      Overlay(ghost_, r, 3.2f, kGhost, 0.55f);
     }
   }
   ghost_->SetLocalPosition({static_cast<float>(x), 0, static_cast<float>(z)});

@@ -36,6 +36,8 @@ struct StageHit {
 struct PlanWay {
   std::string skill;
   std::vector<std::pair<double, double>> points;
+  /// Where the player got stuck (a block in its colour), if known.
+  std::optional<std::pair<double, double>> stuck_at;
 };
 
 /// The workshop's top-down view of a level: the stage scene and the level's parts drawn by the game's

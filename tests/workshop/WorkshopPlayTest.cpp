@@ -189,6 +189,20 @@ TEST(WorkshopPlay, ProvingRunsTheThreePlayersBesideTheFramesAndSaysWhyALevelCann
   ASSERT_GT(late.best_way.size(), 1u);
   EXPECT_NEAR(late.best_way.back().second, 6, 6) << "its way ends in the bay";
   EXPECT_NE(w.ui->Text("workshop_ui", "info").find("way (magenta) ends at"), std::string::npos) << w.ui->Text("workshop_ui", "info");
+  // The novice and the casual player ran out of time too: where each got stuck is drawn beside the
+  // expert's way, its last way from where it stood then.
+  for (const ProvedSkill& s : {w.workshop->proved()[0], w.workshop->proved()[1]}) {
+    SCOPED_TRACE(s.skill);
+    EXPECT_FALSE(s.won);
+    ASSERT_GT(s.best_way.size(), 1u);
+    ASSERT_TRUE(s.stuck_at);
+    EXPECT_GT(s.stuck_at->second, w.level().start.z) << "it had set off from the start";
+    engine::GameObject* drawn = (*w.engine)->world().FindGameObject("way_" + s.skill);
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_NE(drawn->transform()->Find("stuck"), nullptr);
+  }
+  EXPECT_NE(w.ui->Text("workshop_ui", "info").find("(cyan, stuck at ("), std::string::npos) << w.ui->Text("workshop_ui", "info");
+  EXPECT_NE(w.ui->Text("workshop_ui", "info").find("(orange, stuck at ("), std::string::npos) << w.ui->Text("workshop_ui", "info");
   w.Shot("workshop_desktop_out_of_time");
 }
 
@@ -218,6 +232,7 @@ TEST(WorkshopPlay, APlayersRunIsReadForItsResultPlanningAndLastPlan) {
       "level 7: lost (no way found) after 12.0 s, 0 hits (1 plan, 0.250 s of planning)\n"
       "autopilot: level 7 plan (stuck): 12.340000 m towards the bay, 6000 nodes, 0.014711 s\n"
       "autopilot: level 7 way: 0.00,-18.00 0.10,-17.00 0.25,-16.40\n"
+      "autopilot: level 7 ended at 0.25,-16.40\n"
       "level 7: attempt 2, won in 31.2 s, 1 hit (3 plans, 0.125 s of planning)\n"
       "player: {\"attempts\":[{\"hearts_lost\":0,\"reason\":\"no way found\",\"seconds\":12.0,\"won\":false},"
       "{\"hearts_lost\":1,\"reason\":\"\",\"seconds\":31.2,\"won\":true}],\"came_up\":true,\"level\":7,\"player\":0,\"skill\":\"casual\"}\n";
@@ -229,6 +244,7 @@ TEST(WorkshopPlay, APlayersRunIsReadForItsResultPlanningAndLastPlan) {
   EXPECT_EQ(s.last_plan, "12.3 m towards the bay");
   const std::vector<std::pair<double, double>> way = {{0, -18}, {0.1, -17}, {0.25, -16.4}};
   EXPECT_EQ(s.best_way, way);
+  EXPECT_EQ(s.stuck_at, (std::pair{0.25, -16.4})) << "where the lost attempt left the truck";
   EXPECT_THROW(ReadProvedSkill("casual", 8, out), std::runtime_error) << "no line for level 8";
 }
 
@@ -341,4 +357,38 @@ TEST(WorkshopPlay, TheCrossingIsPickedDeletedPlacedTurnedAndMovedAsOneAndTheGame
   EXPECT_LT(off_road, 0.2f) << "along the road as it was turned";
   EXPECT_TRUE(red_while_crossing) << "it crossed on red";
   EXPECT_FALSE(car->active_self()) << "and is gone by green";
+}
+
+TEST(WorkshopPlay, APartDraggedFromThePaletteShowsItsGhostOnTheGridWhereItWouldGoAndNoneOverThePanels) {
+  Workshop w(1, 540, 960);
+  const size_t parts = w.level().parts.size();
+  const Vector2 from = w.ui->CenterOf("workshop_ui", "palette_barrier"), over = w.At(-2.8, -11.7), later = w.At(2.2, -12.2);
+  EXPECT_FALSE(w.workshop->view().GhostAt());
+  w.ui->Down(from);
+  w.ui->Move({from.x, from.y + 40});
+  EXPECT_FALSE(w.workshop->view().GhostAt()) << "over the palette: no ghost on the stage";
+  w.ui->Move(over);
+  ASSERT_TRUE(w.workshop->view().GhostAt());
+  EXPECT_EQ(w.workshop->view().GhostAt()->x, -3);
+  EXPECT_EQ(w.workshop->view().GhostAt()->y, -11.5);
+  w.ui->Move(later);
+  ASSERT_TRUE(w.workshop->view().GhostAt());
+  EXPECT_EQ(w.workshop->view().GhostAt()->x, 2) << "it follows the finger";
+  EXPECT_EQ(w.workshop->view().GhostAt()->y, -12);
+  EXPECT_EQ(w.level().parts.size(), parts) << "nothing is placed before it is let go";
+  w.Shot("workshop_portrait_ghost");
+  w.ui->Up(later);
+  EXPECT_TRUE(w.PartAt(2, -12)) << w.workshop->message();
+  EXPECT_FALSE(w.workshop->view().GhostAt()) << "placed: the ghost is gone";
+  // The crossing's ghost is the whole crossing; let go over the panels, nothing is placed.
+  w.ui->Down(w.ui->CenterOf("workshop_ui", "palette_crossing"));
+  w.ui->Move(w.At(0, -14));
+  ASSERT_TRUE(w.workshop->view().GhostAt());
+  w.Shot("workshop_portrait_crossing_ghost");
+  const Vector2 panel = w.ui->CenterOf("workshop_ui", "button_save");
+  w.ui->Move(panel);
+  EXPECT_FALSE(w.workshop->view().GhostAt());
+  w.ui->Up(panel);
+  EXPECT_FALSE(w.level().crossing);
+  EXPECT_FALSE(w.workshop->view().GhostAt());
 }
