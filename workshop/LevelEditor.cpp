@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 #include <nlohmann/json.hpp>
 
 #include "workshop/CrossingPart.h"
 #include "workshop/LevelChecks.h"
+#include "workshop/StageProps.h"
 
 namespace {
 double StepYaw(double degrees) { return NormalizedYaw(std::round(degrees / kTurnStep) * kTurnStep); }
@@ -32,6 +34,13 @@ bool NameCrossing(LevelDocument& level, bool named) {
 }
 
 bool IsRoadWall(const PlacedPart& wall) { return wall.name.rfind(kRoadWallPrefix, 0) == 0; }
+// A size stepped along the 0.5 m grid: from between two marks, to the next one the step's way.
+double SizeStep(double size, int steps) {
+  if (steps == 0) return size;
+  const double marks = size / 0.5;
+  return (steps > 0 ? std::floor(marks + 1e-9) + steps : std::ceil(marks - 1e-9) + steps) * 0.5;
+}
+
 double Millionths(double v) { return std::round(v * 1e6) / 1e6 + 0.0; }
 }  // namespace
 
@@ -102,6 +111,28 @@ std::string LevelEditor::Delete(size_t index) {
   if (auto e = CheckIndex(index); !e.empty()) return e;
   LevelDocument next = level_;
   next.parts.erase(next.parts.begin() + static_cast<std::ptrdiff_t>(index));
+  return Apply(std::move(next));
+}
+
+std::string LevelEditor::Resize(size_t index, int width_steps, int length_steps) {
+  if (auto e = CheckIndex(index); !e.empty()) return e;
+  const PlacedPart& part = level_.parts[index];
+  const auto rule = SizeRuleOf(part.template_key);
+  if (!rule || !part.scale) return PartPlace(part) + " has a size of its own; walls and decals are resized";
+  if (width_steps != 0 && !rule->across) return PartPlace(part) + " keeps its line's width; it is resized along";
+  LevelDocument next = level_;
+  std::array<double, 3>& scale = *next.parts[index].scale;
+  scale[0] = SizeStep(scale[0], width_steps), scale[2] = SizeStep(scale[2], length_steps);
+  if (scale[0] < rule->min_width - 1e-9 || scale[2] < rule->min_length - 1e-9) {
+    auto m = [](double v) {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%g", v);
+      return std::string(buf);
+    };
+    return PartPlace(part) + " would be " + m(scale[0]) + " x " + m(scale[2]) + " m: " +
+           (rule->across ? "a wall is at least " + m(rule->min_width) + " m thick and " + m(rule->min_length) + " m long"
+                         : "a decal is at least " + m(rule->min_length) + " m long");
+  }
   return Apply(std::move(next));
 }
 

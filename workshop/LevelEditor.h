@@ -29,6 +29,9 @@ class LevelEditor {
   /// Turns part `index` by `steps` of 15 degrees (positive turns clockwise seen from above).
   std::string Turn(size_t index, int steps);
   std::string Delete(size_t index);
+  /// Resizes part `index`, a wall or a decal, by steps of 0.5 m across and along, onto the 0.5 m grid
+  /// (a size between two marks goes to the next one the step's way); refused below its minimum.
+  std::string Resize(size_t index, int width_steps, int length_steps);
   /// The crossing moved (snapped) or turned as one, the air walls that close its road's ends with it.
   std::string MoveCrossing(double x, double z);
   std::string TurnCrossing(int steps);

@@ -67,10 +67,11 @@ void LevelWorkshop::Open(const std::string& data_dir, int number, std::unique_pt
       {"turn_right", "Turn +15", [this] { Turn(1); }},
       {"start", "Start", [this] { SetMode(mode_ == "start" ? "" : "start"); }},
       {"bay", "Bay", [this] { SetMode(mode_ == "bay" ? "" : "bay"); }},
-      {"bay_narrower", "Bay W -", [this] { Cycle("bay_width", -1); }},
-      {"bay_wider", "Bay W +", [this] { Cycle("bay_width", 1); }},
-      {"bay_shorter", "Bay L -", [this] { Cycle("bay_length", -1); }},
-      {"bay_longer", "Bay L +", [this] { Cycle("bay_length", 1); }},
+      // The picked wall or decal is sized by these, or else the bay.
+      {"bay_narrower", "Size W -", [this] { Cycle("bay_width", -1); }},
+      {"bay_wider", "Size W +", [this] { Cycle("bay_width", 1); }},
+      {"bay_shorter", "Size L -", [this] { Cycle("bay_length", -1); }},
+      {"bay_longer", "Size L +", [this] { Cycle("bay_length", 1); }},
       {"share_less", "Share -", [this] { Cycle("share", -1); }},
       {"share_more", "Share +", [this] { Cycle("share", 1); }},
       {"time_less", "Time -", [this] { Cycle("time", -1); }},
@@ -122,6 +123,7 @@ std::string LevelWorkshop::Figures() const {
   if (selected_) {
     const PlacedPart& p = l.parts[*selected_];
     text += "\npicked: " + PartPlace(p) + ", " + Fixed(p.yaw, 1) + " deg";
+    if (p.scale && SizeRuleOf(p.template_key)) text += ", " + Fixed((*p.scale)[0], 2) + " x " + Fixed((*p.scale)[2], 2) + " m";
   }
   if (mode_ == "crossing" && l.crossing)
     text += "\npicked: the crossing at (" + Fixed(l.crossing->pose.x, 1) + ", " + Fixed(l.crossing->pose.z, 1) + "), " +
@@ -317,6 +319,12 @@ void LevelWorkshop::DeleteSelected() {
 
 void LevelWorkshop::Cycle(const std::string& what, int step) {
   const LevelDocument& l = editor_->level();
+  if ((what == "bay_width" || what == "bay_length") && selected_ && SizeRuleOf(l.parts[*selected_].template_key)) {
+    const bool across = what == "bay_width";
+    const std::string refused = editor_->Resize(*selected_, across ? step : 0, across ? 0 : step);
+    const PlacedPart& p = editor_->level().parts[*selected_];
+    return Done(refused, "resized to " + Fixed((*p.scale)[0], 2) + " x " + Fixed((*p.scale)[2], 2) + " m");
+  }
   if (what == "bay_width" || what == "bay_length") {
     FinishBay bay = l.finish;
     (what == "bay_width" ? bay.width : bay.length) += step * kBayStep;

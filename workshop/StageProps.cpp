@@ -63,3 +63,11 @@ std::vector<PaletteEntry> StagePalette(const std::string& data_dir, const std::s
   palette.push_back({"signal lights", kCrossingKey, "crossing", std::nullopt});
   return palette;
 }
+
+std::optional<SizeRule> SizeRuleOf(const std::string& template_key) {
+  const std::string stem = Stem(template_key);
+  // A wall thinner than half a metre or shorter than one is no longer seen as one from the cab.
+  if (stem.rfind("wall_", 0) == 0) return SizeRule{true, 0.5, 1};
+  if (stem.rfind("lane_line", 0) == 0) return SizeRule{false, 0, 0.5};
+  return std::nullopt;
+}

@@ -392,3 +392,42 @@ TEST(WorkshopPlay, APartDraggedFromThePaletteShowsItsGhostOnTheGridWhereItWouldG
   EXPECT_FALSE(w.level().crossing);
   EXPECT_FALSE(w.workshop->view().GhostAt());
 }
+
+TEST(WorkshopPlay, APickedWallOrDecalIsResizedOnTheGridFromTheSidePanelAndNotBelowItsMinimum) {
+  Workshop w(21, 540, 960);
+  const auto wall = w.PartAt(-5.5, -2.75);  // a brick wall 1 x 9.5 m beside the lane
+  ASSERT_TRUE(wall);
+  w.Tap(w.At(-5.5, -2));
+  ASSERT_EQ(w.workshop->selected(), wall) << w.workshop->message();
+  const auto size = [&] { return std::pair{(*w.level().parts[*wall].scale)[0], (*w.level().parts[*wall].scale)[2]}; };
+  w.ui->Press("workshop_ui", "button_bay_longer");
+  EXPECT_EQ(size(), (std::pair{1.0, 10.0})) << w.workshop->message();
+  w.ui->Press("workshop_ui", "button_bay_narrower");
+  EXPECT_EQ(size(), (std::pair{0.5, 10.0})) << w.workshop->message();
+  EXPECT_NE(w.ui->Text("workshop_ui", "info").find("0.5 x 10 m"), std::string::npos) << w.ui->Text("workshop_ui", "info");
+  w.ui->Press("workshop_ui", "button_bay_narrower");
+  EXPECT_NE(w.workshop->message().find("would be 0 x 10 m: a wall is at least 0.5 m thick"), std::string::npos) << w.workshop->message();
+  EXPECT_EQ(size(), (std::pair{0.5, 10.0}));
+  EXPECT_EQ(w.level().finish, LevelFiles::Load(w.data, 21).finish) << "the bay is not what was sized";
+  w.Shot("workshop_portrait_wall_resized");
+
+  // A lane line is resized along only, its width the line's; not shorter than half a metre.
+  w.ui->Press("workshop_ui", "palette_lane_line");
+  w.Tap(w.At(2, 0));
+  const auto line = w.PartAt(2, 0);
+  ASSERT_TRUE(line) << w.workshop->message();
+  w.ui->Press("workshop_ui", "button_bay_wider");
+  EXPECT_NE(w.workshop->message().find("keeps its line's width"), std::string::npos) << w.workshop->message();
+  for (int i = 0; i < 11; ++i) w.ui->Press("workshop_ui", "button_bay_shorter");
+  EXPECT_EQ((*w.level().parts[*line].scale)[2], 0.5);
+  EXPECT_EQ((*w.level().parts[*line].scale)[0], 0.15);
+  w.ui->Press("workshop_ui", "button_bay_shorter");
+  EXPECT_NE(w.workshop->message().find("a decal is at least 0.5 m long"), std::string::npos) << w.workshop->message();
+  // With nothing picked the same buttons size the bay.
+  w.ui->Press("workshop_ui", "palette_lane_line");  // disarmed
+  w.Tap(w.At(-12, 0));
+  ASSERT_FALSE(w.workshop->selected());
+  const double width = w.level().finish.width;
+  w.ui->Press("workshop_ui", "button_bay_wider");
+  EXPECT_NEAR(w.level().finish.width, width + 0.1, 1e-9) << w.workshop->message();
+}
