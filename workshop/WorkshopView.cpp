@@ -85,7 +85,10 @@ WorkshopView::~WorkshopView() = default;
 void WorkshopView::DrawCrossing(engine::Transform* parent, const CrossingPart& crossing) {
   nlohmann::ordered_json body = nlohmann::ordered_json::parse(crossing.body, nullptr, false);
   if (!body.is_object()) return;
-  nlohmann::ordered_json object{{"name", kCrossingName}, {"children", body.value("children", nlohmann::ordered_json::array())}};
+  // A few centimetres up: from the plan's height the road strip and the ground are too near in depth
+  // to tell apart, and some stages' ground showed through it.
+  nlohmann::ordered_json object{{"name", kCrossingName}, {"position", {0, 0.05, 0}},
+                                {"children", body.value("children", nlohmann::ordered_json::array())}};
   try {
     crossing_templates_.push_back(engine::TemplateAsset::Parse("workshop/crossing", object.dump()));
     engine::Instantiate(*crossing_templates_.back(), parent);
