@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <future>
 #include <sstream>
@@ -33,6 +34,7 @@ ProvedSkill ReadProvedSkill(const std::string& skill, int level, const std::stri
   const std::string prefix = "level " + std::to_string(level) + ": ";
   const std::string plan = "autopilot: level " + std::to_string(level) + " plan (";
   const std::string way = "autopilot: level " + std::to_string(level) + " way:";
+  const std::string ended = "autopilot: level " + std::to_string(level) + " ended at ";
   bool found = false;
   std::istringstream in(output);
   for (std::string line; std::getline(in, line);) {
@@ -51,6 +53,9 @@ ProvedSkill ReadProvedSkill(const std::string& skill, int level, const std::stri
       const size_t end = line.rfind(" s of planning)");
       const size_t at = end == std::string::npos ? end : line.rfind(", ", end);
       if (at != std::string::npos) s.planning_seconds += std::atof(line.c_str() + at + 2);
+    } else if (const size_t at = line.find(ended); at != std::string::npos) {
+      const char* p = line.c_str() + at + ended.size();
+      if (const char* comma = std::strchr(p, ',')) s.stuck_at = std::pair{std::atof(p), std::atof(comma + 1)};
     } else if (const size_t at = line.find(way); at != std::string::npos) {
       s.best_way.clear();
       std::istringstream points(line.substr(at + way.size()));
@@ -149,9 +154,9 @@ WorkshopJobResult WorkshopRuns::Run(const WorkshopJob& job) {
       case WorkshopJob::Kind::prove: {
         std::vector<std::future<std::pair<std::string, int>>> runs;
         for (const char* skill : kSkills) {
-          std::vector<std::string> args{program_, "--data", data, "--autopilot", "--skill", skill, "--levels", level, "--player", "0", "--log", "-"};
-          // The expert's ways are drawn on the plan when it loses.
-          if (std::string(skill) == "expert") args.push_back("--log-ways");
+          // Every player's ways are logged: a lost one's last way is drawn on the plan.
+          const std::vector<std::string> args{program_, "--data", data,  "--autopilot", "--skill", skill, "--levels",
+                                              level,    "--player", "0", "--log",       "-",       "--log-ways"};
           runs.push_back(std::async(std::launch::async, [this, args] {
             int s = 0;
             std::string out = RunChild(args, s);

@@ -240,6 +240,13 @@ void Autopilot::EndLevel(bool won, const std::string& reason) {
   follower_.reset();
   current_.won = won;
   current_.reason = reason;
+  // Where a lost attempt left the truck, for the workshop's plan.
+  if (engine::GameObject* truck = log_ways_ && !won && model_ ? Truck() : nullptr) {
+    const TruckPose p = model_->Read(truck);
+    char at[64];
+    std::snprintf(at, sizeof at, " %.2f,%.2f", p.x, p.z);
+    engine::Log::Info("autopilot: level " + std::to_string(level_) + " ended at" + at);
+  }
   if (LevelSystem::instance) current_.hearts_lost = std::max(0, start_health_ - LevelSystem::instance->player_health);
   if (current_.seconds <= 0) current_.seconds = static_cast<float>(engine::Time::time() - started_at_);
   results_.push_back(current_);

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/json/FloatChars.h"
+#include "workshop/CrossingPart.h"
 
 namespace {
 std::string Metres(double v) {
@@ -40,6 +41,44 @@ GroundRect BayRect(const FinishBay& bay) {
 }
 // Touching is not overlapping: walls stand flush beside a bay and cars beside one another.
 constexpr double kTouch = 0.02;
+
+bool InBounds(const PlayArea& area, double x, double z) {
+  GroundRect at;
+  at.x = static_cast<float>(x), at.z = static_cast<float>(z);
+  return area.Contains(at);
+}
+
+// A crossing works when its road crosses the course inside the level, its car starts and ends hidden
+// beyond the level's bounds, and nothing solid stands in the car's way (it passes through air walls).
+void CrossingProblems(const LevelDocument& level, PartShapes& shapes, const PlayArea& area,
+                      const std::vector<std::pair<const PlacedPart*, GroundRect>>& solids, std::vector<std::string>& problems) {
+  const CrossingPart& c = *level.crossing;
+  const std::string where = "the crossing at " + At(c.pose.x, c.pose.z);
+  if (!InBounds(area, c.pose.x, c.pose.z)) problems.push_back(where + " lies outside the level's bounds");
+  const CarWay way = CrossingCarWay(c);
+  const double dx = way.to_x - way.from_x, dz = way.to_z - way.from_z, length = std::hypot(dx, dz);
+  const auto side = [&](double x, double z) { return dx * (z - way.from_z) - dz * (x - way.from_x); };
+  if ((side(level.start.x, level.start.z) > 0) == (side(level.finish.pose.x, level.finish.pose.z) > 0))
+    problems.push_back(where + " does not cross the course: the start and the bay lie on the same side of its road");
+  for (const auto& [x, z] : {std::pair{way.from_x, way.from_z}, std::pair{way.to_x, way.to_z}})
+    if (InBounds(area, x, z))
+      problems.push_back(where + ": its car would come or go at " + At(x, z) + ", inside the level's bounds, so its road does not reach beyond them");
+  // The car's box swept from end to end.
+  GroundRect swept;
+  swept.x = static_cast<float>((way.from_x + way.to_x) / 2), swept.z = static_cast<float>((way.from_z + way.to_z) / 2);
+  swept.yaw = static_cast<float>(std::atan2(dx, dz));
+  swept.half_width = 0.9f, swept.half_length = static_cast<float>(length / 2 + 2.1);
+  for (const PlacedPart& p : CrossingPieces(c))
+    if (p.name == "car" && shapes.Of(p.template_key).has_collider) {
+      swept.half_width = static_cast<float>(shapes.Of(p.template_key).size_x / 2);
+      swept.half_length = static_cast<float>(length / 2 + shapes.Of(p.template_key).size_z / 2);
+    }
+  // The level's own props only: its air walls let the car through, its posts stand beside the road.
+  for (const auto& [part, rect] : solids) {
+    const bool prop = std::any_of(level.parts.begin(), level.parts.end(), [&](const PlacedPart& q) { return &q == part; });
+    if (prop && RectsOverlap(swept, rect, kTouch)) problems.push_back(where + ": its car would run into " + PartPlace(*part));
+  }
+}
 }  // namespace
 
 bool PlayArea::Contains(const GroundRect& r) const {
@@ -84,6 +123,10 @@ std::vector<std::string> LevelProblems(const LevelDocument& level, PartShapes& s
   auto outside = [&](const GroundRect& rect) { return !area.Contains(rect) || !stage.Contains(rect); };
 
   std::vector<std::pair<const PlacedPart*, GroundRect>> solids;
+  // The crossing's signal posts are obstacles like any other.
+  const std::vector<PlacedPart> pieces = level.crossing ? CrossingPieces(*level.crossing) : std::vector<PlacedPart>{};
+  for (const PlacedPart& p : pieces)
+    if (const auto f = shapes.Footprint(p); f && shapes.Of(p.template_key).solid) solids.push_back({&p, *f});
   for (const PlacedPart& p : level.bounds)
     if (const auto f = shapes.Footprint(p); f && shapes.Of(p.template_key).solid) solids.push_back({&p, *f});
   for (const PlacedPart& p : level.parts) {
@@ -95,6 +138,8 @@ std::vector<std::string> LevelProblems(const LevelDocument& level, PartShapes& s
     if (!area.Contains(at) || !stage.Contains(f ? *f : at)) problems.push_back(PartPlace(p) + " lies outside the level's bounds");
     if (f && shapes.Of(p.template_key).solid) solids.push_back({&p, *f});
   }
+
+  if (level.crossing) CrossingProblems(level, shapes, area, solids, problems);
 
   const GroundRect bay = BayRect(level.finish);
   if (outside(bay)) problems.push_back("the bay at " + At(level.finish.pose.x, level.finish.pose.z) + " lies outside the level's bounds");

@@ -13,7 +13,7 @@ auto Fields(const LevelConfig& c) {
 bool LevelDocument::operator==(const LevelDocument& o) const {
   return number == o.number && Fields(record) == Fields(o.record) && required_share == o.required_share &&
          elements_name == o.elements_name && start == o.start && finish == o.finish && bounds == o.bounds &&
-         parts == o.parts && kept_components == o.kept_components && kept_children == o.kept_children;
+         parts == o.parts && crossing == o.crossing && kept_components == o.kept_components && kept_children == o.kept_children;
 }
 
 double NormalizedYaw(double degrees) {

@@ -40,6 +40,16 @@ struct FinishBay {
   bool operator==(const FinishBay&) const = default;
 };
 
+/// The level's signal-light crossing (the elements' "crossing" object), moved and turned as one: its
+/// road, signal heads, lamps and car all stand in its own space under its pose.
+struct CrossingPart {
+  GroundPose pose;
+  /// The object's other members (its light and its children) as a JSON object's text, written back
+  /// as they came.
+  std::string body;
+  bool operator==(const CrossingPart&) const = default;
+};
+
 /// Everything that makes one level: its row of the level table, its required finish share and its
 /// elements (start, bay, the air walls that close it, the placed props and coins).
 struct LevelDocument {
@@ -57,6 +67,8 @@ struct LevelDocument {
   std::vector<PlacedPart> bounds;
   /// Props and coins, in the file's order (each group's parts stay together when written).
   std::vector<PlacedPart> parts;
+  /// The signal-light crossing, if the level has one.
+  std::optional<CrossingPart> crossing;
   /// What the workshop does not edit, kept as compact JSON and written back as it came: the
   /// elements' components (their named points) and top-level children other than the five above.
   std::vector<std::string> kept_components, kept_children;

@@ -20,7 +20,8 @@ class LevelEditor {
   std::vector<std::string> Problems() { return problems_; }
 
   /// Places the template (coins among the coins, the rest among the obstacles) at (x, z), snapped.
-  /// A scale is given for parts made to size (walls are unit boxes scaled in place).
+  /// A scale is given for parts made to size (walls are unit boxes scaled in place). The crossing's
+  /// key (kCrossingKey) places a new signal-light crossing, one a level.
   std::string Place(const std::string& template_key, double x, double z, double yaw = 0,
                     std::optional<std::array<double, 3>> scale = std::nullopt);
   /// Moves part `index` of the level's parts to (x, z), snapped.
@@ -28,6 +29,14 @@ class LevelEditor {
   /// Turns part `index` by `steps` of 15 degrees (positive turns clockwise seen from above).
   std::string Turn(size_t index, int steps);
   std::string Delete(size_t index);
+  /// Resizes part `index`, a wall or a decal, by steps of 0.5 m across and along, onto the 0.5 m grid
+  /// (a size between two marks goes to the next one the step's way); refused below its minimum.
+  std::string Resize(size_t index, int width_steps, int length_steps);
+  /// The crossing moved (snapped) or turned as one, the air walls that close its road's ends with it.
+  std::string MoveCrossing(double x, double z);
+  std::string TurnCrossing(int steps);
+  /// Takes the crossing away with its road's air walls and the point the game finds it by.
+  std::string DeleteCrossing();
   /// The truck's start: position snapped, heading in 15-degree steps.
   std::string SetStart(GroundPose pose);
   /// The bay: position snapped, heading in 15-degree steps, size as given (above 0).
@@ -51,6 +60,8 @@ class LevelEditor {
  private:
   std::string Apply(LevelDocument next);
   std::string CheckIndex(size_t index) const;
+  std::string PlaceCrossing(GroundPose pose);
+  std::string SetCrossingPose(GroundPose pose);
 
   LevelDocument level_, saved_;
   PartShapes shapes_;

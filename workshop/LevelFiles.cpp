@@ -13,6 +13,7 @@
 #include "engine/platform/Files.h"
 #include "modules/truck_report_logic/TruckReportLogic.h"
 #include "modules/truck_report_logic/TruckReportLogicNames.h"
+#include "workshop/CrossingPart.h"
 
 namespace {
 using Json = nlohmann::ordered_json;
@@ -203,14 +204,17 @@ Json ReadTable(const std::string& data_dir, const std::string& key) {
   return table;
 }
 
-void WriteIfChanged(const std::string& data_dir, const std::string& key, const std::string& text) {
-  const std::string path = engine::Files::Join(data_dir, key);
+// Writes the file (named in messages by key) unless it holds the text already.
+void WriteFileIfChanged(const std::string& path, const std::string& key, const std::string& text) {
   if (const auto old = engine::Files::TryReadAll(path); old && *old == text) return;
   try {
     engine::Files::WriteAtomic(path, text);
   } catch (const std::exception& e) {
     throw std::runtime_error("'" + key + "' cannot be written: " + e.what());
   }
+}
+void WriteIfChanged(const std::string& data_dir, const std::string& key, const std::string& text) {
+  WriteFileIfChanged(engine::Files::Join(data_dir, key), key, text);
 }
 }  // namespace
 
@@ -318,6 +322,15 @@ LevelDocument Load(const std::string& data_dir, int number) {
       group(PartGroup::obstacles, level.parts);
     } else if (name == "coins") {
       group(PartGroup::coins, level.parts);
+    } else if (name == kCrossingName && !level.crossing) {
+      // Moved and turned as one: its pose apart, the rest kept as it came.
+      CrossingPart crossing;
+      crossing.pose = ReadPose(child, key, "'crossing'");
+      Json body = Json::object();
+      for (const auto& [k, v] : child.items())
+        if (k != "name" && k != "position" && k != "rotation") body[k] = v;
+      crossing.body = body.dump();
+      level.crossing = crossing;
     } else {
       level.kept_children.push_back(Inline(child));
     }
@@ -370,6 +383,12 @@ std::string ElementsText(const LevelDocument& level) {
   group("obstacles", obstacles);
   group("coins", coins);
   for (const std::string& kept : level.kept_children) children.push_back("  " + kept);
+  if (level.crossing) {
+    std::string c = "  {\"name\": \"" + std::string(kCrossingName) + "\", " + PoseMembers(level.crossing->pose);
+    const Json body = Json::parse(level.crossing->body);
+    for (const auto& [k, v] : body.items()) c += ", " + Json(k).dump() + ": " + Inline(v);
+    children.push_back(c + "}");
+  }
   for (size_t i = 0; i < children.size(); ++i) out += children[i] + (i + 1 < children.size() ? ",\n" : "\n");
   return out + " ]\n}\n";
 }
@@ -386,8 +405,9 @@ std::string TableText(const std::string& data_dir, const LevelDocument& level) {
   return out + " ]\n}\n";
 }
 
-std::string SharesText(const std::string& data_dir, const LevelDocument& level) {
-  Json shares = ReadData(data_dir, kSharesKey);
+namespace {
+// Sets the level's share in a list of shares as the finish table and its generator's input hold it.
+void SetShareIn(Json& shares, const LevelDocument& level) {
   Json& list = shares["progressList"];
   if (!list.is_array()) list = Json::array();
   bool found = false;
@@ -398,7 +418,13 @@ std::string SharesText(const std::string& data_dir, const LevelDocument& level) 
     list.push_back(Json{{"level", level.number}, {"progress", level.required_share}});
     std::stable_sort(list.begin(), list.end(), [](const Json& a, const Json& b) { return a.value("level", 0) < b.value("level", 0); });
   }
-  if (shares.contains("preProgressListCount")) shares["preProgressListCount"] = list.size();
+}
+}  // namespace
+
+std::string SharesText(const std::string& data_dir, const LevelDocument& level) {
+  Json shares = ReadData(data_dir, kSharesKey);
+  SetShareIn(shares, level);
+  if (shares.contains("preProgressListCount")) shares["preProgressListCount"] = shares["progressList"].size();
   // Laid out a member a line, one space an indent, as the table's generator writes it.
   std::function<std::string(const Json&, int)> pretty = [&](const Json& v, int depth) -> std::string {
     const std::string pad(depth + 1, ' '), close(depth, ' ');
@@ -418,10 +444,36 @@ std::string SharesText(const std::string& data_dir, const LevelDocument& level) 
   return pretty(shares, 0) + "\n";
 }
 
+std::string SharesInputPath(const std::string& data_dir) {
+  const std::filesystem::path tools = std::filesystem::path(data_dir).lexically_normal().parent_path() / "tools";
+  if (!std::filesystem::is_regular_file(tools / "make_end_point_data.py")) return "";
+  return (tools / "level_shares.json").string();
+}
+
+std::string SharesInputText(const std::string& input_path, const LevelDocument& level) {
+  Json shares;
+  try {
+    shares = Json::parse(engine::Files::ReadAll(input_path));
+  } catch (const std::exception& e) {
+    throw std::runtime_error("'" + input_path + "' cannot be read: " + e.what());
+  }
+  if (!shares.is_object() || !shares.contains("defaultProgress") || !shares["progressList"].is_array())
+    Refuse(input_path, "has no \"defaultProgress\" and \"progressList\"");
+  SetShareIn(shares, level);
+  // A level a line, as the file is kept.
+  std::string out = "{\n \"defaultProgress\": " + Inline(shares["defaultProgress"]) + ",\n \"progressList\": [\n";
+  const Json& list = shares["progressList"];
+  for (size_t i = 0; i < list.size(); ++i) out += "  " + Inline(list[i]) + (i + 1 < list.size() ? ",\n" : "\n");
+  return out + " ]\n}\n";
+}
+
 void Save(const std::string& data_dir, const LevelDocument& level) {
   // The elements first: a table row never names elements that are not written.
   WriteIfChanged(data_dir, ElementsKey(data_dir, level.record), ElementsText(level));
   WriteIfChanged(data_dir, TableKey(data_dir), TableText(data_dir, level));
+  // The table is generated from an input of its own where its generator stands beside the data (the
+  // repository's data folder): the input is written first, so the generator writes the same table.
+  if (const std::string input = SharesInputPath(data_dir); !input.empty()) WriteFileIfChanged(input, input, SharesInputText(input, level));
   WriteIfChanged(data_dir, kSharesKey, SharesText(data_dir, level));
 }
 

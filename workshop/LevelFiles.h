@@ -12,7 +12,8 @@ namespace LevelFiles {
 /// fault, when a file cannot be read or holds what the workshop cannot keep.
 LevelDocument Load(const std::string& data_dir, int number);
 /// Writes the level back, each file through a temporary file and a rename; a file whose content
-/// would not change is left untouched. Throws naming the file that could not be written.
+/// would not change is left untouched. Where the finish table's generator stands beside the data, its
+/// input of shares is written too, so the generated table stays what the generator writes. Throws naming the file that could not be written.
 void Save(const std::string& data_dir, const LevelDocument& level);
 
 /// The texts Save writes, as they would stand in the files.
@@ -21,6 +22,12 @@ std::string ElementsText(const LevelDocument& level);
 std::string TableText(const std::string& data_dir, const LevelDocument& level);
 /// The finish table with the level's share set.
 std::string SharesText(const std::string& data_dir, const LevelDocument& level);
+
+/// The finish table's generator input (tools/level_shares.json beside the data folder), where the
+/// generator (tools/make_end_point_data.py) stands beside the data; "" where it does not (a copy).
+std::string SharesInputPath(const std::string& data_dir);
+/// That input with the level's share set, as Save writes it; throws naming the file it cannot read.
+std::string SharesInputText(const std::string& input_path, const LevelDocument& level);
 
 /// The data keys of the level's files: the level table, the elements template and the finish table.
 std::string TableKey(const std::string& data_dir);

@@ -9,6 +9,7 @@
 #include "engine/platform/Files.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Screen.h"
+#include "workshop/CrossingPart.h"
 #include "workshop/LevelChecks.h"
 #include "workshop/LevelFiles.h"
 
@@ -66,10 +67,11 @@ void LevelWorkshop::Open(const std::string& data_dir, int number, std::unique_pt
       {"turn_right", "Turn +15", [this] { Turn(1); }},
       {"start", "Start", [this] { SetMode(mode_ == "start" ? "" : "start"); }},
       {"bay", "Bay", [this] { SetMode(mode_ == "bay" ? "" : "bay"); }},
-      {"bay_narrower", "Bay W -", [this] { Cycle("bay_width", -1); }},
-      {"bay_wider", "Bay W +", [this] { Cycle("bay_width", 1); }},
-      {"bay_shorter", "Bay L -", [this] { Cycle("bay_length", -1); }},
-      {"bay_longer", "Bay L +", [this] { Cycle("bay_length", 1); }},
+      // The picked wall or decal is sized by these, or else the bay.
+      {"bay_narrower", "Size W -", [this] { Cycle("bay_width", -1); }},
+      {"bay_wider", "Size W +", [this] { Cycle("bay_width", 1); }},
+      {"bay_shorter", "Size L -", [this] { Cycle("bay_length", -1); }},
+      {"bay_longer", "Size L +", [this] { Cycle("bay_length", 1); }},
       {"share_less", "Share -", [this] { Cycle("share", -1); }},
       {"share_more", "Share +", [this] { Cycle("share", 1); }},
       {"time_less", "Time -", [this] { Cycle("time", -1); }},
@@ -121,12 +123,20 @@ std::string LevelWorkshop::Figures() const {
   if (selected_) {
     const PlacedPart& p = l.parts[*selected_];
     text += "\npicked: " + PartPlace(p) + ", " + Fixed(p.yaw, 1) + " deg";
+    if (p.scale && SizeRuleOf(p.template_key)) text += ", " + Fixed((*p.scale)[0], 2) + " x " + Fixed((*p.scale)[2], 2) + " m";
   }
+  if (mode_ == "crossing" && l.crossing)
+    text += "\npicked: the crossing at (" + Fixed(l.crossing->pose.x, 1) + ", " + Fixed(l.crossing->pose.z, 1) + "), " +
+            Fixed(l.crossing->pose.yaw, 1) + " deg";
   if (!proving_note_.empty()) text += "\n" + proving_note_;
   for (const ProvedSkill& s : proved_) {
     text += "\n" + s.skill + ": " + (s.won ? "won" : "lost") + ", " + std::to_string(s.attempts) + (s.attempts == 1 ? " try, " : " tries, ") +
             std::to_string(s.hearts_lost) + " hearts, plan " + Fixed(s.planning_seconds, 2) + " s" +
             (s.won || s.why.empty() || s.skill == "expert" ? "" : ": " + s.why);
+    // Where a person got stuck, drawn in its colour with the way it last planned.
+    if (!s.won && s.skill != "expert" && s.stuck_at)
+      text += " (" + std::string(s.skill == "novice" ? "cyan" : "orange") + ", stuck at (" + Fixed(s.stuck_at->first, 1) + ", " +
+              Fixed(s.stuck_at->second, 1) + "))";
     // The expert is the planner without limits: a level it cannot win has a fault to mend.
     if (!s.won && s.skill == "expert") {
       text += "\nwhy: " + s.why;
@@ -141,7 +151,8 @@ std::string LevelWorkshop::Figures() const {
 
 void LevelWorkshop::Refresh() {
   if (selected_ && *selected_ >= editor_->level().parts.size()) selected_.reset();
-  view_->Rebuild(editor_->level(), selected_, best_way_);
+  if (mode_ == "crossing" && !editor_->level().crossing) mode_.clear();
+  view_->Rebuild(editor_->level(), selected_, ways_, mode_ == "crossing");
   panel_->SetInfo(Figures());
   panel_->SetArmed(armed_);
 }
@@ -174,14 +185,30 @@ void LevelWorkshop::OnPalette(size_t entry, WorkshopPointer::Phase phase, engine
     panel_->SetActionOn("bay", false);
     Say(armed_ ? "Tap the stage to place " + e.label : "Tap a part to pick it", false);
     Refresh();
-  } else if (phase == WorkshopPointer::Phase::end_drag) {
-    if (panel_->OverPanels(at)) return Say("Let go over the stage to place " + e.label, false);
+  } else if (phase == WorkshopPointer::Phase::drag) {
+    // A ghost of the part follows the finger, on the grid, where letting go would place it.
     const engine::Vector2 g = view_->Ground(at);
-    const auto before = editor_->level().parts;
-    const std::string refused = editor_->Place(e.template_key, g.x, g.y, 0, e.scale);
-    if (refused.empty()) selected_ = FirstDifference(before, editor_->level().parts);
-    Done(refused, e.label + " placed");
+    view_->Ghost(e.template_key, e.scale, Snapped(g.x), Snapped(g.y), !panel_->OverPanels(at));
+  } else if (phase == WorkshopPointer::Phase::end_drag) {
+    if (panel_->OverPanels(at)) {
+      Refresh();  // the ghost goes
+      return Say("Let go over the stage to place " + e.label, false);
+    }
+    const engine::Vector2 g = view_->Ground(at);
+    PlaceFromPalette(e, g);
   }
+}
+
+void LevelWorkshop::PlaceFromPalette(const PaletteEntry& e, engine::Vector2 g) {
+  const auto before = editor_->level().parts;
+  const std::string refused = editor_->Place(e.template_key, g.x, g.y, 0, e.scale);
+  if (refused.empty() && e.template_key == kCrossingKey) {
+    selected_.reset();
+    mode_ = "crossing";  // picked, so it turns at once
+  } else if (refused.empty()) {
+    selected_ = FirstDifference(before, editor_->level().parts);
+  }
+  Done(refused, e.label + " placed");
 }
 
 void LevelWorkshop::OnStage(WorkshopPointer::Phase phase, engine::Vector2 at) {
@@ -195,6 +222,7 @@ void LevelWorkshop::OnStage(WorkshopPointer::Phase phase, engine::Vector2 at) {
       if (dragging_.kind == StageHit::Kind::part) x = level.parts[dragging_.part].x, z = level.parts[dragging_.part].z;
       if (dragging_.kind == StageHit::Kind::start) x = level.start.x, z = level.start.z;
       if (dragging_.kind == StageHit::Kind::bay) x = level.finish.pose.x, z = level.finish.pose.z;
+      if (dragging_.kind == StageHit::Kind::crossing) x = level.crossing->pose.x, z = level.crossing->pose.z;
       grab_ = {static_cast<float>(x) - g.x, static_cast<float>(z) - g.y};
       break;
     }
@@ -214,6 +242,10 @@ void LevelWorkshop::OnStage(WorkshopPointer::Phase phase, engine::Vector2 at) {
         FinishBay bay = level.finish;
         bay.pose.x = x, bay.pose.z = z;
         refused = editor_->SetFinish(bay);
+      } else if (dragging_.kind == StageHit::Kind::crossing) {
+        selected_.reset();
+        mode_ = "crossing";
+        refused = editor_->MoveCrossing(x, z);
       }
       dragging_ = {};
       Done(refused, refused.empty() ? "moved" : "");
@@ -223,10 +255,7 @@ void LevelWorkshop::OnStage(WorkshopPointer::Phase phase, engine::Vector2 at) {
       if (dragged_) break;
       std::string refused, news;
       if (armed_) {
-        const PaletteEntry& e = palette_[*armed_];
-        const auto before = level.parts;
-        refused = editor_->Place(e.template_key, g.x, g.y, 0, e.scale);
-        if (refused.empty()) selected_ = FirstDifference(before, editor_->level().parts), news = e.label + " placed";
+        return PlaceFromPalette(palette_[*armed_], g);
       } else if (mode_ == "start") {
         refused = editor_->SetStart({g.x, g.y, level.start.yaw});
         news = "start moved";
@@ -238,13 +267,13 @@ void LevelWorkshop::OnStage(WorkshopPointer::Phase phase, engine::Vector2 at) {
       } else {
         const StageHit hit = view_->Hit(level, g);
         selected_ = hit.kind == StageHit::Kind::part ? std::optional<size_t>(hit.part) : std::nullopt;
-        if (hit.kind == StageHit::Kind::start) mode_ = "start";
-        if (hit.kind == StageHit::Kind::bay) mode_ = "bay";
+        mode_ = hit.kind == StageHit::Kind::start ? "start" : hit.kind == StageHit::Kind::bay ? "bay" : hit.kind == StageHit::Kind::crossing ? "crossing" : "";
         panel_->SetActionOn("start", mode_ == "start");
         panel_->SetActionOn("bay", mode_ == "bay");
         news = selected_ ? "picked " + PartPlace(level.parts[*selected_])
                : hit.kind == StageHit::Kind::start ? "picked the start: turn it, or tap where it goes"
                : hit.kind == StageHit::Kind::bay   ? "picked the bay: turn or size it, or tap where it goes"
+               : hit.kind == StageHit::Kind::crossing ? "picked the crossing: drag it, turn it or delete it"
                                                    : "nothing picked";
       }
       Done(refused, refused.empty() ? news : "");
@@ -272,10 +301,16 @@ void LevelWorkshop::Turn(int steps) {
     bay.pose.yaw += steps * kTurnStep;
     return Done(editor_->SetFinish(bay), "bay turned");
   }
-  Say("Pick a part, the start or the bay to turn", true);
+  if (mode_ == "crossing") return Done(editor_->TurnCrossing(steps), "crossing turned");
+  Say("Pick a part, the start, the bay or the crossing to turn", true);
 }
 
 void LevelWorkshop::DeleteSelected() {
+  if (mode_ == "crossing") {
+    const std::string refused = editor_->DeleteCrossing();
+    if (refused.empty()) mode_.clear();
+    return Done(refused, "crossing deleted");
+  }
   if (!selected_) return Say("Pick a part to delete", true);
   const size_t i = *selected_;
   selected_.reset();
@@ -284,6 +319,12 @@ void LevelWorkshop::DeleteSelected() {
 
 void LevelWorkshop::Cycle(const std::string& what, int step) {
   const LevelDocument& l = editor_->level();
+  if ((what == "bay_width" || what == "bay_length") && selected_ && SizeRuleOf(l.parts[*selected_].template_key)) {
+    const bool across = what == "bay_width";
+    const std::string refused = editor_->Resize(*selected_, across ? step : 0, across ? 0 : step);
+    const PlacedPart& p = editor_->level().parts[*selected_];
+    return Done(refused, "resized to " + Fixed((*p.scale)[0], 2) + " x " + Fixed((*p.scale)[2], 2) + " m");
+  }
   if (what == "bay_width" || what == "bay_length") {
     FinishBay bay = l.finish;
     (what == "bay_width" ? bay.width : bay.length) += step * kBayStep;
@@ -345,10 +386,11 @@ void LevelWorkshop::Finished(const WorkshopJobResult& r) {
     case WorkshopJob::Kind::prove:
       proving_note_ = r.ran ? "proved:" : "proving failed: " + r.message;
       proved_ = r.skills;
-      // A level the expert cannot win shows the way its planner came nearest by.
-      best_way_.clear();
+      // A level the expert cannot win shows the way its planner came nearest by; a novice or a casual
+      // player that lost shows where it got stuck, the way it last planned from there.
+      ways_.clear();
       for (const ProvedSkill& s : proved_)
-        if (s.skill == "expert" && !s.won) best_way_ = s.best_way;
+        if (!s.won && (!s.best_way.empty() || s.stuck_at)) ways_.push_back({s.skill, s.best_way, s.skill == "expert" ? std::nullopt : s.stuck_at});
       Refresh();
       Say(r.ran ? "proved: " + r.message : "proving failed: " + r.message, !r.ran);
       panel_->SetInfo(Figures());

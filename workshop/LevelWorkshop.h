@@ -56,6 +56,8 @@ class LevelWorkshop final : public engine::Component {
  private:
   void OnStage(WorkshopPointer::Phase phase, engine::Vector2 at);
   void OnPalette(size_t entry, WorkshopPointer::Phase phase, engine::Vector2 at);
+  /// Places the palette's part at a ground point and picks it.
+  void PlaceFromPalette(const PaletteEntry& entry, engine::Vector2 ground);
   /// Shows an edit's outcome: its refusal, or the level redrawn.
   void Done(const std::string& refusal, const std::string& news = "");
   void Say(const std::string& text, bool refusal);
@@ -73,15 +75,16 @@ class LevelWorkshop final : public engine::Component {
   std::vector<std::string> trucks_;
   std::optional<size_t> selected_;
   std::optional<size_t> armed_;
-  /// "start" or "bay" while that tool is on; "" otherwise.
+  /// "start" or "bay" while that tool is on, "crossing" while the crossing is picked; "" otherwise.
   std::string mode_;
   StageHit dragging_;
   engine::Vector2 grab_{0, 0};
   bool dragged_ = false;
   std::string message_;
   std::vector<ProvedSkill> proved_;
-  /// The way the expert's planner came nearest to the bay by, when the level proved unwinnable.
-  std::vector<std::pair<double, double>> best_way_;
+  /// The ways of the players that lost at the last proving: the expert's nearest to the bay, and where
+  /// the novice and the casual player last planned from when they got stuck.
+  std::vector<PlanWay> ways_;
   std::string proving_note_;
   int screen_width_ = 0, screen_height_ = 0;
 };

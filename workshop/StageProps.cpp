@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/platform/Files.h"
+#include "workshop/CrossingPart.h"
 #include "workshop/LevelDocument.h"
 #include "workshop/LevelFiles.h"
 
@@ -14,13 +15,13 @@ struct Kind {
   const char* prefix;  // template stems that begin with it
   std::optional<std::array<double, 3>> scale;
 };
-// The order the palette shows them in. The signal-light crossing comes with its own part.
+// The order the palette shows them in; the signal-light crossing, made rather than a template, last.
 const Kind kKinds[] = {
     {"containers", "container_", std::nullopt},   {"cones", "cone", std::nullopt},
     {"barriers", "barrier", std::nullopt},        {"walls", "wall_", std::array<double, 3>{0.6, 2, 6}},
     {"parked cars", "parked_car_", std::nullopt}, {"stacks", "crate", std::nullopt},
     {"stacks", "barrel", std::nullopt},           {"decals", "lane_line", std::array<double, 3>{0.15, 1, 6}},
-    {"coins", "coin", std::nullopt},              {"signal lights", "signal_light", std::nullopt},
+    {"coins", "coin", std::nullopt},
 };
 // Parts that make a level's frame rather than its course: never in the palette.
 const std::set<std::string> kFrame = {"air_wall", "finish_area", "finish_effects", "bay_line"};
@@ -59,5 +60,14 @@ std::vector<PaletteEntry> StagePalette(const std::string& data_dir, const std::s
     const bool listed = std::any_of(palette.begin(), palette.end(), [&](const PaletteEntry& e) { return e.template_key == key; });
     if (!listed && !kFrame.count(Stem(key))) palette.push_back({Stem(key), key, Words(Stem(key)), std::nullopt});
   }
+  palette.push_back({"signal lights", kCrossingKey, "crossing", std::nullopt});
   return palette;
+}
+
+std::optional<SizeRule> SizeRuleOf(const std::string& template_key) {
+  const std::string stem = Stem(template_key);
+  // A wall thinner than half a metre or shorter than one is no longer seen as one from the cab.
+  if (stem.rfind("wall_", 0) == 0) return SizeRule{true, 0.5, 1};
+  if (stem.rfind("lane_line", 0) == 0) return SizeRule{false, 0, 0.5};
+  return std::nullopt;
 }

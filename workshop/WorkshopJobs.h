@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,8 @@ struct ProvedSkill {
   /// The last way it planned, or when it found none into the bay the way that came nearest: ground
   /// points (x, z metres), the tractor's rear axle. Empty when the run did not log its ways.
   std::vector<std::pair<double, double>> best_way;
+  /// Where its last lost attempt left the truck (x, z metres, the tractor's rear axle), when logged.
+  std::optional<std::pair<double, double>> stuck_at;
 };
 
 /// What the workshop runs beside its frames, each on a copy of the data with the level saved into

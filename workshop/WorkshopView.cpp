@@ -12,7 +12,10 @@
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
+#include "workshop/CrossingPart.h"
 #include "workshop/LevelChecks.h"
+
+#include <nlohmann/json.hpp>
 
 namespace {
 using engine::Vector2;
@@ -24,7 +27,14 @@ constexpr const char* kFinishArea = "templates/level_parts/finish_area.json";
 constexpr const char* kBayLine = "templates/level_parts/bay_line.json";
 
 const Vector3 kSolid{0.95f, 0.2f, 0.15f}, kTrigger{1.0f, 0.8f, 0.1f}, kAirWall{0.6f, 0.6f, 0.65f}, kStart{0.2f, 0.5f, 1.0f},
-    kBay{0.2f, 0.9f, 0.35f}, kSelected{1.0f, 1.0f, 0.2f}, kWay{0.95f, 0.2f, 0.9f};
+    kBay{0.2f, 0.9f, 0.35f}, kSelected{1.0f, 1.0f, 0.2f}, kCarWay{0.95f, 0.95f, 1.0f}, kGhost{0.35f, 0.95f, 1.0f};
+
+// The players' ways by skill: the expert magenta, the casual player orange, the novice cyan.
+Vector3 WayColor(const std::string& skill) {
+  if (skill == "novice") return {0.1f, 0.85f, 0.95f};
+  if (skill == "casual") return {1.0f, 0.55f, 0.1f};
+  return {0.95f, 0.2f, 0.9f};
+}
 
 float Degrees(float radians) { return radians * 180 / std::numbers::pi_v<float>; }
 
@@ -70,6 +80,23 @@ WorkshopView::WorkshopView(const std::string& stage_key, PartShapes& shapes) : s
   root_ = engine::CreateGameObject("workshop_view");
 }
 
+WorkshopView::~WorkshopView() = default;
+
+void WorkshopView::DrawCrossing(engine::Transform* parent, const CrossingPart& crossing) {
+  nlohmann::ordered_json body = nlohmann::ordered_json::parse(crossing.body, nullptr, false);
+  if (!body.is_object()) return;
+  // A few centimetres up: from the plan's height the road strip and the ground are too near in depth
+  // to tell apart, and some stages' ground showed through it.
+  nlohmann::ordered_json object{{"name", kCrossingName}, {"position", {0, 0.05, 0}},
+                                {"children", body.value("children", nlohmann::ordered_json::array())}};
+  try {
+    crossing_templates_.push_back(engine::TemplateAsset::Parse("workshop/crossing", object.dump()));
+    engine::Instantiate(*crossing_templates_.back(), parent);
+  } catch (const std::exception&) {
+    // drawn as its overlays alone; the checks name what is wrong with it
+  }
+}
+
 engine::GameObject* WorkshopView::Overlay(engine::Transform* parent, const GroundRect& rect, float height, Vector3 color, float alpha) {
   engine::GameObject* g = engine::CreateGameObject("collider", parent);
   g->transform()->SetPosition({rect.x, height / 2, rect.z});
@@ -84,10 +111,32 @@ engine::GameObject* WorkshopView::Overlay(engine::Transform* parent, const Groun
   return g;
 }
 
-void WorkshopView::Rebuild(const LevelDocument& level, std::optional<size_t> selected, const std::vector<std::pair<double, double>>& way) {
+void WorkshopView::Rebuild(const LevelDocument& level, std::optional<size_t> selected, const std::vector<PlanWay>& ways, bool crossing_picked) {
   engine::World& world = engine::Engine::Current()->world();
   for (engine::Transform* child : std::vector<engine::Transform*>(root_->transform()->children())) world.DestroyImmediate(child->game_object());
   part_objects_.clear();
+  crossing_templates_.clear();
+  ghost_ = nullptr, ghost_key_.clear(), crossing_ = nullptr;
+  if (level.crossing) {
+    // Its road, heads and car drawn by their own objects, its posts as solids and the car's way as a
+    // pale strip; all under one holder, so a drag moves them together.
+    const CrossingPart& c = *level.crossing;
+    crossing_ = engine::CreateGameObject("crossing", root_->transform())->transform();
+    Place(crossing_, c.pose.x, 0, c.pose.z, c.pose.yaw);
+    DrawCrossing(crossing_, c);
+    for (const PlacedPart& piece : CrossingPieces(c))
+      if (const auto f = shapes_.Footprint(piece); f && shapes_.Of(piece.template_key).solid) Overlay(crossing_, *f, 3.0f, kSolid, 0.35f);
+    const CarWay way = CrossingCarWay(c);
+    const double dx = way.to_x - way.from_x, dz = way.to_z - way.from_z;
+    Overlay(crossing_, GroundRect{static_cast<float>((way.from_x + way.to_x) / 2), static_cast<float>((way.from_z + way.to_z) / 2),
+                                  static_cast<float>(std::atan2(dx, dz)), 0.15f, static_cast<float>(std::hypot(dx, dz) / 2)},
+            0.25f, kCarWay, 0.6f);
+    if (crossing_picked) {
+      GroundRect mark = CrossingRoad(c);
+      mark.half_width += 0.3f;
+      Overlay(crossing_, mark, 0.15f, kSelected, 0.45f);
+    }
+  }
   parts_ = engine::CreateGameObject("parts", root_->transform())->transform();
   for (size_t i = 0; i < level.parts.size(); ++i) {
     const PlacedPart& p = level.parts[i];
@@ -128,10 +177,16 @@ void WorkshopView::Rebuild(const LevelDocument& level, std::optional<size_t> sel
   } catch (const std::exception&) {
     // A truck the catalogue lacks has no outline; the checks say so.
   }
-  // The planner's way: a dot a metre, above the parts.
-  engine::Transform* dots = engine::CreateGameObject("way", root_->transform())->transform();
-  for (const auto& [x, z] : way)
-    Overlay(dots, GroundRect{static_cast<float>(x), static_cast<float>(z), 0, 0.3f, 0.3f}, 0.3f, kWay, 0.9f);
+  // The players' ways: a dot a metre, above the parts, each skill's at its own height so all show.
+  for (const PlanWay& way : ways) {
+    engine::Transform* dots = engine::CreateGameObject("way_" + way.skill, root_->transform())->transform();
+    const float height = way.skill == "expert" ? 0.3f : way.skill == "casual" ? 0.35f : 0.4f;
+    for (const auto& [x, z] : way.points)
+      Overlay(dots, GroundRect{static_cast<float>(x), static_cast<float>(z), 0, 0.3f, 0.3f}, height, WayColor(way.skill), 0.9f);
+    if (way.stuck_at)
+      Overlay(dots, GroundRect{static_cast<float>(way.stuck_at->first), static_cast<float>(way.stuck_at->second), 0, 0.9f, 0.9f},
+              height + 0.1f, WayColor(way.skill), 0.9f)->name = "stuck";
+  }
   // The heading: a small block at the front of the truck's start.
   engine::GameObject* nose = engine::CreateGameObject("heading", start_);
   nose->transform()->SetLocalPosition({0, 2.8f, 2.2f});
@@ -179,6 +234,7 @@ StageHit WorkshopView::Hit(const LevelDocument& level, Vector2 ground) {
   } catch (const std::exception&) {
   }
   if (Inside(BayRect(level.finish), ground)) return {StageHit::Kind::bay, 0};
+  if (level.crossing && Inside(CrossingRoad(*level.crossing), ground)) return {StageHit::Kind::crossing, 0};
   return {};
 }
 
@@ -186,8 +242,36 @@ void WorkshopView::Preview(const StageHit& what, double x, double z) {
   engine::Transform* t = what.kind == StageHit::Kind::part && what.part < part_objects_.size() ? part_objects_[what.part]
                          : what.kind == StageHit::Kind::start                                 ? start_
                          : what.kind == StageHit::Kind::bay                                   ? bay_
+                         : what.kind == StageHit::Kind::crossing                              ? crossing_
                                                                                               : nullptr;
   if (!t) return;
   const Vector3 p = t->local_position();
   t->SetLocalPosition({static_cast<float>(x), p.y, static_cast<float>(z)});
+}
+
+void WorkshopView::Ghost(const std::string& template_key, std::optional<std::array<double, 3>> scale, double x, double z, bool shown) {
+  if (!ghost_ || ghost_key_ != template_key) {
+    if (ghost_) engine::Engine::Current()->world().DestroyImmediate(ghost_->game_object());
+    ghost_ = engine::CreateGameObject("ghost", root_->transform())->transform();
+    ghost_key_ = template_key;
+    // The part as it will stand, with its collider's box over it pale: where it goes, not yet placed.
+    if (template_key == kCrossingKey) {
+      DrawCrossing(ghost_, NewCrossing({}));
+      Overlay(ghost_, CrossingRoad(NewCrossing({})), 0.3f, kGhost, 0.35f);
+    } else {
+      if (engine::GameObject* g = Instance(template_key, ghost_); g && scale)
+        g->transform()->SetLocalScale({static_cast<float>((*scale)[0]), static_cast<float>((*scale)[1]), static_cast<float>((*scale)[2])});
+      PlacedPart part;
+      part.template_key = template_key, part.scale = scale;
+      const GroundRect r = shapes_.Footprint(part).value_or(GroundRect{0, 0, 0, 0.6f, 0.6f});
+      Overlay(ghost_, r, 3.2f, kGhost, 0.55f);
+    }
+  }
+  ghost_->SetLocalPosition({static_cast<float>(x), 0, static_cast<float>(z)});
+  ghost_->game_object()->SetActive(shown);
+}
+
+std::optional<Vector2> WorkshopView::GhostAt() const {
+  if (!ghost_ || !ghost_->game_object()->active_self()) return std::nullopt;
+  return Vector2{ghost_->local_position().x, ghost_->local_position().z};
 }

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
 #include "engine/platform/Files.h"
 #include "tests/play/PlayHarness.h"
 #include "tests/support/TestEngine.h"
+#include "workshop/CrossingPart.h"
 #include "workshop/LevelChecks.h"
 #include "workshop/LevelEditor.h"
 #include "workshop/LevelFiles.h"
@@ -41,6 +44,7 @@ TEST(LevelDocument, EveryShippedLevelReadsBackToItsOwnFilesAndIsPlayable) {
     EXPECT_EQ(LevelFiles::ElementsText(level), Read(data, LevelFiles::ElementsKey(data, level.record)));
     EXPECT_EQ(LevelFiles::TableText(data, level), Read(data, LevelFiles::TableKey(data)));
     EXPECT_EQ(LevelFiles::SharesText(data, level), Read(data, LevelFiles::kSharesKey));
+    EXPECT_EQ(LevelFiles::SharesInputText(LevelFiles::SharesInputPath(data), level), engine::Files::ReadAll(LevelFiles::SharesInputPath(data)));
     PartShapes shapes(data);
     EXPECT_EQ(LevelProblems(level, shapes), std::vector<std::string>{});
   }
@@ -120,6 +124,58 @@ TEST(LevelDocument, EditsThatWouldMakeTheLevelUnplayableAreRefusedWithTheirReaso
     EXPECT_EQ(editor.level(), level1) << "a refused edit leaves the level as it was";
     EXPECT_FALSE(editor.CanUndo());
   }
+}
+
+TEST(LevelDocument, ACrossingIsRefusedWhereItWouldNotWorkAndItsRoadWallsAndPointGoWithIt) {
+  const std::string data = test::GameDataDir();
+  const LevelDocument level1 = LevelFiles::Load(data, 1), level21 = LevelFiles::Load(data, 21);  // level 21: crossing at (0, -12)
+  struct Case {
+    const char* what;
+    const LevelDocument& level;
+    std::function<std::string(LevelEditor&)> edit;
+    const char* message;
+  } cases[] = {
+      {"its car's way through the containers", level1, [](LevelEditor& e) { return e.Place(kCrossingKey, 0, -6); }, "its car would run into 'container_"},
+      {"a road behind the start", level21, [](LevelEditor& e) { return e.MoveCrossing(0, -30); }, "does not cross the course"},
+      {"beyond the air walls", level21, [](LevelEditor& e) { return e.MoveCrossing(20, -12); }, "the crossing at (20, -12) lies outside the level's bounds"},
+      {"a second crossing", level21, [](LevelEditor& e) { return e.Place(kCrossingKey, 0, 0); }, "has its crossing already"},
+      {"none to turn", level1, [](LevelEditor& e) { return e.TurnCrossing(1); }, "has no crossing"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    LevelEditor editor(k.level, data);
+    const std::string refused = k.edit(editor);
+    EXPECT_NE(refused.find(k.message), std::string::npos) << refused;
+    EXPECT_EQ(editor.level(), k.level);
+  }
+  // A road shorter than the level is wide would let its car appear in sight.
+  LevelDocument open = level21;
+  open.bounds.clear();
+  PartShapes shapes(data);
+  const auto problems = LevelProblems(open, shapes);
+  EXPECT_TRUE(std::any_of(problems.begin(), problems.end(), [](const std::string& p) {
+    return p.find("its car would come or go at (-34, -12), inside the level's bounds") != std::string::npos;
+  })) << ::testing::PrintToString(problems);
+
+  // Moved and turned, its road's air walls keep their place beside it; deleted, they go, and so does
+  // the point the game finds it by; placed again, the point is back.
+  LevelEditor editor(level21, data);
+  ASSERT_EQ(editor.MoveCrossing(0, -13), "");
+  ASSERT_EQ(editor.TurnCrossing(1), "");
+  const auto wall = [](const LevelDocument& l, const std::string& name) {
+    return *std::find_if(l.bounds.begin(), l.bounds.end(), [&](const PlacedPart& p) { return p.name == name; });
+  };
+  const PlacedPart was = wall(level21, "road_0"), now = wall(editor.level(), "road_0");  // (-6, -12.25), 0.25 m south of the road
+  const double turn = 15 * M_PI / 180;
+  EXPECT_NEAR(now.x, -6 * std::cos(turn) + -0.25 * std::sin(turn), 1e-6);
+  EXPECT_NEAR(now.z, -13 + 6 * std::sin(turn) + -0.25 * std::cos(turn), 1e-6);
+  EXPECT_EQ(now.yaw, was.yaw + 15);
+  EXPECT_EQ(wall(editor.level(), "west"), wall(level21, "west")) << "the level's own walls stay";
+  ASSERT_EQ(editor.DeleteCrossing(), "");
+  EXPECT_EQ(editor.level().bounds.size(), level21.bounds.size() - 2);
+  EXPECT_EQ(LevelFiles::ElementsText(editor.level()).find("signal_light"), std::string::npos);
+  ASSERT_EQ(editor.Place(kCrossingKey, 0, -12.2), "");
+  EXPECT_NE(LevelFiles::ElementsText(editor.level()).find("{\"point_name\": \"signal_light\", \"point\": {\"ref\": \"crossing\"}}"), std::string::npos);
 }
 
 TEST(LevelDocument, AnEditedLevelSavedIntoTheDataIsReadBackAndPlayedByTheGame) {

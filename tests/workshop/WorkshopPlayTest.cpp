@@ -13,14 +13,19 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameStart.h"
+#include "DockrunSDK/DockrunSignalLight.h"
 #include "app/WorkshopRuns.h"
 #include "engine/frame_loop/Engine.h"
 #include "engine/platform/Files.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Screen.h"
+#include "tests/play/PlayHarness.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/UiDriver.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "workshop/CrossingPart.h"
 #include "workshop/LevelFiles.h"
 #include "workshop/LevelWorkshop.h"
 
@@ -184,6 +189,20 @@ TEST(WorkshopPlay, ProvingRunsTheThreePlayersBesideTheFramesAndSaysWhyALevelCann
   ASSERT_GT(late.best_way.size(), 1u);
   EXPECT_NEAR(late.best_way.back().second, 6, 6) << "its way ends in the bay";
   EXPECT_NE(w.ui->Text("workshop_ui", "info").find("way (magenta) ends at"), std::string::npos) << w.ui->Text("workshop_ui", "info");
+  // The novice and the casual player ran out of time too: where each got stuck is drawn beside the
+  // expert's way, its last way from where it stood then.
+  for (const ProvedSkill& s : {w.workshop->proved()[0], w.workshop->proved()[1]}) {
+    SCOPED_TRACE(s.skill);
+    EXPECT_FALSE(s.won);
+    ASSERT_GT(s.best_way.size(), 1u);
+    ASSERT_TRUE(s.stuck_at);
+    EXPECT_GT(s.stuck_at->second, w.level().start.z) << "it had set off from the start";
+    engine::GameObject* drawn = (*w.engine)->world().FindGameObject("way_" + s.skill);
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_NE(drawn->transform()->Find("stuck"), nullptr);
+  }
+  EXPECT_NE(w.ui->Text("workshop_ui", "info").find("(cyan, stuck at ("), std::string::npos) << w.ui->Text("workshop_ui", "info");
+  EXPECT_NE(w.ui->Text("workshop_ui", "info").find("(orange, stuck at ("), std::string::npos) << w.ui->Text("workshop_ui", "info");
   w.Shot("workshop_desktop_out_of_time");
 }
 
@@ -213,6 +232,7 @@ TEST(WorkshopPlay, APlayersRunIsReadForItsResultPlanningAndLastPlan) {
       "level 7: lost (no way found) after 12.0 s, 0 hits (1 plan, 0.250 s of planning)\n"
       "autopilot: level 7 plan (stuck): 12.340000 m towards the bay, 6000 nodes, 0.014711 s\n"
       "autopilot: level 7 way: 0.00,-18.00 0.10,-17.00 0.25,-16.40\n"
+      "autopilot: level 7 ended at 0.25,-16.40\n"
       "level 7: attempt 2, won in 31.2 s, 1 hit (3 plans, 0.125 s of planning)\n"
       "player: {\"attempts\":[{\"hearts_lost\":0,\"reason\":\"no way found\",\"seconds\":12.0,\"won\":false},"
       "{\"hearts_lost\":1,\"reason\":\"\",\"seconds\":31.2,\"won\":true}],\"came_up\":true,\"level\":7,\"player\":0,\"skill\":\"casual\"}\n";
@@ -224,6 +244,7 @@ TEST(WorkshopPlay, APlayersRunIsReadForItsResultPlanningAndLastPlan) {
   EXPECT_EQ(s.last_plan, "12.3 m towards the bay");
   const std::vector<std::pair<double, double>> way = {{0, -18}, {0.1, -17}, {0.25, -16.4}};
   EXPECT_EQ(s.best_way, way);
+  EXPECT_EQ(s.stuck_at, (std::pair{0.25, -16.4})) << "where the lost attempt left the truck";
   EXPECT_THROW(ReadProvedSkill("casual", 8, out), std::runtime_error) << "no line for level 8";
 }
 
@@ -240,4 +261,173 @@ TEST(WorkshopPlay, ASecondFingerOnTheStageDoesNotTakeOverTheFirstOnesDrag) {
   w.ui->Up(to, 0);
   EXPECT_TRUE(w.PartAt(-3.5, -3.5)) << w.workshop->message();
   EXPECT_EQ(w.level().parts.size(), LevelFiles::Load(w.data, 1).parts.size()) << "the second finger placed nothing";
+}
+
+TEST(WorkshopPlay, AShareChangedAndSavedIsWhatTheFinishTablesGeneratorWritesFromItsInput) {
+  Workshop w(4, 1280, 800);
+  // The data folder with the generator and its input beside it, as in the repository.
+  const std::string tools = w.dir.File("tools"), given = LevelFiles::SharesInputPath(test::GameDataDir());
+  ASSERT_FALSE(given.empty()) << "the repository's generator stands beside its data";
+  fs::create_directories(tools);
+  fs::copy_file(fs::path(given).parent_path() / "make_end_point_data.py", tools + "/make_end_point_data.py");
+  fs::copy_file(given, tools + "/level_shares.json");
+  ASSERT_EQ(LevelFiles::SharesInputPath(w.data), tools + "/level_shares.json");
+  const double share = w.level().required_share;
+  w.ui->Press("workshop_ui", "button_share_less");
+  w.ui->Press("workshop_ui", "button_save");
+  ASSERT_NE(w.workshop->message().find("saved"), std::string::npos) << w.workshop->message();
+  ASSERT_NEAR(LevelFiles::Load(w.data, 4).required_share, share - 0.05, 1e-9);
+  // The generator run afresh writes the table the workshop saved, byte for byte.
+  const std::string out = w.dir.File("generated");
+  ASSERT_EQ(Shell("python3 '" + tools + "/make_end_point_data.py' '" + out + "'"), 0);
+  EXPECT_EQ(engine::Files::ReadAll(out + "/" + LevelFiles::kSharesKey), engine::Files::ReadAll(w.data + "/" + LevelFiles::kSharesKey));
+}
+
+TEST(WorkshopPlay, TheCrossingIsPickedDeletedPlacedTurnedAndMovedAsOneAndTheGamesCarCrossesItsTurnedRoadOnRed) {
+  test::TempDir saved;
+  {
+    Workshop w(21, 1280, 800);
+    const size_t walls = w.level().bounds.size();
+    // A tap on the road picks the crossing; Delete takes it away with its road's air walls.
+    w.Tap(w.At(-10, -12));
+    ASSERT_NE(w.workshop->message().find("picked the crossing"), std::string::npos) << w.workshop->message();
+    w.ui->Press("workshop_ui", "button_delete");
+    ASSERT_FALSE(w.level().crossing) << w.workshop->message();
+    EXPECT_EQ(w.level().bounds.size(), walls - 2);
+    // A new one dragged from the palette, let go over the lane (on the grid).
+    const Vector2 drop = w.At(0.2, -11.9);
+    w.ui->DragPath({w.ui->CenterOf("workshop_ui", "palette_crossing"), {drop.x, drop.y - 150}, drop});
+    ASSERT_TRUE(w.level().crossing) << w.workshop->message();
+    EXPECT_EQ(w.level().crossing->pose, (GroundPose{0, -12, 0}));
+    // Picked as placed: Turn turns it a step, road, heads and car's way together.
+    w.ui->Press("workshop_ui", "button_turn_right");
+    ASSERT_EQ(w.level().crossing->pose.yaw, 15) << w.workshop->message();
+    const CarWay way = CrossingCarWay(*w.level().crossing);
+    EXPECT_NEAR(way.to_x, 36 * std::cos(15 * M_PI / 180), 1e-6);
+    EXPECT_NEAR(way.to_z, -12 - 36 * std::sin(15 * M_PI / 180), 1e-6);
+    // Dragged 3 m north its car would run into the lane's wall: refused, and it stays.
+    const double road_z = -12 + 10 * std::tan(15 * M_PI / 180);
+    const Vector2 grab = w.At(-10, road_z), north = w.At(-10, road_z + 3);
+    w.ui->DragPath({grab, {grab.x, grab.y + 20}, north});
+    EXPECT_NE(w.workshop->message().find("its car would run into 'wall_brick'"), std::string::npos) << w.workshop->message();
+    EXPECT_EQ(w.level().crossing->pose, (GroundPose{0, -12, 15}));
+    // One metre south it works.
+    const Vector2 south = w.At(-10, road_z - 1);
+    w.ui->DragPath({grab, {grab.x, grab.y - 20}, south});
+    ASSERT_EQ(w.level().crossing->pose, (GroundPose{0, -13, 15})) << w.workshop->message();
+    // A second crossing is refused.
+    w.ui->Press("workshop_ui", "palette_crossing");
+    w.Tap(w.At(0, 0));
+    EXPECT_NE(w.workshop->message().find("has its crossing already"), std::string::npos) << w.workshop->message();
+    w.Shot("workshop_desktop_crossing_turned");
+    w.ui->Press("workshop_ui", "button_save");
+    const LevelDocument back = LevelFiles::Load(w.data, 21);
+    ASSERT_TRUE(back.crossing);
+    EXPECT_EQ(back.crossing->pose, (GroundPose{0, -13, 15}));
+    fs::copy(w.data, saved.File("data"), fs::copy_options::recursive);
+  }
+  // The game plays the saved crossing: red at the start, the car sent along the turned road across the
+  // course (through the crossing's middle) and gone by green.
+  test::GameBoot::Options options;
+  options.data_dir = saved.File("data");
+  test::PlayHarness play(options, 21);
+  ASSERT_TRUE(play.WaitForLevel());
+  engine::Transform* point = play.game().ElementsPoint("signal_light");
+  ASSERT_NE(point, nullptr) << "the game finds the light by its point";
+  auto* light = point->game_object()->GetComponent<DockrunSignalLight>();
+  ASSERT_TRUE(light && light->ai_car && light->red_light && light->green_light);
+  EXPECT_NEAR(point->position().z, -13, 1e-4);
+  engine::GameObject* car = light->ai_car->game_object();
+  ASSERT_TRUE(light->red_light->game_object()->active_in_hierarchy());
+  play.Drive(0, 0.1);  // the first touch starts the light
+  float min_x = 1e9f, max_x = -1e9f, off_road = 0;
+  bool red_while_crossing = true;
+  ASSERT_TRUE(play.WaitFor([&] {
+    if (car->active_self()) {
+      const engine::Vector3 at = car->transform()->position();
+      min_x = std::min(min_x, at.x), max_x = std::max(max_x, at.x);
+      // On the turned road: z = -13 - x tan 15 degrees.
+      off_road = std::max(off_road, std::fabs(at.z - (-13 - at.x * static_cast<float>(std::tan(15 * M_PI / 180)))));
+      red_while_crossing = red_while_crossing && light->red_light->game_object()->active_in_hierarchy();
+    }
+    return light->green_light->game_object()->active_in_hierarchy();
+  }, 20));
+  EXPECT_LT(min_x, -20) << "the car came from one end of the road";
+  EXPECT_GT(max_x, 20) << "and went to the other, across the course";
+  EXPECT_LT(off_road, 0.2f) << "along the road as it was turned";
+  EXPECT_TRUE(red_while_crossing) << "it crossed on red";
+  EXPECT_FALSE(car->active_self()) << "and is gone by green";
+}
+
+TEST(WorkshopPlay, APartDraggedFromThePaletteShowsItsGhostOnTheGridWhereItWouldGoAndNoneOverThePanels) {
+  Workshop w(1, 540, 960);
+  const size_t parts = w.level().parts.size();
+  const Vector2 from = w.ui->CenterOf("workshop_ui", "palette_barrier"), over = w.At(-2.8, -11.7), later = w.At(2.2, -12.2);
+  EXPECT_FALSE(w.workshop->view().GhostAt());
+  w.ui->Down(from);
+  w.ui->Move({from.x, from.y + 40});
+  EXPECT_FALSE(w.workshop->view().GhostAt()) << "over the palette: no ghost on the stage";
+  w.ui->Move(over);
+  ASSERT_TRUE(w.workshop->view().GhostAt());
+  EXPECT_EQ(w.workshop->view().GhostAt()->x, -3);
+  EXPECT_EQ(w.workshop->view().GhostAt()->y, -11.5);
+  w.ui->Move(later);
+  ASSERT_TRUE(w.workshop->view().GhostAt());
+  EXPECT_EQ(w.workshop->view().GhostAt()->x, 2) << "it follows the finger";
+  EXPECT_EQ(w.workshop->view().GhostAt()->y, -12);
+  EXPECT_EQ(w.level().parts.size(), parts) << "nothing is placed before it is let go";
+  w.Shot("workshop_portrait_ghost");
+  w.ui->Up(later);
+  EXPECT_TRUE(w.PartAt(2, -12)) << w.workshop->message();
+  EXPECT_FALSE(w.workshop->view().GhostAt()) << "placed: the ghost is gone";
+  // The crossing's ghost is the whole crossing; let go over the panels, nothing is placed.
+  w.ui->Down(w.ui->CenterOf("workshop_ui", "palette_crossing"));
+  w.ui->Move(w.At(0, -14));
+  ASSERT_TRUE(w.workshop->view().GhostAt());
+  w.Shot("workshop_portrait_crossing_ghost");
+  const Vector2 panel = w.ui->CenterOf("workshop_ui", "button_save");
+  w.ui->Move(panel);
+  EXPECT_FALSE(w.workshop->view().GhostAt());
+  w.ui->Up(panel);
+  EXPECT_FALSE(w.level().crossing);
+  EXPECT_FALSE(w.workshop->view().GhostAt());
+}
+
+TEST(WorkshopPlay, APickedWallOrDecalIsResizedOnTheGridFromTheSidePanelAndNotBelowItsMinimum) {
+  Workshop w(21, 540, 960);
+  const auto wall = w.PartAt(-5.5, -2.75);  // a brick wall 1 x 9.5 m beside the lane
+  ASSERT_TRUE(wall);
+  w.Tap(w.At(-5.5, -2));
+  ASSERT_EQ(w.workshop->selected(), wall) << w.workshop->message();
+  const auto size = [&] { return std::pair{(*w.level().parts[*wall].scale)[0], (*w.level().parts[*wall].scale)[2]}; };
+  w.ui->Press("workshop_ui", "button_bay_longer");
+  EXPECT_EQ(size(), (std::pair{1.0, 10.0})) << w.workshop->message();
+  w.ui->Press("workshop_ui", "button_bay_narrower");
+  EXPECT_EQ(size(), (std::pair{0.5, 10.0})) << w.workshop->message();
+  EXPECT_NE(w.ui->Text("workshop_ui", "info").find("0.5 x 10 m"), std::string::npos) << w.ui->Text("workshop_ui", "info");
+  w.ui->Press("workshop_ui", "button_bay_narrower");
+  EXPECT_NE(w.workshop->message().find("would be 0 x 10 m: a wall is at least 0.5 m thick"), std::string::npos) << w.workshop->message();
+  EXPECT_EQ(size(), (std::pair{0.5, 10.0}));
+  EXPECT_EQ(w.level().finish, LevelFiles::Load(w.data, 21).finish) << "the bay is not what was sized";
+  w.Shot("workshop_portrait_wall_resized");
+
+  // A lane line is resized along only, its width the line's; not shorter than half a metre.
+  w.ui->Press("workshop_ui", "palette_lane_line");
+  w.Tap(w.At(2, 0));
+  const auto line = w.PartAt(2, 0);
+  ASSERT_TRUE(line) << w.workshop->message();
+  w.ui->Press("workshop_ui", "button_bay_wider");
+  EXPECT_NE(w.workshop->message().find("keeps its line's width"), std::string::npos) << w.workshop->message();
+  for (int i = 0; i < 11; ++i) w.ui->Press("workshop_ui", "button_bay_shorter");
+  EXPECT_EQ((*w.level().parts[*line].scale)[2], 0.5);
+  EXPECT_EQ((*w.level().parts[*line].scale)[0], 0.15);
+  w.ui->Press("workshop_ui", "button_bay_shorter");
+  EXPECT_NE(w.workshop->message().find("a decal is at least 0.5 m long"), std::string::npos) << w.workshop->message();
+  // With nothing picked the same buttons size the bay.
+  w.ui->Press("workshop_ui", "palette_lane_line");  // disarmed
+  w.Tap(w.At(-12, 0));
+  ASSERT_FALSE(w.workshop->selected());
+  const double width = w.level().finish.width;
+  w.ui->Press("workshop_ui", "button_bay_wider");
+  EXPECT_NEAR(w.level().finish.width, width + 0.1, 1e-9) << w.workshop->message();
 }
