@@ -229,8 +229,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       throw std::invalid_argument(std::string(option) + " needs --autopilot");
   if ((cl.players || cl.player >= 0) && !cl.levels_first)
     throw std::invalid_argument(std::string(cl.players ? "--players" : "--player") + " needs --levels");
-  if ((cl.jobs || !cl.players_json.empty()) && !cl.players)
-    throw std::invalid_argument(std::string(cl.jobs ? "--jobs" : "--players-json") + " needs --players");
+  if (((cl.jobs && !cl.generate_levels) || !cl.players_json.empty()) && !cl.players)
+    throw std::invalid_argument(std::string(cl.players_json.empty() ? "--jobs" : "--players-json") + " needs --players");
   if (cl.player >= 0 && cl.soak) throw std::invalid_argument("--player cannot go with --soak (a player retries its own way)");
   if ((!cl.truck.empty() || cl.controls) && cl.scene.empty() && cl.replay.empty())
     throw std::invalid_argument(std::string(cl.truck.empty() ? "--controls" : "--truck") + " sets up the test course: it needs --scene");

@@ -38,21 +38,10 @@ using Json = nlohmann::ordered_json;
 
 // Players a skill proves each layout with; the draws a level may take before the run gives up.
 constexpr int kProvingPlayers = 5;
-constexpr int kDrawsPerLevel = 40;
+constexpr int kDrawsPerLevel = 120;
 // The casual players' attempts on average a kept level may ask, at most.
 constexpr double kMostCasualAttempts = 1.4;
 constexpr int kPictureWidth = 540, kPictureHeight = 960;
-
-int RowCount(const std::string& data_dir) {
-  for (int n = 1;; ++n) {
-    try {
-      LevelFiles::Load(data_dir, n);
-    } catch (const std::exception& e) {
-      if (std::string(e.what()).find("has no level") != std::string::npos) return n - 1;
-      throw;
-    }
-  }
-}
 
 // Runs the dockruns, jobs at a time; each one's output and whether it ended as a finished run does.
 std::vector<std::string> RunAll(const std::vector<std::vector<std::string>>& runs, int jobs) {
@@ -210,7 +199,7 @@ int RunGenerateLevels(const CommandLine& cl, const std::string& program) {
       std::fprintf(stderr, "dockrun: invalid value '%s' for --stage: %s\n", cl.stage.c_str(), e.what());
       return 2;
     }
-    const int shipped = RowCount(data);
+    const int shipped = LevelFiles::Count(data);
     std::vector<LevelDocument> others;
     for (int n = 1; n <= shipped; ++n) others.push_back(LevelFiles::Load(data, n));
     std::vector<Kept> kept;
@@ -218,10 +207,17 @@ int RunGenerateLevels(const CommandLine& cl, const std::string& program) {
       const int number = shipped + static_cast<int>(kept.size()) + 1;
       const uint64_t seed = cl.seed * 1000003u + static_cast<uint64_t>(draw);
       std::string why;
-      std::optional<GeneratedLayout> layout = GenerateLayout(stage, shapes, number, seed, why);
+      // The stage's trucks in turn, so the levels of one run do not all drive the one a draw favours.
+      const std::string& truck = stage.trucks[(kept.size() + cl.seed) % stage.trucks.size()];
+      std::optional<GeneratedLayout> layout = GenerateLayout(stage, shapes, truck, number, seed, why);
       const auto refuse = [&](const std::string& reason) { std::printf("draw %d: %s\n", draw, reason.c_str()); };
       if (!layout) {
         refuse(why);
+        continue;
+      }
+      // One level of each course a run: a run of one stage reads as a run of different levels.
+      if (std::any_of(kept.begin(), kept.end(), [&](const Kept& k) { return k.layout.course == layout->course; })) {
+        refuse("its course, " + layout->course + ", is kept already");
         continue;
       }
       double nearest = 1e9;
@@ -232,7 +228,7 @@ int RunGenerateLevels(const CommandLine& cl, const std::string& program) {
         refuse("too like " + nearest_name + " (" + std::to_string(nearest) + " m)");
         continue;
       }
-      if (RowCount(data) < number) LevelFiles::Append(data, layout->level, "");
+      if (LevelFiles::Count(data) < number) LevelFiles::Append(data, layout->level, "");
       else LevelFiles::Save(data, layout->level);
       Proof proof = Prove(program, data, routes, number, cl.seed * 7919u + static_cast<uint64_t>(draw) * 101u, jobs);
       const double limit = std::atof(layout->level.record.level_time.c_str());
@@ -244,8 +240,8 @@ int RunGenerateLevels(const CommandLine& cl, const std::string& program) {
         refuse("too hard: " + PlayerReport::LevelLine("casual", proof.casual));
         continue;
       }
-      std::printf("draw %d kept as %s: %s\n  %s\n", draw, layout->level.record.level_name.c_str(), layout->description.c_str(),
-                  PlayerReport::LevelLine("casual", proof.casual).c_str());
+      std::printf("draw %d kept as %s (%s, nearest %s at %.1f m): %s\n  %s\n", draw, layout->level.record.level_name.c_str(), truck.c_str(),
+                  nearest_name.c_str(), nearest, layout->description.c_str(), PlayerReport::LevelLine("casual", proof.casual).c_str());
       std::fflush(stdout);
       others.push_back(layout->level);
       kept.push_back({std::move(*layout), std::move(proof)});
@@ -271,11 +267,11 @@ int RunAppendLevels(const CommandLine& cl) {
     const Json shares = Json::parse(engine::Files::ReadAll(engine::Files::Join(in, LevelFiles::kSharesKey)));
     Json lines = Json::object();
     if (const auto text = engine::Files::TryReadAll(engine::Files::Join(in, "driving_lines.json"))) lines = Json::parse(*text);
-    const int count = RowCount(in);
+    const int count = LevelFiles::Count(in);
     std::string added;
     for (int i = 1; i <= count; ++i) {
       LevelDocument level = LevelFiles::Load(in, i);
-      level.number = RowCount(data_dir) + 1;
+      level.number = LevelFiles::Count(data_dir) + 1;
       level.required_share = shares.value("defaultProgress", 0.9);
       for (const Json& s : shares.value("progressList", Json::array()))
         if (s.value("level", 0) == level.number) level.required_share = s.value("progress", level.required_share);

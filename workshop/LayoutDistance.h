@@ -10,5 +10,7 @@
 /// with one layout mirrored across the bay's axis. A copy, a shift, a turn or a mirror is 0.
 double LayoutDistance(const LevelDocument& a, const LevelDocument& b, PartShapes& shapes);
 
-/// Two levels nearer than this are one layout.
-inline constexpr double kMinLayoutDistance = 3;
+/// Two levels nearer than this are one layout. Of the shipped levels, two of one design (level 24 is
+/// level 7's turn with a crossing) are 0.1 m apart; the nearest two of different designs (levels 1
+/// and 19, a lane up to a bay and a straight reverse into a dock) 3.45 m.
+inline constexpr double kMinLayoutDistance = 3.4;

@@ -216,7 +216,8 @@ void WriteIfChanged(const std::string& data_dir, const std::string& key, const s
 
 namespace LevelFiles {
 
-// Every catalogue file's items, file by file in name order.
+// Every catalogue file's items, file by file in name order; visit(path, item, file's key) returns
+// true to stop.
 template <class Visit>
 void EachCatalogueItem(const std::string& data_dir, Visit visit) {
   std::error_code error;
@@ -225,15 +226,16 @@ void EachCatalogueItem(const std::string& data_dir, Visit visit) {
     if (f.path().extension() == ".json") files.push_back(f.path());
   std::sort(files.begin(), files.end());
   for (const auto& f : files) {
-    const Json c = ReadData(data_dir, "catalogue/" + f.filename().string());
+    const std::string key = "catalogue/" + f.filename().string();
+    const Json c = ReadData(data_dir, key);
     for (const Json& item : c.value("datas", Json::array()))
-      if (visit(c.value("path", ""), item)) return;
+      if (visit(c.value("path", ""), item, key)) return;
   }
 }
 
 std::string CatalogueKey(const std::string& data_dir, const std::string& name, const std::string& type) {
   std::string key;
-  EachCatalogueItem(data_dir, [&](const std::string& path, const Json& item) {
+  EachCatalogueItem(data_dir, [&](const std::string& path, const Json& item, const std::string&) {
     if (item.value("name", "") != name || item.value("type", "") != type) return false;
     key = path + item.value("data", "");
     return true;
@@ -243,7 +245,7 @@ std::string CatalogueKey(const std::string& data_dir, const std::string& name, c
 
 std::vector<std::string> CatalogueNames(const std::string& data_dir, const std::string& type) {
   std::vector<std::string> names;
-  EachCatalogueItem(data_dir, [&](const std::string&, const Json& item) {
+  EachCatalogueItem(data_dir, [&](const std::string&, const Json& item, const std::string&) {
     if (item.value("type", "") == type) names.push_back(item.value("name", ""));
     return false;
   });
@@ -406,23 +408,25 @@ std::string WithLineAfterLast(const std::string& data_dir, const std::string& ke
 
 // The catalogue file that lists the level table: the levels' own entries go there.
 std::string LevelCatalogueKey(const std::string& data_dir) {
-  std::error_code error;
-  std::vector<std::filesystem::path> files;
-  for (const auto& f : std::filesystem::directory_iterator(engine::Files::Join(data_dir, "catalogue"), error))
-    if (f.path().extension() == ".json") files.push_back(f.path());
-  std::sort(files.begin(), files.end());
-  for (const auto& f : files) {
-    const std::string key = "catalogue/" + f.filename().string();
-    for (const Json& item : ReadData(data_dir, key).value("datas", Json::array()))
-      if (item.value("name", "") == "level_config") return key;
-  }
-  throw std::runtime_error("no catalogue of '" + data_dir + "' lists the level table \"level_config\"");
+  std::string found;
+  EachCatalogueItem(data_dir, [&](const std::string&, const Json& item, const std::string& key) {
+    if (item.value("name", "") != "level_config") return false;
+    found = key;
+    return true;
+  });
+  if (found.empty()) throw std::runtime_error("no catalogue of '" + data_dir + "' lists the level table \"level_config\"");
+  return found;
 }
 }  // namespace
 
 std::string TableText(const std::string& data_dir, const LevelDocument& level) { return TableWith(data_dir, level, false); }
 
 std::string RowText(const LevelConfig& record) { return RecordLine(record); }
+
+int Count(const std::string& data_dir) {
+  const std::string key = TableKey(data_dir);
+  return static_cast<int>(ReadTable(data_dir, key)["levels"].size());
+}
 
 std::string SharesText(const std::string& data_dir, const LevelDocument& level) {
   Json shares = ReadData(data_dir, kSharesKey);

@@ -11,6 +11,8 @@ namespace LevelFiles {
 /// Reads level `number` (from 1) of the data folder; throws naming the file, and the key or value at
 /// fault, when a file cannot be read or holds what the workshop cannot keep.
 LevelDocument Load(const std::string& data_dir, int number);
+/// How many levels the data folder's table holds; throws naming the table when it cannot be read.
+int Count(const std::string& data_dir);
 /// Writes the level back, each file through a temporary file and a rename; a file whose content
 /// would not change is left untouched. Throws naming the file that could not be written.
 void Save(const std::string& data_dir, const LevelDocument& level);

@@ -96,6 +96,9 @@ double RectDistance(const GroundRect& r, Point p) {
   return std::hypot(std::max(across, 0.0), std::max(along, 0.0)) + std::min(std::max(across, along), 0.0);
 }
 
+// Where the course ends and the bay begins, as an index of its centreline.
+size_t CourseEnd(const Course& c, double bay_l) { return c.centre.size() - static_cast<size_t>(bay_l); }
+
 struct Props {
   std::vector<std::string> containers, walls, stacks, cars, cones, barriers, barrels, decals, coins;
 };
@@ -152,19 +155,14 @@ struct Build {
 
 StageDraw ReadStageDraw(const std::string& data_dir, const std::string& stage_name, PartShapes& shapes) {
   StageDraw draw;
-  static const char* const kStages[] = {"stage_port", "stage_factory", "stage_desert", "stage_winter_factory"};
-  const auto known = std::find(std::begin(kStages), std::end(kStages), stage_name);
-  draw.tier = known == std::end(kStages) ? 3 : static_cast<int>(known - std::begin(kStages));
+  // The stage's tier is its place in the order the list brings the stages in.
+  std::vector<std::string> stages;
   bool have_base = false;
-  for (int n = 1;; ++n) {
-    LevelDocument level;
-    try {
-      level = LevelFiles::Load(data_dir, n);
-    } catch (const std::exception& e) {
-      if (std::string(e.what()).find("has no level") != std::string::npos) break;
-      throw;
-    }
+  for (int n = 1, count = LevelFiles::Count(data_dir); n <= count; ++n) {
+    const LevelDocument level = LevelFiles::Load(data_dir, n);
+    if (std::find(stages.begin(), stages.end(), level.record.stage_name) == stages.end()) stages.push_back(level.record.stage_name);
     if (level.record.stage_name != stage_name) continue;
+    draw.tier = static_cast<int>(std::find(stages.begin(), stages.end(), stage_name) - stages.begin());
     if (std::find(draw.trucks.begin(), draw.trucks.end(), level.record.truck_name) == draw.trucks.end()) {
       shapes.Truck(level.record.truck_name);
       draw.trucks.push_back(level.record.truck_name);
@@ -176,10 +174,10 @@ StageDraw ReadStageDraw(const std::string& data_dir, const std::string& stage_na
   return draw;
 }
 
-std::optional<GeneratedLayout> GenerateLayout(const StageDraw& stage, PartShapes& shapes, int number, uint64_t seed, std::string& why) {
+std::optional<GeneratedLayout> GenerateLayout(const StageDraw& stage, PartShapes& shapes, const std::string& truck, int number, uint64_t seed,
+                                              std::string& why) {
   Draw d(seed);
   const Props props = Sorted(stage.palette);
-  const std::string truck = stage.trucks[static_cast<size_t>(d.Pick(static_cast<int>(stage.trucks.size())))];
   const TruckOutline& outline = shapes.Truck(truck);
   const bool van = outline.parts.size() < 2;
   const double trailer = van ? 0 : outline.length - 4;
@@ -283,13 +281,25 @@ std::optional<GeneratedLayout> GenerateLayout(const StageDraw& stage, PartShapes
         b.Place(props.barriers.front(), p.x, p.z, c.heading, std::nullopt, true);
       }
   }
-  const bool mouth_cones = !props.cones.empty() && d.Chance(0.4 + 0.15 * tier);
+  // Cones at the mouth only where the truck's way into the bay, the trailer's swing too, passes them
+  // with room to spare.
+  bool mouth_cones = !props.cones.empty() && d.Chance(0.4 + 0.15 * tier);
+  const auto clear_of_way = [&](Point p) {
+    PlacedPart cone;
+    cone.template_key = props.cones.front();
+    cone.x = p.x, cone.z = p.z;
+    const auto rect = shapes.Footprint(cone);
+    for (const std::vector<Point>* way : {static_cast<const std::vector<Point>*>(&c.centre), &track})
+      for (const Point& s : *way)
+        if (rect && RectDistance(*rect, s) < outline.width / 2 + 0.6) return false;
+    return true;
+  };
+  const Point cone_left = beside(-(bay_w / 2 + 0.4), -bay_l / 2 - 1.2), cone_right = beside(bay_w / 2 + 0.4, -bay_l / 2 - 1.2);
+  mouth_cones = mouth_cones && clear_of_way(cone_left) && clear_of_way(cone_right);
   if (mouth_cones)
-    for (double s : {-1.0, 1.0}) {
-      const Point p = beside(s * (bay_w / 2 + 0.4), -bay_l / 2 - 1.2);
-      b.Place(props.cones.front(), p.x, p.z, 0, std::nullopt, true);
-    }
+    for (const Point& p : {cone_left, cone_right}) b.Place(props.cones.front(), p.x, p.z, 0, std::nullopt, true);
 
+  const size_t course_end = CourseEnd(c, bay_l);
   // Inside each turn a block the way goes round: a wall block or a square of containers.
   std::string block;
   for (size_t k = 0; k < c.corners.size(); ++k) {
@@ -311,6 +321,21 @@ std::optional<GeneratedLayout> GenerateLayout(const StageDraw& stage, PartShapes
     }
   }
 
+  // An S goes round something: a block on the start's line beyond the S, which the way leaves.
+  if (kind == 1) {
+    const Point at = {0, c.centre[CourseEnd(c, bay_l)].z - d.Uniform(2, 6)};
+    for (double h = 5; h >= 1.5; h -= 0.5) {
+      const std::string key = !props.walls.empty() ? props.walls.front() : !props.containers.empty() ? props.containers.front() : "";
+      if (key.empty()) break;
+      const bool wall = !props.walls.empty();
+      if (b.Place(key, at.x, at.z, 0, wall ? std::optional<std::array<double, 3>>(std::array<double, 3>{2 * h, 3, 2 * h}) : std::nullopt)) {
+        block = wall ? Material(key) + " block" : "container";
+        break;
+      }
+      if (!wall) break;
+    }
+  }
+
   // The way's sides: rows of the stage's props along stretches of it, beyond the clearance.
   std::vector<std::string> row_props = props.containers;
   if (!props.stacks.empty()) row_props.push_back(props.stacks.front());
@@ -319,7 +344,6 @@ std::optional<GeneratedLayout> GenerateLayout(const StageDraw& stage, PartShapes
   if (row_props.empty() && !props.cones.empty()) row_props.push_back(props.cones.front());
   int row_parts = 0;
   const double stretch = 10;
-  const size_t course_end = c.centre.size() - static_cast<size_t>(bay_l);
   for (size_t from = 4; from + 4 < course_end; from += static_cast<size_t>(stretch)) {
     for (double s : {-1.0, 1.0}) {
       if (!d.Chance(0.6) || row_props.empty()) continue;
@@ -371,7 +395,7 @@ std::optional<GeneratedLayout> GenerateLayout(const StageDraw& stage, PartShapes
   level.record.truck_name = truck;
   level.record.skin_name = truck.substr(truck.find('_') + 1);
   level.record.level_type = "normal";
-  level.record.level_time = van ? "80" : outline.length > 13 ? "140" : "110";
+  level.record.level_time = van ? "70" : outline.length > 13 ? "140" : "110";
   level.record.player_health = tier >= 3 ? "2" : "3";
   level.record.follow_rotate_y = kind == 2 ? (side > 0 ? "135" : "-135") : kind == 0 ? (side > 0 ? "45" : "-45") : "0";
   level.record.truck_rotate_y = "0";
@@ -404,7 +428,9 @@ std::optional<GeneratedLayout> GenerateLayout(const StageDraw& stage, PartShapes
   }
   char size[48];
   std::snprintf(size, sizeof size, " (%g x %g)", bay_w, bay_l);
-  out.description = shape + (block.empty() ? "" : " round a " + block) + (row_parts ? ", the way lined" : "") + ", into a bay between " +
+  out.course = shape;
+  const bool vowel = !block.empty() && std::string("aeiou").find(block[0]) != std::string::npos;
+  out.description = shape + (block.empty() ? "" : (vowel ? " round an " : " round a ") + block) + (row_parts ? ", the way lined" : "") + ", into a bay between " +
                     lining + (mouth_cones ? " through a mouth of cones" : "") + size;
   return out;
 }

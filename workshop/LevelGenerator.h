@@ -17,7 +17,8 @@ struct StageDraw {
   std::vector<PaletteEntry> palette;
   /// The trucks the stage's levels drive ("truck_van", ...), in the table's order of first use.
   std::vector<std::string> trucks;
-  /// The stage's place among the stages (0 for the first): the later, the tighter its layouts.
+  /// The stage's place in the order the level list brings the stages in (0 for the first): the later,
+  /// the tighter its layouts.
   int tier = 0;
 };
 
@@ -27,6 +28,8 @@ struct GeneratedLayout {
   /// The driving line for the tractor's middle after the start, metres (x, z), forward all the way,
   /// ending in line with the bay short of its mouth.
   std::vector<std::array<double, 2>> line;
+  /// The course it was laid round ("a U-turn to the left"): a run keeps one level of each.
+  std::string course;
   /// What it asks, in the level list's words ("a right turn round a brick block into a bay between
   /// crate stacks (4.4 x 15.5)").
   std::string description;
@@ -36,9 +39,10 @@ struct GeneratedLayout {
 /// of it to build on.
 StageDraw ReadStageDraw(const std::string& data_dir, const std::string& stage_name, PartShapes& shapes);
 
-/// Lays out level `number` of the stage from seed: a course (a turn, an S, a U-turn or two turns)
+/// Lays out level `number` of the stage for the truck (one of the stage's) from seed: a course (a turn, an S, a U-turn or two turns)
 /// drawn first, the stage's props laid along it clear of the truck's swept way by a margin that
 /// shrinks with the stage's tier, a bay lined by the props that suit its truck. None, with why, when
 /// the draw does not fit the stage or the workshop's checks find a fault. The same seed gives the same
 /// layout.
-std::optional<GeneratedLayout> GenerateLayout(const StageDraw& stage, PartShapes& shapes, int number, uint64_t seed, std::string& why);
+std::optional<GeneratedLayout> GenerateLayout(const StageDraw& stage, PartShapes& shapes, const std::string& truck, int number, uint64_t seed,
+                                              std::string& why);
