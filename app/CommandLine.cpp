@@ -80,6 +80,13 @@ const ModeRule kPlayersRule{[](const CommandLine& cl) { return cl.players > 0; }
 const ModeRule kEditRule{[](const CommandLine& cl) { return cl.edit > 0; }, "--edit opens a level in the workshop",
                          {"--level", "--levels", "--autopilot", "--scene", "--truck", "--controls", "--record-routes", "--debug-taps", "--record",
                           "--replay", "--gallery", "--level-shots", "--soak", "--skill", "--player", "--players"}};
+// The generator plays its levels in dockruns of its own from fresh saves; the appending only writes files.
+const ModeRule kGenerateRule{[](const CommandLine& cl) { return cl.generate_levels > 0 || !cl.append_levels.empty(); },
+                             "--generate-levels and --append-levels write levels into folders, playing none themselves",
+                             {"--level", "--levels", "--autopilot", "--scene", "--truck", "--controls", "--record-routes", "--debug-taps", "--record",
+                              "--replay", "--gallery", "--level-shots", "--soak", "--skill", "--player", "--players", "--edit", "--screenshot",
+                              "--frames", "--save-dir", "--digest", "--frame-digests", "--state-at", "--audio", "--audio-out", "--log-ways",
+                              "--players-json"}};
 // The level, its routes and the debug panel belong to the game's own start-up scene.
 const ModeRule kSceneRule{SceneInPlaceOfLevels, "--scene starts a scene in place of the game's levels",
                           {"--level", "--record-routes", "--debug-taps"}};
@@ -187,10 +194,27 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       cl.gallery = value();
     else if (a == "--edit")
       cl.edit = ParseLevel(a, value());
+    else if (a == "--generate-levels")
+      cl.generate_levels = ParseNumber<int32_t>(a, value(), 1, 100);
+    else if (a == "--stage")
+      cl.stage = value();
+    else if (a == "--out")
+      cl.out = value();
+    else if (a == "--append-levels")
+      cl.append_levels = value();
+    else if (a == "--driving-lines")
+      cl.driving_lines = value();
     else
       throw std::invalid_argument("unknown option '" + a + "' (see --help)");
   }
   CheckMode(kEditRule, cl, given);
+  CheckMode(kGenerateRule, cl, given);
+  if (cl.generate_levels && !cl.append_levels.empty()) throw std::invalid_argument("--generate-levels cannot go with --append-levels");
+  if (cl.generate_levels && cl.stage.empty()) throw std::invalid_argument("--generate-levels needs --stage NAME");
+  if (cl.generate_levels && cl.out.empty()) throw std::invalid_argument("--generate-levels needs --out DIR");
+  if (!cl.generate_levels && (!cl.stage.empty() || !cl.out.empty()))
+    throw std::invalid_argument(std::string(cl.stage.empty() ? "--out" : "--stage") + " goes with --generate-levels");
+  if (!cl.driving_lines.empty() && cl.append_levels.empty()) throw std::invalid_argument("--driving-lines goes with --append-levels");
   CheckMode(kGalleryRule, cl, given);
   CheckMode(kReplayStartRule, cl, given);
   if (cl.autopilot && !cl.replay.empty()) throw std::invalid_argument("--autopilot cannot go with --replay (both would play)");
@@ -205,8 +229,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       throw std::invalid_argument(std::string(option) + " needs --autopilot");
   if ((cl.players || cl.player >= 0) && !cl.levels_first)
     throw std::invalid_argument(std::string(cl.players ? "--players" : "--player") + " needs --levels");
-  if ((cl.jobs || !cl.players_json.empty()) && !cl.players)
-    throw std::invalid_argument(std::string(cl.jobs ? "--jobs" : "--players-json") + " needs --players");
+  if (((cl.jobs && !cl.generate_levels) || !cl.players_json.empty()) && !cl.players)
+    throw std::invalid_argument(std::string(cl.players_json.empty() ? "--jobs" : "--players-json") + " needs --players");
   if (cl.player >= 0 && cl.soak) throw std::invalid_argument("--player cannot go with --soak (a player retries its own way)");
   if ((!cl.truck.empty() || cl.controls) && cl.scene.empty() && cl.replay.empty())
     throw std::invalid_argument(std::string(cl.truck.empty() ? "--controls" : "--truck") + " sets up the test course: it needs --scene");
@@ -272,5 +296,12 @@ std::string CommandLineHelp() {
          "  --edit N          open level N in the level workshop: place, move, turn and delete its parts, set\n"
          "                    its start, bay, time, durability, truck and type, test-drive it, prove it with\n"
          "                    the simulated players and save it into the data folder (--data)\n"
+         "  --generate-levels COUNT  with --stage NAME --out DIR [--seed S] [--jobs J]: lay out COUNT new levels\n"
+         "                    of the stage from its palette, each proven by the simulated players (the expert\n"
+         "                    wins it with time left and no hits, the casual players within three attempts)\n"
+         "                    and unlike every other; write them into DIR in the game's formats with their\n"
+         "                    reference routes, measured difficulty and a contact sheet of their pictures\n"
+         "  --append-levels DIR  add the generated levels in DIR after the data folder's last level (--data);\n"
+         "                    with --driving-lines FILE, their driving lines to the content test's FILE\n"
          "  --help            show this text\n";
 }

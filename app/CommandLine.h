@@ -86,6 +86,19 @@ struct CommandLine {
   /// --edit N: opens level N in the level workshop in the window (or drawn by --screenshot); 0 when not given.
   int32_t edit = 0;
 
+  // The level generator.
+  /// --generate-levels COUNT: writes COUNT new levels of --stage into --out, drawn from --seed; 0 when not given.
+  int32_t generate_levels = 0;
+  /// --stage NAME: the stage the generated levels are built for (a catalogue "Stage" item).
+  std::string stage;
+  /// --out DIR: the folder the generated levels are written to.
+  std::string out;
+  /// --append-levels DIR: appends a generator's levels in DIR to the data folder's list; empty for none.
+  std::string append_levels;
+  /// --driving-lines FILE: with --append-levels, the content test's driving lines to add theirs to.
+  std::string driving_lines;
+  // End of the level generator.
+
   /// The level the run starts at: --level, or the first of --levels; 0 for the saved one.
   int32_t start_level() const { return levels_first ? levels_first : level; }
 };

@@ -16,6 +16,7 @@
 #include "app/FrameDigests.h"
 #include "app/Gallery.h"
 #include "app/GameStart.h"
+#include "app/LevelGeneration.h"
 #include "app/PlayerRuns.h"
 #include "app/ReplayRun.h"
 #include "app/WorkshopRuns.h"
@@ -66,6 +67,8 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, OnSignal);
   // Players play in dockruns of their own; this one only starts them and counts.
   if (cl.players) return RunPlayers(cl, SelfProgram(argv[0]), &g_quit);
+  if (cl.generate_levels) return RunGenerateLevels(cl, SelfProgram(argv[0]));
+  if (!cl.append_levels.empty()) return RunAppendLevels(cl);
 
   engine::EngineOptions options;
   options.seed = cl.seed;

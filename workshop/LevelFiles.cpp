@@ -220,7 +220,8 @@ void WriteIfChanged(const std::string& data_dir, const std::string& key, const s
 
 namespace LevelFiles {
 
-// Every catalogue file's items, file by file in name order.
+// Every catalogue file's items, file by file in name order; visit(path, item, file's key) returns
+// true to stop.
 template <class Visit>
 void EachCatalogueItem(const std::string& data_dir, Visit visit) {
   std::error_code error;
@@ -229,15 +230,16 @@ void EachCatalogueItem(const std::string& data_dir, Visit visit) {
     if (f.path().extension() == ".json") files.push_back(f.path());
   std::sort(files.begin(), files.end());
   for (const auto& f : files) {
-    const Json c = ReadData(data_dir, "catalogue/" + f.filename().string());
+    const std::string key = "catalogue/" + f.filename().string();
+    const Json c = ReadData(data_dir, key);
     for (const Json& item : c.value("datas", Json::array()))
-      if (visit(c.value("path", ""), item)) return;
+      if (visit(c.value("path", ""), item, key)) return;
   }
 }
 
 std::string CatalogueKey(const std::string& data_dir, const std::string& name, const std::string& type) {
   std::string key;
-  EachCatalogueItem(data_dir, [&](const std::string& path, const Json& item) {
+  EachCatalogueItem(data_dir, [&](const std::string& path, const Json& item, const std::string&) {
     if (item.value("name", "") != name || item.value("type", "") != type) return false;
     key = path + item.value("data", "");
     return true;
@@ -247,7 +249,7 @@ std::string CatalogueKey(const std::string& data_dir, const std::string& name, c
 
 std::vector<std::string> CatalogueNames(const std::string& data_dir, const std::string& type) {
   std::vector<std::string> names;
-  EachCatalogueItem(data_dir, [&](const std::string&, const Json& item) {
+  EachCatalogueItem(data_dir, [&](const std::string&, const Json& item, const std::string&) {
     if (item.value("type", "") == type) names.push_back(item.value("name", ""));
     return false;
   });
@@ -393,16 +395,56 @@ std::string ElementsText(const LevelDocument& level) {
   return out + " ]\n}\n";
 }
 
-std::string TableText(const std::string& data_dir, const LevelDocument& level) {
+namespace {
+// The table with the level's row in place of its own, or after the last when appended.
+std::string TableWith(const std::string& data_dir, const LevelDocument& level, bool append) {
   const std::string key = TableKey(data_dir);
   const Json table = ReadTable(data_dir, key);
   const Json& rows = table["levels"];
-  if (level.number < 1 || static_cast<size_t>(level.number) > rows.size())
+  const size_t count = rows.size() + (append ? 1 : 0);
+  if (level.number < 1 || static_cast<size_t>(level.number) > count)
     Refuse(key, "has no level " + std::to_string(level.number) + " to write");
+  if (append && static_cast<size_t>(level.number) != count)
+    Refuse(key, "holds " + std::to_string(rows.size()) + " levels: level " + std::to_string(level.number) + " cannot be added after them");
   std::string out = "{\n \"levels\": [\n";
-  for (size_t i = 0; i < rows.size(); ++i)
-    out += "  " + (static_cast<int>(i) + 1 == level.number ? RecordLine(level.record) : Inline(rows[i])) + (i + 1 < rows.size() ? ",\n" : "\n");
+  for (size_t i = 0; i < count; ++i)
+    out += "  " + (static_cast<int>(i) + 1 == level.number ? RecordLine(level.record) : Inline(rows[i])) + (i + 1 < count ? ",\n" : "\n");
   return out + " ]\n}\n";
+}
+
+// The file's text with a line added after the last line holding marker, in the list's own form.
+std::string WithLineAfterLast(const std::string& data_dir, const std::string& key, const std::string& marker, const std::string& line) {
+  const std::string text = engine::Files::ReadAll(engine::Files::Join(data_dir, key));
+  const size_t at = text.rfind(marker);
+  if (at == std::string::npos) Refuse(key, "has no entry like '" + marker + "' to add '" + line + "' after");
+  const size_t end = text.find('\n', at);
+  if (end == std::string::npos || end == 0 || text[end - 1] != '}') Refuse(key, "its last '" + marker + "' entry does not end a line");
+  const size_t start = text.rfind('\n', at) + 1;  // npos + 1 is 0: the first line
+  const size_t indent = text.find_first_not_of(' ', start) - start;
+  // The last entry had no comma; the new one takes its indent and ends the list.
+  return text.substr(0, end) + ",\n" + std::string(indent, ' ') + line + text.substr(end);
+}
+
+// The catalogue file that lists the level table: the levels' own entries go there.
+std::string LevelCatalogueKey(const std::string& data_dir) {
+  std::string found;
+  EachCatalogueItem(data_dir, [&](const std::string&, const Json& item, const std::string& key) {
+    if (item.value("name", "") != "level_config") return false;
+    found = key;
+    return true;
+  });
+  if (found.empty()) throw std::runtime_error("no catalogue of '" + data_dir + "' lists the level table \"level_config\"");
+  return found;
+}
+}  // namespace
+
+std::string TableText(const std::string& data_dir, const LevelDocument& level) { return TableWith(data_dir, level, false); }
+
+std::string RowText(const LevelConfig& record) { return RecordLine(record); }
+
+int Count(const std::string& data_dir) {
+  const std::string key = TableKey(data_dir);
+  return static_cast<int>(ReadTable(data_dir, key)["levels"].size());
 }
 
 namespace {
@@ -465,6 +507,37 @@ std::string SharesInputText(const std::string& input_path, const LevelDocument& 
   const Json& list = shares["progressList"];
   for (size_t i = 0; i < list.size(); ++i) out += "  " + Inline(list[i]) + (i + 1 < list.size() ? ",\n" : "\n");
   return out + " ]\n}\n";
+}
+
+void Append(const std::string& data_dir, const LevelDocument& level, const std::string& route_text) {
+  const std::string table = TableWith(data_dir, level, true);  // refuses a number that is not the next
+  const std::string name = "level_" + TwoDigits(level.number);
+  if (level.record.level_name != name || level.record.elements_prefabs != name + "_elements" || level.elements_name != level.record.elements_prefabs)
+    Refuse(TableKey(data_dir), "level " + std::to_string(level.number) + " must be named '" + name + "' with elements '" + name +
+                                   "_elements' (it is '" + level.record.level_name + "' with '" + level.record.elements_prefabs + "')");
+  if (!CatalogueKey(data_dir, level.record.elements_prefabs, "Prefab").empty())
+    Refuse(LevelCatalogueKey(data_dir), "already lists '" + level.record.elements_prefabs + "'");
+  const LevelDocument last = Load(data_dir, level.number - 1);
+  const std::string folder = std::filesystem::path(ElementsKey(data_dir, last.record)).parent_path().string();
+  const std::string elements_key = (folder.empty() ? "" : folder + "/") + level.elements_name + ".json";
+  const std::string catalogue = LevelCatalogueKey(data_dir);
+  const std::string catalogue_text = WithLineAfterLast(
+      data_dir, catalogue, "\"type\": \"Prefab\"",
+      "{\"name\": " + Json(level.elements_name).dump() + ", \"type\": \"Prefab\", \"data\": " + Json(elements_key).dump() + "}");
+  WriteIfChanged(data_dir, elements_key, ElementsText(level));
+  if (!route_text.empty()) {
+    const std::string module_key = std::string(TruckReportLogic::kRouteFolder) + ".json";
+    const std::string config = TruckReportLogicNames::level_point_ + std::to_string(level.number);
+    const std::string module_text = WithLineAfterLast(
+        data_dir, module_key, "\"config_name\": \"" + std::string(TruckReportLogicNames::level_point_),
+        "{\"config_name\": " + Json(config).dump() + ", \"config_file\": " + Json(RouteKey(level.number)).dump() + "}");
+    WriteIfChanged(data_dir, RouteKey(level.number), route_text);
+    WriteIfChanged(data_dir, module_key, module_text);
+  }
+  WriteIfChanged(data_dir, catalogue, catalogue_text);
+  if (const std::string input = SharesInputPath(data_dir); !input.empty()) WriteFileIfChanged(input, input, SharesInputText(input, level));
+  WriteIfChanged(data_dir, kSharesKey, SharesText(data_dir, level));
+  WriteIfChanged(data_dir, TableKey(data_dir), table);
 }
 
 void Save(const std::string& data_dir, const LevelDocument& level) {

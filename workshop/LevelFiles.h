@@ -11,13 +11,24 @@ namespace LevelFiles {
 /// Reads level `number` (from 1) of the data folder; throws naming the file, and the key or value at
 /// fault, when a file cannot be read or holds what the workshop cannot keep.
 LevelDocument Load(const std::string& data_dir, int number);
+/// How many levels the data folder's table holds; throws naming the table when it cannot be read.
+int Count(const std::string& data_dir);
 /// Writes the level back, each file through a temporary file and a rename; a file whose content
 /// would not change is left untouched. Where the finish table's generator stands beside the data, its
 /// input of shares is written too, so the generated table stays what the generator writes. Throws naming the file that could not be written.
 void Save(const std::string& data_dir, const LevelDocument& level);
 
+/// Adds the level after the last of the data folder's list (its number must be the next one): its
+/// elements file beside the last level's, its catalogue entry after the last level's, its reference
+/// route (when route_text is not empty) with its entry in the road-point module, its share when it
+/// is not the default, and its table row last, so the list never names a level whose files are not
+/// there. Throws naming the file or the value at fault.
+void Append(const std::string& data_dir, const LevelDocument& level, const std::string& route_text);
+
 /// The texts Save writes, as they would stand in the files.
 std::string ElementsText(const LevelDocument& level);
+/// The level's row of the table, on one line as the table holds it.
+std::string RowText(const LevelConfig& record);
 /// The whole level table with the level's row replaced.
 std::string TableText(const std::string& data_dir, const LevelDocument& level);
 /// The finish table with the level's share set.

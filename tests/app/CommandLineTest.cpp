@@ -85,6 +85,15 @@ const Refusal kRefusals[] = {
     {{"--edit", "3", "--level", "2"}, {}, "--edit opens a level in the workshop: --level cannot go with it"},
     {{"--edit", "3", "--replay", "f"}, {}, "--replay cannot go with it"},
     {{"--edit", "0"}, {}, "invalid value '0' for --edit"},
+    // The generator writes levels into folders and plays none itself.
+    {{"--generate-levels", "0", "--stage", "s", "--out", "o"}, {}, "invalid value '0' for --generate-levels"},
+    {{"--generate-levels", "many", "--stage", "s", "--out", "o"}, {}, "invalid value 'many' for --generate-levels"},
+    {{"--generate-levels", "2", "--out", "o"}, {}, "--generate-levels needs --stage NAME"},
+    {{"--generate-levels", "2", "--stage", "s"}, {}, "--generate-levels needs --out DIR"},
+    {{"--stage", "s"}, {}, "--stage goes with --generate-levels"},
+    {{"--generate-levels", "2", "--stage", "s", "--out", "o", "--autopilot"}, {}, "--autopilot cannot go with it"},
+    {{"--append-levels", "o", "--level", "3"}, {}, "--level cannot go with it"},
+    {{"--driving-lines", "f"}, {}, "--driving-lines goes with --append-levels"},
 #if DOCKRUN_DEBUG_TOOLS
     {{"--gallery", "g", "--debug-taps"}, {}, "--debug-taps cannot go with it"},
     {{"--replay", "f", "--debug-taps"}, {}, "--replay plays the input its file holds: --debug-taps cannot go with it"},
@@ -111,6 +120,8 @@ const std::vector<std::string> kAccepted[] = {
      "--frame-digests", "--state-at", "4"},
     {"--autopilot", "--levels", "1-2", "--frame-digests", "--state-at", "100"},
     {"--gallery", "g", "--data", "d", "--size", "270x480", "--headless"},
+    {"--generate-levels", "3", "--stage", "stage_port", "--out", "o", "--seed", "4", "--jobs", "2", "--data", "d", "--log", "-"},
+    {"--append-levels", "o", "--driving-lines", "f", "--data", "d"},
 };
 
 TEST(CommandLine, EachOptionAModeCannotHonourIsRefusedNamingIt) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The simulated players' curve over the shipped levels: each skill plays every level with its
 # players from fresh saves; the lines, the JSON results and the balance report go to OUT.
-#   tests/autopilot/players_curve.sh DOCKRUN DATA OUT [LEVELS] [PLAYERS]   (default 1-24 and 20)
+#   tests/autopilot/players_curve.sh DOCKRUN DATA OUT [LEVELS] [PLAYERS]   (default 1-40 and 20)
 # Fails when a run fails, when the expert leaves a level unwon, or when a skill has fewer wins at the
 # first try than the skill below it (novice, casual, expert): a curve climbs. Also fails when the
 # casual player's or the expert's truck stands outside the middle of the screen or under a control or
@@ -9,7 +9,7 @@
 # parking frames or the bay or the truck at a start.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-dockrun=$1 data=$2 out=$3 levels=${4:-1-24} players=${5:-20}
+dockrun=$1 data=$2 out=$3 levels=${4:-1-40} players=${5:-20}
 mkdir -p "$out"
 
 fail() { echo "players_curve: FAILED: $*" >&2; exit 1; }

@@ -87,11 +87,14 @@ TEST(LevelContent, CatalogueNamesEveryLevelFileAndTheTableFollowsTheRules) {
 
   const json table = ReadJson("config/level_config.json");
   const json& levels = table["levels"];
-  ASSERT_EQ(levels.size(), 24u);
+  ASSERT_EQ(levels.size(), 40u);
   const char* stages[] = {"stage_port", "stage_factory", "stage_desert", "stage_winter_factory"};
   // The first twenty levels are the four stages of five; the crossing levels after them go back to
   // the later stages, more of them in the last.
   const char* crossing_stages[] = {"stage_factory", "stage_desert", "stage_winter_factory", "stage_winter_factory"};
+  // The generated levels after them (25-40): four in the factory, four in the desert, eight in the
+  // winter factory, as the crossing levels share the later stages out.
+  const auto generated_stage = [&](int n) { return n <= 28 ? stages[1] : n <= 32 ? stages[2] : stages[3]; };
   const std::map<std::string, std::string> vehicle = {{"truck_van", "van"}, {"truck_semi", "semi"}, {"truck_long", "long"}};
   std::map<std::string, int> last_normal_time;  // by truck: harder levels never get more time
   int rewards = 0;
@@ -105,7 +108,7 @@ TEST(LevelContent, CatalogueNamesEveryLevelFileAndTheTableFollowsTheRules) {
       ASSERT_TRUE(l.contains(field) && l[field].is_string()) << field;
     }
     EXPECT_EQ(l["level_name"], name);
-    EXPECT_EQ(l["stage_name"], n <= 20 ? stages[(n - 1) / 5] : crossing_stages[n - 21]);
+    EXPECT_EQ(l["stage_name"], n <= 20 ? stages[(n - 1) / 5] : n <= 24 ? crossing_stages[n - 21] : generated_stage(n));
     const std::string stage = l["stage_name"];
     ASSERT_TRUE(items.count(stage));
     EXPECT_EQ(items.at(stage)["type"], "Stage");
@@ -648,7 +651,7 @@ TEST(LevelContent, EveryCrossingSendsItsCarAlongAnOpenRoadAcrossTheDrivingLine) 
     SCOPED_TRACE(name);
     LevelScene s(level);
     engine::Transform* point = s.info()->GetPoint("signal_light");
-    EXPECT_EQ(point != nullptr, number > 20) << "the levels after the first twenty have a crossing";
+    EXPECT_EQ(point != nullptr, number > 20 && number <= 24) << "levels 21-24 have a crossing";
     if (!point) continue;
     ++crossings;
     auto* light = point->game_object()->GetComponent<DockrunSignalLight>();

@@ -38,7 +38,7 @@ size_t FindPart(const LevelDocument& level, const std::string& stem) {
 
 TEST(LevelDocument, EveryShippedLevelReadsBackToItsOwnFilesAndIsPlayable) {
   const std::string data = test::GameDataDir();
-  for (int n = 1; n <= 24; ++n) {
+  for (int n = 1; n <= 40; ++n) {
     SCOPED_TRACE("level " + std::to_string(n));
     const LevelDocument level = LevelFiles::Load(data, n);
     EXPECT_EQ(LevelFiles::ElementsText(level), Read(data, LevelFiles::ElementsKey(data, level.record)));
@@ -242,9 +242,9 @@ TEST(LevelDocument, AFileTheWorkshopCouldNotKeepWholeIsRefusedNamingTheFileAndWh
     }
   }
   try {
-    LevelFiles::Load(test::GameDataDir(), 25);
+    LevelFiles::Load(test::GameDataDir(), 41);
     ADD_FAILURE() << "loaded";
   } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("'config/level_config.json': has no level 25 (it holds 24)"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("'config/level_config.json': has no level 41 (it holds 40)"), std::string::npos) << e.what();
   }
 }

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "DockrunSDK/DockrunStageSystem.h"
+#include <set>
+
 #include "engine/core/World.h"
+#include "engine/platform/Files.h"
 #include "modules/level_system/LevelSystem.h"
 #include "tests/support/TestEngine.h"
 
@@ -114,3 +117,29 @@ TEST(LevelList, LevelNamesHaveAtLeastTwoDigits) {
   EXPECT_EQ(DockrunStageSystem::LevelName(123), "level_123");
 }
 }  // namespace
+
+// The shipped list is whole pools of five after the first five, so the first extension already draws
+// its content from every level from 6 to the last, the generated ones too, and its stages from every
+// level from 11 (pool 0, levels 6-10, is the stage pool before the first draw, which avoids it).
+TEST(LevelList, TheShippedListsFirstExtensionDrawsFromEveryPoolUpToItsLastLevel) {
+  const std::string table = engine::Files::ReadAll(engine::Files::Join(test::GameDataDir(), "config/level_config.json"));
+  int shipped = 0;
+  for (size_t at = table.find("\"level_name\""); at != std::string::npos; at = table.find("\"level_name\"", at + 1)) ++shipped;
+  ASSERT_EQ(shipped % 5, 0) << shipped << " levels: the last " << shipped % 5 << " are in no pool until the list grows";
+  std::set<int> contents, stages;
+  for (uint64_t seed = 1; seed <= 60; ++seed) {
+    test::TestEngine engine(seed);
+    auto* levels = engine.world().CreateGameObject("level_system")->AddComponent<LevelSystem>();
+    levels->level_list = Levels(shipped);
+    levels->AddRandomLevelConfig();
+    for (size_t i = static_cast<size_t>(shipped); i < levels->level_list.size(); ++i) {
+      contents.insert(IndexOf(levels->level_list[i]->elements_prefabs, "elements_"));
+      stages.insert(IndexOf(levels->level_list[i]->stage_name, "stage_"));
+    }
+  }
+  for (int k = 5; k < shipped; ++k) {
+    EXPECT_TRUE(contents.count(k)) << "level " << k + 1 << "'s content is never drawn";
+    if (k >= 10) EXPECT_TRUE(stages.count(k)) << "level " << k + 1 << "'s stage is never drawn";
+  }
+  EXPECT_EQ(*contents.rbegin(), shipped - 1);
+}
