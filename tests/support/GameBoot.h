@@ -56,7 +56,7 @@ class GameBoot {
 
   /// The game as shipped, started and run through its start-up sequence (every module of the
   /// catalogue loaded; the first level is being built).
-  static Options Shipped(bool use_devices = false) { return {"", 0, {}, use_devices, true, {}}; }
+  static Options Shipped(bool use_devices = false) { return {"", 0, {}, use_devices, true, {}, {}}; }
 
   engine::Engine& engine() { return *engine_; }
   engine::World& world() { return engine_.world(); }

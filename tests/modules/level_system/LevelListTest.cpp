@@ -139,7 +139,9 @@ TEST(LevelList, TheShippedListsFirstExtensionDrawsFromEveryPoolUpToItsLastLevel)
   }
   for (int k = 5; k < shipped; ++k) {
     EXPECT_TRUE(contents.count(k)) << "level " << k + 1 << "'s content is never drawn";
-    if (k >= 10) EXPECT_TRUE(stages.count(k)) << "level " << k + 1 << "'s stage is never drawn";
+    if (k >= 10) {
+      EXPECT_TRUE(stages.count(k)) << "level " << k + 1 << "'s stage is never drawn";
+    }
   }
   EXPECT_EQ(*contents.rbegin(), shipped - 1);
 }
