@@ -30,7 +30,7 @@ constexpr const char* kAdOverlay = "ad_overlay";
 }  // namespace
 
 PlayHarness::PlayHarness(int level, const std::vector<std::string>& recorded, const std::string& save_dir)
-    : PlayHarness(GameBoot::Options{"", 0, save_dir, false, false, {}}, level, recorded) {}
+    : PlayHarness(GameBoot::Options{"", 0, save_dir, false, false, {}, {}}, level, recorded) {}
 
 PlayHarness::PlayHarness(const GameBoot::Options& options, int level, const std::vector<std::string>& recorded)
     : game_(options), ui_(game_.engine()) {

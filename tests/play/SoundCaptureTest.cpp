@@ -113,7 +113,7 @@ double GainOf(const LoggedVoice& v, const std::vector<const LoggedVoice*>& in, c
 TEST(SoundCapture, ALevelsMixHoldsEveryLoggedSoundAtItsGameTime) {
   test::TempDir dir;
   const std::string file = dir.File("level_1.wav");
-  const test::GameBoot::Options options{"", 0, {}, false, false, file};
+  const test::GameBoot::Options options{"", 0, {}, false, false, file, {}};
   test::PlayHarness play(options, 1);
   ASSERT_TRUE(play.WaitForLevel());
   play.Drive(0, 1);  // the engine starts and drives; let go, it idles

@@ -25,7 +25,7 @@ DataOverlay::DataOverlay(const std::string& overlay, const std::string& in_place
 }
 
 GameBoot::GameBoot(const std::string& overlay, uint64_t seed, const std::string& save_dir)
-    : GameBoot(Options{overlay, seed, save_dir, false, false, {}}) {}
+    : GameBoot(Options{overlay, seed, save_dir, false, false, {}, {}}) {}
 
 GameBoot::GameBoot(const Options& options)
     : data_(options.overlay, options.data_dir), engine_(options.seed, data_.path(), options.save_dir, options.use_devices, options.audio_mix_file) {

@@ -21,7 +21,7 @@ namespace {
 struct Booted {
   test::GameBoot game;
   std::unique_ptr<test::UiDriver> ui;
-  explicit Booted(const std::string& save_dir = {}) : game(test::GameBoot::Options{"", 0, save_dir, false, true, {}}) {
+  explicit Booted(const std::string& save_dir = {}) : game(test::GameBoot::Options{"", 0, save_dir, false, true, {}, {}}) {
     ui = std::make_unique<test::UiDriver>(game.engine());
     ui->StepFrames(9);
     // The first level is being built under the loading cover, which takes every touch until it lifts.

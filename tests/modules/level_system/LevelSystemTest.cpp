@@ -334,7 +334,7 @@ TEST(LevelSystem, AGeneratedLevelHoldsTheSameContentOnEveryLaunchOfAnInstall) {
   std::vector<std::string> first;
   for (const uint64_t seed : {1, 2}) {
     DockrunStageSystem::start_level_override = seed == 1 ? 26 : 0;
-    test::GameBoot launch({"", seed, save.path(), false, true});
+    test::GameBoot launch({"", seed, save.path(), false, true, {}, {}});
     ASSERT_TRUE(launch.StepUntilLevelSettled());
     ASSERT_NE(LevelSystem::instance->level_config, nullptr);
     EXPECT_EQ(LevelSystem::instance->level_config->level_name, "level_26");
