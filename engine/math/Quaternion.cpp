@@ -14,21 +14,30 @@ float WrapDegrees360(float deg) {
   return d == 0.0f ? 0.0f : d;  // no negative zero
 }
 
+namespace {
+// The sine and cosine of a half angle. Most Euler triples turn about one or two axes: sin(±0) is ±0
+// and cos(±0) is 1 exactly, so a zero angle needs neither call and gives the same rotation.
+struct HalfTurn {
+  float s, c;
+  explicit HalfTurn(float h) : s(h == 0.0f ? h : std::sin(h)), c(h == 0.0f ? 1.0f : std::cos(h)) {}
+};
+}  // namespace
+
 Quaternion Quaternion::Euler(float x_deg, float y_deg, float z_deg) {
   const float hx = x_deg * Mathf::Deg2Rad * 0.5f, hy = y_deg * Mathf::Deg2Rad * 0.5f,
               hz = z_deg * Mathf::Deg2Rad * 0.5f;
-  const Quaternion qx{std::sin(hx), 0, 0, std::cos(hx)};
-  const Quaternion qy{0, std::sin(hy), 0, std::cos(hy)};
-  const Quaternion qz{0, 0, std::sin(hz), std::cos(hz)};
+  const HalfTurn tx(hx), ty(hy), tz(hz);
+  const Quaternion qx{tx.s, 0, 0, tx.c};
+  const Quaternion qy{0, ty.s, 0, ty.c};
+  const Quaternion qz{0, 0, tz.s, tz.c};
   return qy * qx * qz;
 }
 
 Quaternion Quaternion::AngleAxis(float angle_deg, const Vector3& axis) {
   const Vector3 n = axis.Normalized();
   if (n.SqrMagnitude() == 0.0f) return Identity();
-  const float h = angle_deg * Mathf::Deg2Rad * 0.5f;
-  const float s = std::sin(h);
-  return {n.x * s, n.y * s, n.z * s, std::cos(h)};
+  const HalfTurn t(angle_deg * Mathf::Deg2Rad * 0.5f);
+  return {n.x * t.s, n.y * t.s, n.z * t.s, t.c};
 }
 
 namespace {
@@ -84,6 +93,8 @@ Quaternion Quaternion::FromToRotation(const Vector3& from, const Vector3& to) {
 
 Quaternion Quaternion::Normalized() const {
   const float len = std::sqrt(x * x + y * y + z * z + w * w);
+  // Most quaternions come here unit already, to the bit: dividing by exactly 1 changes nothing.
+  if (len == 1.0f) return *this;
   if (len < 1e-12f) return Identity();
   return {x / len, y / len, z / len, w / len};
 }
