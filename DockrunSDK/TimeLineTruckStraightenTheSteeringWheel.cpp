@@ -32,7 +32,7 @@ void TimeLineTruckStraightenTheSteeringWheel::Update() {
   if (!is_control || is_drive) return;
   engine::Transform* trailer = info->GetPoint("trailer");
   if (!trailer) return;
-  const float d = YawGap(trailer->local_euler_angles().y, tractor->local_euler_angles().y);
+  const float d = YawGap(trailer->local_rotation().EulerYaw(), tractor->local_rotation().EulerYaw());
   if (d < 1) return;
   const float s = d <= 5 ? d / 5 * speed : speed;
   engine::Vector3 e = tractor->local_euler_angles();

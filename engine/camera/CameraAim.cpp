@@ -11,7 +11,7 @@ namespace engine {
 Quaternion CameraAim::Evaluate(const Vector3& position, const Vector3& target, float fov, float aspect, float dt) {
   const Vector3 dir = target - position;
   if (dir.SqrMagnitude() < 1e-8f) return Quaternion::Euler(pitch_, yaw_, 0);
-  const Vector3 e = Quaternion::LookRotation(dir).EulerAngles();
+  const Vector2 e = Quaternion::LookRotation(dir).EulerPitchYaw();
   float pitch = e.x > 180 ? e.x - 360 : e.x, yaw = e.y;
   if (!valid_ || dt < 0) {
     pitch_ = pitch;

@@ -8,7 +8,7 @@ namespace engine {
 
 Vector3 CameraFollow::Evaluate(const Transform& target, float dt) {
   const Vector3 target_pos = target.position();
-  const float target_yaw = binding_mode == Binding::WorldSpace ? 0.0f : target.euler_angles().y;
+  const float target_yaw = binding_mode == Binding::WorldSpace ? 0.0f : target.rotation().EulerYaw();
   if (!valid_ || dt < 0) {
     previous_target_ = target_pos;
     yaw_ = target_yaw;

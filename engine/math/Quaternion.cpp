@@ -34,7 +34,8 @@ Quaternion Quaternion::Euler(float x_deg, float y_deg, float z_deg) {
 }
 
 Quaternion Quaternion::AngleAxis(float angle_deg, const Vector3& axis) {
-  const Vector3 n = axis.Normalized();
+  // A unit axis (the usual one) divides by exactly 1 when normalised.
+  const Vector3 n = axis.SqrMagnitude() == 1.0f ? axis : axis.Normalized();
   if (n.SqrMagnitude() == 0.0f) return Identity();
   const HalfTurn t(angle_deg * Mathf::Deg2Rad * 0.5f);
   return {n.x * t.s, n.y * t.s, n.z * t.s, t.c};
@@ -133,28 +134,39 @@ Quaternion Quaternion::RotateTowards(const Quaternion& from, const Quaternion& t
   return Slerp(from, to, std::fmin(1.0f, max_deg / angle));
 }
 
-Vector3 Quaternion::EulerAngles() const {
-  const Quaternion q = Normalized();
-  const float m02 = 2.0f * (q.x * q.z + q.w * q.y);
-  const float m12 = 2.0f * (q.y * q.z - q.w * q.x);
-  const float m22 = 1.0f - 2.0f * (q.x * q.x + q.y * q.y);
-  const float m10 = 2.0f * (q.x * q.y + q.w * q.z);
-  const float m11 = 1.0f - 2.0f * (q.x * q.x + q.z * q.z);
-  const float m00 = 1.0f - 2.0f * (q.y * q.y + q.z * q.z);
-  const float m20 = 2.0f * (q.x * q.z - q.w * q.y);
-  const float sx = Mathf::Clamp(-m12, -1.0f, 1.0f);
-  float ex, ey, ez;
-  ex = std::asin(sx);
-  if (std::fabs(sx) < 0.99999f) {
-    ey = std::atan2(m02, m22);
-    ez = std::atan2(m10, m11);
-  } else {
-    // Looking straight up or down: roll and yaw share an axis, so roll goes to zero.
-    ey = std::atan2(-m20, m00);
-    ez = 0.0f;
+namespace {
+// The rotation matrix's entries that the Euler angles are read from, of q made unit.
+struct EulerEntries {
+  float m02, m22, m10, m11, m00, m20, sx;
+  explicit EulerEntries(const Quaternion& unit) {
+    const Quaternion& q = unit;
+    m02 = 2.0f * (q.x * q.z + q.w * q.y);
+    const float m12 = 2.0f * (q.y * q.z - q.w * q.x);
+    m22 = 1.0f - 2.0f * (q.x * q.x + q.y * q.y);
+    m10 = 2.0f * (q.x * q.y + q.w * q.z);
+    m11 = 1.0f - 2.0f * (q.x * q.x + q.z * q.z);
+    m00 = 1.0f - 2.0f * (q.y * q.y + q.z * q.z);
+    m20 = 2.0f * (q.x * q.z - q.w * q.y);
+    sx = Mathf::Clamp(-m12, -1.0f, 1.0f);
   }
+  // Looking straight up or down, roll and yaw share an axis and roll goes to zero.
+  bool upright() const { return std::fabs(sx) < 0.99999f; }
+  float yaw() const { return upright() ? std::atan2(m02, m22) : std::atan2(-m20, m00); }
+};
+}  // namespace
+
+Vector3 Quaternion::EulerAngles() const {
+  const EulerEntries m(Normalized());
+  const float ex = std::asin(m.sx), ey = m.yaw(), ez = m.upright() ? std::atan2(m.m10, m.m11) : 0.0f;
   return {WrapDegrees360(ex * Mathf::Rad2Deg), WrapDegrees360(ey * Mathf::Rad2Deg),
           WrapDegrees360(ez * Mathf::Rad2Deg)};
 }
+
+Vector2 Quaternion::EulerPitchYaw() const {
+  const EulerEntries m(Normalized());
+  return {WrapDegrees360(std::asin(m.sx) * Mathf::Rad2Deg), WrapDegrees360(m.yaw() * Mathf::Rad2Deg)};
+}
+
+float Quaternion::EulerYaw() const { return WrapDegrees360(EulerEntries(Normalized()).yaw() * Mathf::Rad2Deg); }
 
 }  // namespace engine

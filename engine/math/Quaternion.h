@@ -38,6 +38,10 @@ struct Quaternion {
   Quaternion Normalized() const;
   /// Euler angles in degrees, each in [0, 360).
   Vector3 EulerAngles() const;
+  /// EulerAngles().x and .y (pitch, yaw), without reading the roll.
+  Vector2 EulerPitchYaw() const;
+  /// EulerAngles().y, the yaw, alone.
+  float EulerYaw() const;
 
   /// Composition: (a * b) applies b first, then a.
   constexpr Quaternion operator*(const Quaternion& b) const {

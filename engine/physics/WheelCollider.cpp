@@ -1,6 +1,7 @@
 #include "engine/physics/WheelCollider.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/core/Transform.h"
@@ -61,7 +62,12 @@ void WheelCollider::GetWorldPose(Vector3* position, Quaternion* rotation) const 
   if (position) *position = top - (q * Vector3::Up()) * extension;
   if (rotation) {
     const float roll = state_ ? state_->roll : 0.0f;
-    *rotation = q * Quaternion::AngleAxis(steer_angle, Vector3::Up()) * Quaternion::AngleAxis(roll, Vector3::Right());
+    if (const uint32_t bits = std::bit_cast<uint32_t>(steer_angle); !steer_turn_valid_ || bits != steer_turn_bits_) {
+      steer_turn_ = Quaternion::AngleAxis(steer_angle, Vector3::Up());
+      steer_turn_bits_ = bits;
+      steer_turn_valid_ = true;
+    }
+    *rotation = q * steer_turn_ * Quaternion::AngleAxis(roll, Vector3::Right());
   }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/Component.h"
@@ -88,6 +89,11 @@ class WheelCollider final : public Component {
   friend class WheelStage;
   std::unique_ptr<WheelState> state_;
   PhysicsWorld* world_ = nullptr;
+  // The steer's turn as GetWorldPose last made it, for the angle of those bits (the angle changes
+  // far less often than the pose is read).
+  mutable uint32_t steer_turn_bits_ = 0;
+  mutable bool steer_turn_valid_ = false;
+  mutable Quaternion steer_turn_;
 };
 
 }  // namespace engine

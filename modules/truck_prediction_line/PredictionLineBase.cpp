@@ -37,7 +37,9 @@ void PredictionLineBase::UpdateAngle() {
     is_angle_ = true;
   } else {
     const double cosine = std::clamp((ux * dx + uy * dy + uz * dz) / lengths, -1.0, 1.0);
-    is_angle_ = std::acos(cosine) * 180.0 / 3.14159265358979323846 < 90.0;
+    // Only a cosine near zero comes near 90 degrees (1e-6 is 0.00006 degrees off it): the others
+    // need no arc cosine to tell.
+    is_angle_ = std::fabs(cosine) > 1e-6 ? cosine > 0 : std::acos(cosine) * 180.0 / 3.14159265358979323846 < 90.0;
     if (!is_angle_) {
       is_enabled_ = false;
       return;
