@@ -25,10 +25,10 @@ void VirtualCamera::ResetState() {
 void VirtualCamera::UpdateState(float dt, float aspect) {
   Transform* self = transform();
   // A stage that runs replaces the object's own pose, which is then not read.
-  auto* f = GetComponent<CameraFollow>();
+  auto* f = game_object()->GetComponent(follow_stage_);
   Transform* followed = f && f->enabled() ? follow.Get() : nullptr;
   const Vector3 pos = followed ? f->Evaluate(*followed, dt) : self->position();
-  auto* a = GetComponent<CameraAim>();
+  auto* a = game_object()->GetComponent(aim_stage_);
   Transform* looked_at = a && a->enabled() ? look_at.Get() : nullptr;
   const Quaternion rot =
       looked_at ? a->Evaluate(pos, looked_at->position(), field_of_view, aspect, dt) : self->rotation();

@@ -71,6 +71,17 @@ void WheelCollider::GetWorldPose(Vector3* position, Quaternion* rotation) const 
   }
 }
 
+WheelCollider::PoseKey WheelCollider::pose_key() const {
+  PoseKey key;
+  key.world_version = transform()->world_version();
+  const bool has_state = state_ != nullptr, initialised = has_state && state_->initialised;
+  const float values[7] = {steer_angle, suspension_distance, center.x, center.y, center.z,
+                           initialised ? state_->extension : 0.0f, has_state ? state_->roll : 0.0f};
+  for (int i = 0; i < 7; ++i) key.bits[i] = std::bit_cast<uint32_t>(values[i]);
+  key.bits[7] = (has_state ? 1u : 0u) | (initialised ? 2u : 0u);
+  return key;
+}
+
 ParentFieldsReflected WheelCollider::ReflectFields(FieldVisitor& v) {
   const auto parents = Component::ReflectFields(v);
   DOCKRUN_FIELD(v, radius);

@@ -77,6 +77,14 @@ class WheelCollider final : public Component {
   /// The tyre's visual pose: world position (suspension compression included) and rotation (steer and
   /// roll included; the roll is about the object's X axis, positive when rolling forward).
   void GetWorldPose(Vector3* position, Quaternion* rotation) const;
+  /// What GetWorldPose reads (the object's world pose by its version, the settings and the last
+  /// step's state, by their bits): equal keys give the same pose to the bit.
+  struct PoseKey {
+    uint64_t world_version = 0;
+    uint32_t bits[8] = {};
+    bool operator==(const PoseKey&) const = default;
+  };
+  PoseKey pose_key() const;
   /// Suspension compression of the last step, metres (0 fully extended).
   float compression() const;
 

@@ -250,7 +250,8 @@ float TruckGameLogic::GetInFinishAreaPercent() const {
 }
 
 void TruckGameLogic::CheckIsGameFinish() {
-  current_elements_commoninfo = InfoOf(Call(LevelSystemNames::get_current_elements));
+  engine::GameObject* elements = Call(LevelSystemNames::get_current_elements);
+  current_elements_commoninfo = elements ? elements->GetComponent(elements_info_) : nullptr;
   if (is_finsh) return;
   const float percent = GetInFinishAreaPercent();
   if (EndPointProgressUIController::Instance) EndPointProgressUIController::Instance->GetProgress(percent);
