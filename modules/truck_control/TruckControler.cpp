@@ -150,9 +150,8 @@ void TruckControler::DrawWheel(engine::WheelCollider* wheel_collider, engine::Tr
       SameBits(drawn.local_rotation, visual_wheel->local_rotation()))
     return;
   ApplyLocalPositionToVisuals(wheel_collider, visual_wheel, false);
-  // Read after the write: the visual's parent is the same object, and its pose is not changed by it.
-  drawn = {true, wheel_collider->pose_key(), parent, parent ? parent->world_version() : 0, visual_wheel->local_position(),
-           visual_wheel->local_rotation()};
+  // Writing the visual moves neither its collider nor its parent.
+  drawn = {true, key, parent, parent_version, visual_wheel->local_position(), visual_wheel->local_rotation()};
 }
 
 void TruckControler::ApplyLocalPositionToVisuals(engine::WheelCollider* wheel_collider, engine::Transform* visual_wheel,
