@@ -92,14 +92,6 @@ Quaternion Quaternion::FromToRotation(const Vector3& from, const Vector3& to) {
   return Quaternion{c.x, c.y, c.z, 1.0f + d}.Normalized();
 }
 
-Quaternion Quaternion::Normalized() const {
-  const float len = std::sqrt(x * x + y * y + z * z + w * w);
-  // Most quaternions come here unit already, to the bit: dividing by exactly 1 changes nothing.
-  if (len == 1.0f) return *this;
-  if (len < 1e-12f) return Identity();
-  return {x / len, y / len, z / len, w / len};
-}
-
 Quaternion Quaternion::Slerp(const Quaternion& a, const Quaternion& b_in, float t) {
   t = Mathf::Clamp01(t);
   Quaternion b = b_in;
