@@ -17,9 +17,9 @@ float TimeLineTruckStraightenTheSteeringWheel::YawGap(float trailer_yaw, float t
 void TimeLineTruckStraightenTheSteeringWheel::Update() {
   engine::GameObject* truck_object = Call(TruckSystemNames::get_current_truck);
   current_truck = truck_object;
-  CommonInfo* info = truck_object ? truck_object->GetComponent<CommonInfo>() : nullptr;
+  CommonInfo* info = truck_object ? truck_object->GetComponent(truck_info_) : nullptr;
   engine::Transform* tractor = info ? info->GetPoint("truck") : nullptr;
-  TruckControler* controler = tractor ? tractor->game_object()->GetComponent<TruckControler>() : nullptr;
+  TruckControler* controler = tractor ? tractor->game_object()->GetComponent(truckControler) : nullptr;
   truckControler = controler;
   if (!controler) return;
   is_control = controler->is_control;
@@ -32,7 +32,7 @@ void TimeLineTruckStraightenTheSteeringWheel::Update() {
   if (!is_control || is_drive) return;
   engine::Transform* trailer = info->GetPoint("trailer");
   if (!trailer) return;
-  const float d = YawGap(trailer->local_euler_angles().y, tractor->local_euler_angles().y);
+  const float d = YawGap(trailer->local_rotation().EulerYaw(), tractor->local_rotation().EulerYaw());
   if (d < 1) return;
   const float s = d <= 5 ? d / 5 * speed : speed;
   engine::Vector3 e = tractor->local_euler_angles();

@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "modules/truck_control/TruckInfo.h"
 
+class CommonInfo;
 class TruckControler;
 
 /// While the player reverses a truck with a trailer, turns the tractor back in line with its trailer.
@@ -23,6 +24,7 @@ class TimeLineTruckStraightenTheSteeringWheel : public engine::Component {
  private:
   engine::Handle<engine::GameObject> current_truck;
   engine::Handle<TruckControler> truckControler;
+  engine::Handle<CommonInfo> truck_info_;  // the last truck's, looked up again only when it is gone
   bool is_control = false;
   bool is_drive = true;
 };

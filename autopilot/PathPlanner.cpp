@@ -23,6 +23,13 @@ constexpr float kHitchBin = 15 * kPi / 180;
 constexpr int kSteerLevels = 3;          // each side of straight
 constexpr float kSteerUse = 0.9f;        // share of the lock the plan uses, the rest is for feedback
 constexpr float kBayClearance = 0.05f;   // metres kept on the line into the bay, which is tight by design
+// The swing tables' angles: wide enough for every start the series reaches, fine enough that the
+// table's straight line between entries strays from the swing by under 1e-6 rad (the swing's
+// curvature over a start angle is below 0.1 here; the key's edges are 5e-4 rad).
+constexpr double kSwingRange = 1.25, kSwingStep = 1.0 / 512;
+// A table entry is kept where the hitch stays this far inside the series' reach: between entries
+// the hitch moves by less than an entry's step.
+constexpr double kSwingFoldLimit = 1.09;
 
 struct Node {
   TruckPose pose;
@@ -122,6 +129,11 @@ PathPlanner::PathPlanner(const TruckModel& model, const OccupancyGrid& grid, con
         a.right += std::sin(mid) * a.step;
         turn += double(a.curvature) * a.step;
       }
+      if (!shape.has_trailer) continue;
+      const int entries = static_cast<int>(std::lround(2 * kSwingRange / kSwingStep)) + 1;
+      a.hitch_end.resize(static_cast<size_t>(entries));
+      for (int e = 0; e < entries; ++e)
+        a.hitch_end[static_cast<size_t>(e)] = static_cast<float>(SwingEnd(a, -kSwingRange + e * kSwingStep, kSwingFoldLimit));
     }
   }
 }
@@ -157,6 +169,31 @@ bool ClearBin(double value, double edge, int64_t& bin) {
 }
 }  // namespace
 
+
+double PathPlanner::SwingEnd(const ArcShape& arc, double trailer_start, double fold_limit) const {
+  const TruckShape& shape = model_.shape();
+  const double step = arc.step, bend = double(shape.rear_axle - shape.hitch) * arc.curvature;
+  const double per_length = 1.0 / double(shape.trailer_length());
+  double turn = 0, trailer = trailer_start;
+  for (int i = 0; i < arc.steps; ++i) {
+    turn += double(arc.curvature) * step;
+    const double hitch = turn - trailer;
+    if (std::fabs(hitch) > fold_limit) return std::numeric_limits<double>::quiet_NaN();
+    double s, c;
+    NearSinCos(hitch, s, c);
+    trailer += step * (s - bend * c) * per_length;
+  }
+  return turn - trailer;
+}
+
+double PathPlanner::SwingEndFromTable(const ArcShape& arc, double trailer_start) {
+  const double at = (trailer_start + kSwingRange) * (1.0 / kSwingStep);
+  if (!(at >= 0) || at >= double(arc.hitch_end.size() - 1)) return std::numeric_limits<double>::quiet_NaN();
+  const size_t i = static_cast<size_t>(at);
+  const double t = at - double(i);
+  return double(arc.hitch_end[i]) + (double(arc.hitch_end[i + 1]) - double(arc.hitch_end[i])) * t;
+}
+
 bool PathPlanner::KeyAhead(const TruckPose& p, double sin_yaw, double cos_yaw, const ArcShape& arc, int64_t& key) const {
   // Float steps stray from these sums by some 1e-5 m and rad; the edges kept are tens of times that.
   constexpr double kEdge = 2e-3;
@@ -167,23 +204,17 @@ bool PathPlanner::KeyAhead(const TruckPose& p, double sin_yaw, double cos_yaw, c
   const double per_bin = 1.0 / double(kPositionBin), per_turn = 1.0 / two_pi;
   if (!ClearBin(x * per_bin, kEdge, ix) || !ClearBin(z * per_bin, kEdge, iz)) return false;
   const TruckShape& shape = model_.shape();
-  const double step = arc.step, bend = double(shape.rear_axle - shape.hitch) * arc.curvature;
-  const double per_length = 1.0 / double(shape.trailer_length());
-  double turn = 0, trailer = double(p.trailer_yaw) - double(p.yaw);
-  for (int i = 0; i < arc.steps; ++i) {
-    turn += double(arc.curvature) * step;
-    if (!shape.has_trailer) continue;
-    // The trailer as Move swings it; a hitch folded further than the series reaches is left to Move.
-    const double hitch = turn - trailer;
-    if (std::fabs(hitch) > 1.1) return false;
-    double s, c;
-    NearSinCos(hitch, s, c);
-    trailer += step * (s - bend * c) * per_length;
-  }
+  double turn = 0;
+  for (int i = 0; i < arc.steps; ++i) turn += double(arc.curvature) * arc.step;
   const double turns = (double(p.yaw) + turn) * per_turn;
   if (!ClearBin((turns - std::floor(turns)) * kHeadingBins, kEdge, ih)) return false;
   ih %= kHeadingBins;
-  if (shape.has_trailer && !ClearBin((turn - trailer) * (1.0 / double(kHitchBin)), kEdge, ik)) return false;
+  if (shape.has_trailer) {
+    // The trailer as Move swings it, from the arc's table; a hitch folded further than the series
+    // reaches is left to Move.
+    const double hitch = SwingEndFromTable(arc, double(p.trailer_yaw) - double(p.yaw));
+    if (std::isnan(hitch) || !ClearBin(hitch * (1.0 / double(kHitchBin)), kEdge, ik)) return false;
+  }
   ik += shape.has_trailer ? 64 : 0;
   key = ((((ix + 4096) * 8192 + iz + 4096) * kHeadingBins + ih) << 8) | ik;
   return true;

@@ -90,7 +90,16 @@ class PathPlanner {
     float curvature = 0, step = 0;
     int steps = 0;
     double ahead = 0, right = 0;
+    /// With a trailer, the hitch at the arc's end (the tractor's turn less the trailer's) for each
+    /// trailer angle off the tractor's heading at its start, every kSwingStep from -kSwingRange;
+    /// not a number where the hitch on the way folds further than the series reaches.
+    std::vector<float> hitch_end;
   };
+  /// The trailer's swing over the arc from a start angle, summed step by step as KeyAhead sums it
+  /// (the hitch at the end), or not a number where the hitch on the way folds past fold_limit.
+  double SwingEnd(const ArcShape& arc, double trailer_start, double fold_limit) const;
+  /// The swing's end from the arc's table, between its two nearest entries; not a number outside it.
+  static double SwingEndFromTable(const ArcShape& arc, double trailer_start);
   ArcShape arcs_[2][7];  // drive and reverse, seven steering angles each
   /// The search key of the arc's end from pose, without the model's steps, where the end lies clear
   /// of every bin's edge by far more than the float steps can stray; false where it does not.

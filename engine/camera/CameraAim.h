@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/math/Quaternion.h"
 
 namespace engine {
 
@@ -23,8 +24,17 @@ class CameraAim final : public Component {
   ParentFieldsReflected ReflectFields(FieldVisitor& v) override;
 
  private:
+  // The turns from the target's direction to the chosen screen point, for one view and point.
+  struct ScreenTurn {
+    bool valid = false;
+    float fov = 0, aspect = 0, screen_x = 0, screen_y = 0;
+    Quaternion yaw, pitch;
+  };
+  const ScreenTurn& ScreenTurnFor(float fov, float aspect);
+
   bool valid_ = false;
   float yaw_ = 0, pitch_ = 0;  // damped direction towards the target, degrees
+  ScreenTurn screen_turn_;
 };
 
 }  // namespace engine

@@ -24,12 +24,14 @@ void VirtualCamera::ResetState() {
 
 void VirtualCamera::UpdateState(float dt, float aspect) {
   Transform* self = transform();
-  Vector3 pos = self->position();
-  Quaternion rot = self->rotation();
-  auto* f = GetComponent<CameraFollow>();
-  if (f && f->enabled() && follow) pos = f->Evaluate(*follow, dt);
-  auto* a = GetComponent<CameraAim>();
-  if (a && a->enabled() && look_at) rot = a->Evaluate(pos, look_at->position(), field_of_view, aspect, dt);
+  // A stage that runs replaces the object's own pose, which is then not read.
+  auto* f = game_object()->GetComponent(follow_stage_);
+  Transform* followed = f && f->enabled() ? follow.Get() : nullptr;
+  const Vector3 pos = followed ? f->Evaluate(*followed, dt) : self->position();
+  auto* a = game_object()->GetComponent(aim_stage_);
+  Transform* looked_at = a && a->enabled() ? look_at.Get() : nullptr;
+  const Quaternion rot =
+      looked_at ? a->Evaluate(pos, looked_at->position(), field_of_view, aspect, dt) : self->rotation();
   self->SetPositionAndRotation(pos, rot);
   state_ = {pos, rot, field_of_view};
   // The shake moves only what is shown, never this object, so damping does not swallow it.

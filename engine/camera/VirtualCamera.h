@@ -45,6 +45,9 @@ class VirtualCamera : public Component {
  private:
   CameraState state_;
   uint64_t activation_stamp_ = 0;
+  // The stages as last found on this object.
+  Handle<CameraFollow> follow_stage_;
+  Handle<CameraAim> aim_stage_;
 };
 
 }  // namespace engine

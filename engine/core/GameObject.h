@@ -7,6 +7,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -63,6 +64,15 @@ class GameObject final : public Object {
     for (const auto& c : components_)
       if (T* t = As<T>(c.get())) return t;
     return nullptr;
+  }
+  /// GetComponent<T>(), remembered in last between calls: components are only ever added at the end,
+  /// so the first of class T stays the first for as long as it lives on this object.
+  template <class T>
+  T* GetComponent(Handle<T>& last) const {
+    if (T* t = last.Get(); t && t->game_object() == this) return t;
+    T* found = GetComponent<T>();
+    last = found;
+    return found;
   }
   /// Every component of class T on this object, in order.
   template <class T>

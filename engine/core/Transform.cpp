@@ -95,19 +95,6 @@ void Transform::SetLocalScale(const Vector3& s) {
   MarkDirty();
 }
 
-Vector3 Transform::position() const {
-  UpdateWorld();
-  return world_position_;
-}
-Quaternion Transform::rotation() const {
-  UpdateWorld();
-  return world_rotation_;
-}
-Vector3 Transform::lossy_scale() const {
-  UpdateWorld();
-  return world_scale_;
-}
-
 namespace {
 Vector3 SafeDivide(const Vector3& a, const Vector3& b) {
   return {b.x != 0 ? a.x / b.x : 0.0f, b.y != 0 ? a.y / b.y : 0.0f, b.z != 0 ? a.z / b.z : 0.0f};

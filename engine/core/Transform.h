@@ -53,12 +53,22 @@ class Transform final : public Component {
   Vector3 local_euler_angles() const { return local_rotation_.EulerAngles(); }
   void SetLocalEulerAngles(const Vector3& deg) { SetLocalRotation(Quaternion::Euler(deg)); }
 
+  // Inline: a clean transform, the usual case, answers without a call.
   /// World position in metres.
-  Vector3 position() const;
+  Vector3 position() const {
+    if (dirty_) UpdateWorld();
+    return world_position_;
+  }
   /// World rotation.
-  Quaternion rotation() const;
+  Quaternion rotation() const {
+    if (dirty_) UpdateWorld();
+    return world_rotation_;
+  }
   /// World scale ignoring skew (the product of local scales).
-  Vector3 lossy_scale() const;
+  Vector3 lossy_scale() const {
+    if (dirty_) UpdateWorld();
+    return world_scale_;
+  }
   void SetPosition(const Vector3& p);
   void SetRotation(const Quaternion& r);
   void SetPositionAndRotation(const Vector3& p, const Quaternion& r);

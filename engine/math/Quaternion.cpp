@@ -14,21 +14,31 @@ float WrapDegrees360(float deg) {
   return d == 0.0f ? 0.0f : d;  // no negative zero
 }
 
+namespace {
+// The sine and cosine of a half angle. Most Euler triples turn about one or two axes: sin(±0) is ±0
+// and cos(±0) is 1 exactly, so a zero angle needs neither call and gives the same rotation.
+struct HalfTurn {
+  float s, c;
+  explicit HalfTurn(float h) : s(h == 0.0f ? h : std::sin(h)), c(h == 0.0f ? 1.0f : std::cos(h)) {}
+};
+}  // namespace
+
 Quaternion Quaternion::Euler(float x_deg, float y_deg, float z_deg) {
   const float hx = x_deg * Mathf::Deg2Rad * 0.5f, hy = y_deg * Mathf::Deg2Rad * 0.5f,
               hz = z_deg * Mathf::Deg2Rad * 0.5f;
-  const Quaternion qx{std::sin(hx), 0, 0, std::cos(hx)};
-  const Quaternion qy{0, std::sin(hy), 0, std::cos(hy)};
-  const Quaternion qz{0, 0, std::sin(hz), std::cos(hz)};
+  const HalfTurn tx(hx), ty(hy), tz(hz);
+  const Quaternion qx{tx.s, 0, 0, tx.c};
+  const Quaternion qy{0, ty.s, 0, ty.c};
+  const Quaternion qz{0, 0, tz.s, tz.c};
   return qy * qx * qz;
 }
 
 Quaternion Quaternion::AngleAxis(float angle_deg, const Vector3& axis) {
-  const Vector3 n = axis.Normalized();
+  // A unit axis (the usual one) divides by exactly 1 when normalised.
+  const Vector3 n = axis.SqrMagnitude() == 1.0f ? axis : axis.Normalized();
   if (n.SqrMagnitude() == 0.0f) return Identity();
-  const float h = angle_deg * Mathf::Deg2Rad * 0.5f;
-  const float s = std::sin(h);
-  return {n.x * s, n.y * s, n.z * s, std::cos(h)};
+  const HalfTurn t(angle_deg * Mathf::Deg2Rad * 0.5f);
+  return {n.x * t.s, n.y * t.s, n.z * t.s, t.c};
 }
 
 namespace {
@@ -82,12 +92,6 @@ Quaternion Quaternion::FromToRotation(const Vector3& from, const Vector3& to) {
   return Quaternion{c.x, c.y, c.z, 1.0f + d}.Normalized();
 }
 
-Quaternion Quaternion::Normalized() const {
-  const float len = std::sqrt(x * x + y * y + z * z + w * w);
-  if (len < 1e-12f) return Identity();
-  return {x / len, y / len, z / len, w / len};
-}
-
 Quaternion Quaternion::Slerp(const Quaternion& a, const Quaternion& b_in, float t) {
   t = Mathf::Clamp01(t);
   Quaternion b = b_in;
@@ -122,28 +126,39 @@ Quaternion Quaternion::RotateTowards(const Quaternion& from, const Quaternion& t
   return Slerp(from, to, std::fmin(1.0f, max_deg / angle));
 }
 
-Vector3 Quaternion::EulerAngles() const {
-  const Quaternion q = Normalized();
-  const float m02 = 2.0f * (q.x * q.z + q.w * q.y);
-  const float m12 = 2.0f * (q.y * q.z - q.w * q.x);
-  const float m22 = 1.0f - 2.0f * (q.x * q.x + q.y * q.y);
-  const float m10 = 2.0f * (q.x * q.y + q.w * q.z);
-  const float m11 = 1.0f - 2.0f * (q.x * q.x + q.z * q.z);
-  const float m00 = 1.0f - 2.0f * (q.y * q.y + q.z * q.z);
-  const float m20 = 2.0f * (q.x * q.z - q.w * q.y);
-  const float sx = Mathf::Clamp(-m12, -1.0f, 1.0f);
-  float ex, ey, ez;
-  ex = std::asin(sx);
-  if (std::fabs(sx) < 0.99999f) {
-    ey = std::atan2(m02, m22);
-    ez = std::atan2(m10, m11);
-  } else {
-    // Looking straight up or down: roll and yaw share an axis, so roll goes to zero.
-    ey = std::atan2(-m20, m00);
-    ez = 0.0f;
+namespace {
+// The rotation matrix's entries that the Euler angles are read from, of q made unit.
+struct EulerEntries {
+  float m02, m22, m10, m11, m00, m20, sx;
+  explicit EulerEntries(const Quaternion& unit) {
+    const Quaternion& q = unit;
+    m02 = 2.0f * (q.x * q.z + q.w * q.y);
+    const float m12 = 2.0f * (q.y * q.z - q.w * q.x);
+    m22 = 1.0f - 2.0f * (q.x * q.x + q.y * q.y);
+    m10 = 2.0f * (q.x * q.y + q.w * q.z);
+    m11 = 1.0f - 2.0f * (q.x * q.x + q.z * q.z);
+    m00 = 1.0f - 2.0f * (q.y * q.y + q.z * q.z);
+    m20 = 2.0f * (q.x * q.z - q.w * q.y);
+    sx = Mathf::Clamp(-m12, -1.0f, 1.0f);
   }
+  // Looking straight up or down, roll and yaw share an axis and roll goes to zero.
+  bool upright() const { return std::fabs(sx) < 0.99999f; }
+  float yaw() const { return upright() ? std::atan2(m02, m22) : std::atan2(-m20, m00); }
+};
+}  // namespace
+
+Vector3 Quaternion::EulerAngles() const {
+  const EulerEntries m(Normalized());
+  const float ex = std::asin(m.sx), ey = m.yaw(), ez = m.upright() ? std::atan2(m.m10, m.m11) : 0.0f;
   return {WrapDegrees360(ex * Mathf::Rad2Deg), WrapDegrees360(ey * Mathf::Rad2Deg),
           WrapDegrees360(ez * Mathf::Rad2Deg)};
 }
+
+Vector2 Quaternion::EulerPitchYaw() const {
+  const EulerEntries m(Normalized());
+  return {WrapDegrees360(std::asin(m.sx) * Mathf::Rad2Deg), WrapDegrees360(m.yaw() * Mathf::Rad2Deg)};
+}
+
+float Quaternion::EulerYaw() const { return WrapDegrees360(EulerEntries(Normalized()).yaw() * Mathf::Rad2Deg); }
 
 }  // namespace engine

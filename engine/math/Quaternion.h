@@ -34,10 +34,20 @@ struct Quaternion {
   static constexpr float Dot(const Quaternion& a, const Quaternion& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
   }
-  /// The same rotation with unit length.
-  Quaternion Normalized() const;
+  /// The same rotation with unit length. Inline: every transform's world rotation is one.
+  Quaternion Normalized() const {
+    const float len = std::sqrt(x * x + y * y + z * z + w * w);
+    // Most quaternions come here unit already, to the bit: dividing by exactly 1 changes nothing.
+    if (len == 1.0f) return *this;
+    if (len < 1e-12f) return Identity();
+    return {x / len, y / len, z / len, w / len};
+  }
   /// Euler angles in degrees, each in [0, 360).
   Vector3 EulerAngles() const;
+  /// EulerAngles().x and .y (pitch, yaw), without reading the roll.
+  Vector2 EulerPitchYaw() const;
+  /// EulerAngles().y, the yaw, alone.
+  float EulerYaw() const;
 
   /// Composition: (a * b) applies b first, then a.
   constexpr Quaternion operator*(const Quaternion& b) const {

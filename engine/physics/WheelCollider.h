@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/Component.h"
@@ -76,6 +77,14 @@ class WheelCollider final : public Component {
   /// The tyre's visual pose: world position (suspension compression included) and rotation (steer and
   /// roll included; the roll is about the object's X axis, positive when rolling forward).
   void GetWorldPose(Vector3* position, Quaternion* rotation) const;
+  /// What GetWorldPose reads (the object's world pose by its version, the settings and the last
+  /// step's state, by their bits): equal keys give the same pose to the bit.
+  struct PoseKey {
+    uint64_t world_version = 0;
+    uint32_t bits[8] = {};
+    bool operator==(const PoseKey&) const = default;
+  };
+  PoseKey pose_key() const;
   /// Suspension compression of the last step, metres (0 fully extended).
   float compression() const;
 
@@ -88,6 +97,11 @@ class WheelCollider final : public Component {
   friend class WheelStage;
   std::unique_ptr<WheelState> state_;
   PhysicsWorld* world_ = nullptr;
+  // The steer's turn as GetWorldPose last made it, for the angle of those bits (the angle changes
+  // far less often than the pose is read).
+  mutable uint32_t steer_turn_bits_ = 0;
+  mutable bool steer_turn_valid_ = false;
+  mutable Quaternion steer_turn_;
 };
 
 }  // namespace engine

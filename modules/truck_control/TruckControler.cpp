@@ -1,6 +1,7 @@
 #include "modules/truck_control/TruckControler.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <variant>
 
@@ -120,9 +121,37 @@ void TruckControler::OnBuilded() {
 void TruckControler::UpdateWheel() {
   // Every axle, the third included: the trucks' third axles stand on the ground and roll.
   for (AxleInfo& a : axle_infos) {
-    ApplyLocalPositionToVisuals(a.left_wheel.Get(), a.left_wheel_art.Get(), false);
-    ApplyLocalPositionToVisuals(a.right_wheel.Get(), a.right_wheel_art.Get(), false);
+    DrawWheel(a.left_wheel.Get(), a.left_wheel_art.Get(), a.left_drawn);
+    DrawWheel(a.right_wheel.Get(), a.right_wheel_art.Get(), a.right_drawn);
   }
+}
+
+namespace {
+bool SameBits(const engine::Vector3& a, const engine::Vector3& b) {
+  return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) && std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
+         std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
+}
+bool SameBits(const engine::Quaternion& a, const engine::Quaternion& b) {
+  return SameBits(engine::Vector3{a.x, a.y, a.z}, engine::Vector3{b.x, b.y, b.z}) &&
+         std::bit_cast<uint32_t>(a.w) == std::bit_cast<uint32_t>(b.w);
+}
+}  // namespace
+
+void TruckControler::DrawWheel(engine::WheelCollider* wheel_collider, engine::Transform* visual_wheel, AxleInfo::Drawn& drawn) {
+  if (!wheel_collider || !visual_wheel) return;
+  // The wheels are drawn in each fixed step and again in the late step, mostly from the same pose:
+  // when nothing the pose is made from has changed, nor the visual since, the visual already
+  // stands where it would be put again, to the bit.
+  const engine::WheelCollider::PoseKey key = wheel_collider->pose_key();
+  engine::Transform* parent = visual_wheel->parent();
+  const uint64_t parent_version = parent ? parent->world_version() : 0;
+  if (drawn.valid && drawn.key == key && drawn.parent == parent && drawn.parent_version == parent_version &&
+      SameBits(drawn.local_position, visual_wheel->local_position()) &&
+      SameBits(drawn.local_rotation, visual_wheel->local_rotation()))
+    return;
+  ApplyLocalPositionToVisuals(wheel_collider, visual_wheel, false);
+  // Writing the visual moves neither its collider nor its parent.
+  drawn = {true, key, parent, parent_version, visual_wheel->local_position(), visual_wheel->local_rotation()};
 }
 
 void TruckControler::ApplyLocalPositionToVisuals(engine::WheelCollider* wheel_collider, engine::Transform* visual_wheel,

@@ -58,6 +58,8 @@ class TruckControler : public engine::Component, public TruckPartTuning, public 
   /// Wheel visuals follow the colliders' poses, every axle; each physics step and after each frame.
   void UpdateWheel();
   /// Copies the collider's wheel world pose (metres, rotation) to the visual; is_end_well is unused.
+  // ApplyLocalPositionToVisuals, unless the visual already stands where that would put it.
+  void DrawWheel(engine::WheelCollider* wheel_collider, engine::Transform* visual_wheel, AxleInfo::Drawn& drawn);
   void ApplyLocalPositionToVisuals(engine::WheelCollider* wheel_collider, engine::Transform* visual_wheel,
                                    bool is_end_well);
   /// Narrows the coupling limit (degrees) behind the trailer towards the gear's limit and pushes it in

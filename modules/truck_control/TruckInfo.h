@@ -19,6 +19,16 @@ struct AxleInfo {
   bool is_front_steering = false;
   bool is_back_motor = false;
   bool is_back_steering = false;
+  /// How each wheel's visual was last put where its collider is (not part of the truck's data).
+  struct Drawn {
+    bool valid = false;
+    engine::WheelCollider::PoseKey key;
+    engine::Transform* parent = nullptr;
+    uint64_t parent_version = 0;
+    engine::Vector3 local_position;
+    engine::Quaternion local_rotation;
+  };
+  Drawn left_drawn, right_drawn;
 };
 
 /// A part's tuning as a truck description gives it and a drive controller keeps it (the controller's

@@ -250,12 +250,14 @@ float TruckGameLogic::GetInFinishAreaPercent() const {
 }
 
 void TruckGameLogic::CheckIsGameFinish() {
-  engine::Component* timeline = Call(LevelSystemNames::get_timeline);
-  current_elements_commoninfo = InfoOf(Call(LevelSystemNames::get_current_elements));
+  engine::GameObject* elements = Call(LevelSystemNames::get_current_elements);
+  current_elements_commoninfo = elements ? elements->GetComponent(elements_info_) : nullptr;
   if (is_finsh) return;
   const float percent = GetInFinishAreaPercent();
   if (EndPointProgressUIController::Instance) EndPointProgressUIController::Instance->GetProgress(percent);
   if (percent < currentProgress * 100.0f) return;
+  // Asked for only by the finish, which is once a level.
+  engine::Component* timeline = Call(LevelSystemNames::get_timeline);
   HideProgressBar();
   Send(TruckReportLogicNames::stop_truck_rig);
   Send(LevelFlowNames::add_camera_fx);

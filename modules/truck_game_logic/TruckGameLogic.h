@@ -95,4 +95,5 @@ class TruckGameLogic : public engine::Component {
   engine::Routine FinishSequence(engine::Handle<engine::Object> timeline, engine::Handle<CommonInfo> elements);
   engine::RoutineHandle finish_sequence_;
   JitterRange jitter_range_;
+  engine::Handle<CommonInfo> elements_info_;  // the level elements' info as last found
 };

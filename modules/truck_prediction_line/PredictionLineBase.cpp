@@ -32,16 +32,21 @@ void PredictionLineBase::UpdateAngle() {
   const engine::Vector3 d = finish->position() - transform()->position();
   // In double, so a finish exactly beside the line reads 90 degrees and not a hair less.
   const double ux = u.x, uy = u.y, uz = u.z, dx = d.x, dy = d.y, dz = d.z;
-  const double lengths = std::sqrt(ux * ux + uy * uy + uz * uz) * std::sqrt(dx * dx + dy * dy + dz * dz);
-  if (lengths < 1e-15) {
+  const double uu = ux * ux + uy * uy + uz * uz, dd = dx * dx + dy * dy + dz * dz, dot = ux * dx + uy * dy + uz * dz;
+  if (uu * dd > 4e-30 && dot * dot > 2e-12 * uu * dd) {
+    // Clear of the cases below by a factor of 2 or more (the roundings are some 1e-16 of it), the
+    // dot product's sign tells without roots or arc cosine.
+    is_angle_ = dot > 0;
+  } else if (const double lengths = std::sqrt(uu) * std::sqrt(dd); lengths < 1e-15) {
     is_angle_ = true;
   } else {
-    const double cosine = std::clamp((ux * dx + uy * dy + uz * dz) / lengths, -1.0, 1.0);
-    is_angle_ = std::acos(cosine) * 180.0 / 3.14159265358979323846 < 90.0;
-    if (!is_angle_) {
-      is_enabled_ = false;
-      return;
-    }
+    const double cosine = std::clamp(dot / lengths, -1.0, 1.0);
+    // Only a cosine near zero comes near 90 degrees (1e-6 is 0.00006 degrees off it).
+    is_angle_ = std::fabs(cosine) > 1e-6 ? cosine > 0 : std::acos(cosine) * 180.0 / 3.14159265358979323846 < 90.0;
+  }
+  if (!is_angle_) {
+    is_enabled_ = false;
+    return;
   }
   is_enabled_ = is_head == is_gear && is_drive;
 }

@@ -20,7 +20,7 @@ void PredictionLineLogic::Update() {
   if (line) line->SetEnabled(is_enabled());
   // Flat on the ground (local up along the heading), forward for the head line, backward for the tail.
   const engine::Transform* parent = transform()->parent();
-  const float yaw = parent ? parent->euler_angles().y : 0.0f;
+  const float yaw = parent ? parent->rotation().EulerYaw() : 0.0f;
   transform()->SetEulerAngles({90, yaw, is_head ? 0.0f : 180.0f});
   ExecuteSetLine* points = executeSetLine.Get();
   if (!line || !points) return;

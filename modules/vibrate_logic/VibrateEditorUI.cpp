@@ -1,5 +1,7 @@
 #include "modules/vibrate_logic/VibrateEditorUI.h"
 
+#include <bit>
+
 #include "DockrunSDK/DockrunSaveSystem.h"
 #include "engine/json/NumberText.h"
 #include "modules/vibrate_logic/VibrateLogicNames.h"
@@ -104,8 +106,15 @@ void VibrateEditorUI::UpdateCashDuration(engine::Slider* s) { UpdateValue(Vibrat
 
 void VibrateEditorUI::Update() {
   engine::Text* label = point_offset.Get();
-  if (label && DockrunSaveSystem::instance)
-    label->text = "offset:" + engine::FormatFixed(DockrunSaveSystem::instance->point_offset, 3);
+  if (label && DockrunSaveSystem::instance) {
+    const float offset = DockrunSaveSystem::instance->point_offset;
+    const uint32_t bits = std::bit_cast<uint32_t>(offset);
+    if (shown_offset_text_.empty() || bits != shown_offset_bits_) {
+      shown_offset_bits_ = bits;
+      shown_offset_text_ = "offset:" + engine::FormatFixed(offset, 3);
+    }
+    if (label->text != shown_offset_text_) label->text = shown_offset_text_;
+  }
   if (!show_vibrate_enabled) return;
   // A slider has no bar of its own: its "fill" child shows where the value sits.
   for (const Row& row : Rows())

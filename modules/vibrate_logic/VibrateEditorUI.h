@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -57,4 +58,7 @@ class VibrateEditorUI : public engine::Component {
   // Sets value index (0 amplitude, 1 frequency, 2 duration) of the named vibration from the slider.
   void UpdateValue(const std::string& name, size_t index, engine::Slider* slider);
   engine::Handle<VibrateLogic> vibrate_logic;
+  // The offset the label was last given, and its text, so an unchanged value is not formatted again.
+  uint32_t shown_offset_bits_ = 0;
+  std::string shown_offset_text_;
 };

@@ -302,6 +302,16 @@ TEST(Lifecycle, ComponentLookupByClassIncludingBaseAndHierarchy) {
   EXPECT_EQ(root->transform()->GetChild(1), nullptr);
   EXPECT_EQ(w.FindGameObject("mid"), mid);
   EXPECT_EQ(w.FindGameObject("leaf"), nullptr) << "inactive objects are not found by name";
+  // A remembered look-up answers as a fresh one: the first of the class on the object asked, found
+  // again once the remembered one is gone or when another object is asked.
+  Handle<Base> last;
+  EXPECT_EQ(mid->GetComponent(last), nullptr);
+  auto* second = leaf->AddComponent<Base>();
+  EXPECT_EQ(leaf->GetComponent(last), d);
+  EXPECT_EQ(root->GetComponent(last), b) << "another object";
+  EXPECT_EQ(leaf->GetComponent(last), d);
+  w.DestroyImmediate(d);
+  EXPECT_EQ(leaf->GetComponent(last), second) << "the remembered one is gone";
 }
 
 TEST(Lifecycle, ActivityFollowsTheHierarchyAndLayersAreChecked) {

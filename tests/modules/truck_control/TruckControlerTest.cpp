@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -323,6 +324,43 @@ TEST(TruckControl, WheelVisualsFollowTheCollidersOnEveryAxle) {
     engine::Quaternion rotation;
     trailer->axle_infos[i].left_wheel->GetWorldPose(&pose, &rotation);
     EXPECT_LT((trailer->axle_infos[i].left_wheel_art->position() - pose).Magnitude(), 1e-4f) << "axle " << i;
+  }
+}
+
+// A wheel is drawn again only where something it is drawn from changed: the visual moved by
+// someone else, the steer, the part's pose. Each time it stands where its collider's pose says.
+TEST(TruckControl, AWheelDrawnAgainStandsWhereItsColliderSaysWhateverChangedBetween) {
+  TruckCourse course("truck_long", false);
+  TruckControler* tractor = course.tractor();
+  ASSERT_FALSE(tractor->axle_infos.empty());
+  AxleInfo& a = tractor->axle_infos.front();
+  const auto drawn_as_collider_says = [&] {
+    engine::Vector3 pose;
+    engine::Quaternion rotation;
+    a.left_wheel->GetWorldPose(&pose, &rotation);
+    EXPECT_LT((a.left_wheel_art->position() - pose).Magnitude(), 1e-4f);
+    EXPECT_LT(engine::Quaternion::Angle(a.left_wheel_art->rotation(), rotation), 0.05f);
+  };
+  tractor->UpdateWheel();
+  drawn_as_collider_says();
+  const engine::Vector3 local = a.left_wheel_art->local_position();
+  tractor->UpdateWheel();
+  EXPECT_EQ(a.left_wheel_art->local_position(), local) << "nothing changed: the same pose";
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } changes[] = {
+      {"the visual moved", [&] { a.left_wheel_art->SetPosition({100, 100, 100}); }},
+      {"the visual turned", [&] { a.left_wheel_art->SetLocalRotation(engine::Quaternion::Euler(0, 0, 90)); }},
+      {"the steer", [&] { a.left_wheel->steer_angle = 17; }},
+      {"the part moved", [&] { tractor->transform()->SetPosition(tractor->transform()->position() + engine::Vector3{0, 0, 3}); }},
+      {"the part turned", [&] { tractor->transform()->SetRotation(engine::Quaternion::Euler(0, 40, 0)); }},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    tractor->UpdateWheel();
+    drawn_as_collider_says();
   }
 }
 
