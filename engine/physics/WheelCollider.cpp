@@ -1,9 +1,9 @@
 #include "engine/physics/WheelCollider.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
+#include "engine/core/BitCast.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -62,7 +62,7 @@ void WheelCollider::GetWorldPose(Vector3* position, Quaternion* rotation) const 
   if (position) *position = top - (q * Vector3::Up()) * extension;
   if (rotation) {
     const float roll = state_ ? state_->roll : 0.0f;
-    if (const uint32_t bits = std::bit_cast<uint32_t>(steer_angle); !steer_turn_valid_ || bits != steer_turn_bits_) {
+    if (const uint32_t bits = engine::BitCast<uint32_t>(steer_angle); !steer_turn_valid_ || bits != steer_turn_bits_) {
       steer_turn_ = Quaternion::AngleAxis(steer_angle, Vector3::Up());
       steer_turn_bits_ = bits;
       steer_turn_valid_ = true;
@@ -77,7 +77,7 @@ WheelCollider::PoseKey WheelCollider::pose_key() const {
   const bool has_state = state_ != nullptr, initialised = has_state && state_->initialised;
   const float values[7] = {steer_angle, suspension_distance, center.x, center.y, center.z,
                            initialised ? state_->extension : 0.0f, has_state ? state_->roll : 0.0f};
-  for (int i = 0; i < 7; ++i) key.bits[i] = std::bit_cast<uint32_t>(values[i]);
+  for (int i = 0; i < 7; ++i) key.bits[i] = engine::BitCast<uint32_t>(values[i]);
   key.bits[7] = (has_state ? 1u : 0u) | (initialised ? 2u : 0u);
   return key;
 }

@@ -1,10 +1,10 @@
 #include "modules/truck_control/TruckControler.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <variant>
 
+#include "engine/core/BitCast.h"
 #include "engine/core/GameObject.h"
 #include "engine/graphics/ParticleSystem.h"
 #include "engine/core/Clock.h"
@@ -128,12 +128,12 @@ void TruckControler::UpdateWheel() {
 
 namespace {
 bool SameBits(const engine::Vector3& a, const engine::Vector3& b) {
-  return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) && std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
-         std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
+  return engine::BitCast<uint32_t>(a.x) == engine::BitCast<uint32_t>(b.x) && engine::BitCast<uint32_t>(a.y) == engine::BitCast<uint32_t>(b.y) &&
+         engine::BitCast<uint32_t>(a.z) == engine::BitCast<uint32_t>(b.z);
 }
 bool SameBits(const engine::Quaternion& a, const engine::Quaternion& b) {
   return SameBits(engine::Vector3{a.x, a.y, a.z}, engine::Vector3{b.x, b.y, b.z}) &&
-         std::bit_cast<uint32_t>(a.w) == std::bit_cast<uint32_t>(b.w);
+         engine::BitCast<uint32_t>(a.w) == engine::BitCast<uint32_t>(b.w);
 }
 }  // namespace
 

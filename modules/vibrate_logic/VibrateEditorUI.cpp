@@ -1,8 +1,8 @@
 #include "modules/vibrate_logic/VibrateEditorUI.h"
 
-#include <bit>
 
 #include "DockrunSDK/DockrunSaveSystem.h"
+#include "engine/core/BitCast.h"
 #include "engine/json/NumberText.h"
 #include "modules/vibrate_logic/VibrateLogicNames.h"
 
@@ -108,7 +108,7 @@ void VibrateEditorUI::Update() {
   engine::Text* label = point_offset.Get();
   if (label && DockrunSaveSystem::instance) {
     const float offset = DockrunSaveSystem::instance->point_offset;
-    const uint32_t bits = std::bit_cast<uint32_t>(offset);
+    const uint32_t bits = engine::BitCast<uint32_t>(offset);
     if (shown_offset_text_.empty() || bits != shown_offset_bits_) {
       shown_offset_bits_ = bits;
       shown_offset_text_ = "offset:" + engine::FormatFixed(offset, 3);
