@@ -74,8 +74,8 @@ void PlanLevel(benchmark::State& state, int level) {
 
 void BM_FirstPlanLevel10(benchmark::State& state) { PlanLevel(state, 10); }
 BENCHMARK(BM_FirstPlanLevel10)->Unit(benchmark::kMillisecond);
-void BM_FirstPlanLevel16(benchmark::State& state) { PlanLevel(state, 16); }
-BENCHMARK(BM_FirstPlanLevel16)->Unit(benchmark::kMillisecond);
+void BM_FirstPlanLevel41(benchmark::State& state) { PlanLevel(state, 41); }
+BENCHMARK(BM_FirstPlanLevel41)->Unit(benchmark::kMillisecond);
 
 // The reference: 200,000 pairs through a binary heap, each cost a sum of sines and square roots.
 void BM_PlannerReferenceWork(benchmark::State& state) {
@@ -102,5 +102,5 @@ void BM_PlannerReferenceWork(benchmark::State& state) {
 BENCHMARK(BM_PlannerReferenceWork)->Unit(benchmark::kMillisecond);
 
 DeclareRatio plan10_ratio("level 10's first plan / reference work", "BM_FirstPlanLevel10", "BM_PlannerReferenceWork");
-DeclareRatio plan16_ratio("level 16's first plan / reference work", "BM_FirstPlanLevel16", "BM_PlannerReferenceWork");
+DeclareRatio plan41_ratio("level 41's first plan / reference work", "BM_FirstPlanLevel41", "BM_PlannerReferenceWork");
 }  // namespace

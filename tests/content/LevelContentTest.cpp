@@ -87,13 +87,14 @@ TEST(LevelContent, CatalogueNamesEveryLevelFileAndTheTableFollowsTheRules) {
 
   const json table = ReadJson("config/level_config.json");
   const json& levels = table["levels"];
-  ASSERT_EQ(levels.size(), 40u);
+  ASSERT_EQ(levels.size(), 41u);
   const char* stages[] = {"stage_port", "stage_factory", "stage_desert", "stage_winter_factory"};
   // The first twenty levels are the four stages of five; the crossing levels after them go back to
   // the later stages, more of them in the last.
   const char* crossing_stages[] = {"stage_factory", "stage_desert", "stage_winter_factory", "stage_winter_factory"};
   // The generated levels after them (25-40): four in the factory, four in the desert, eight in the
-  // winter factory, as the crossing levels share the later stages out.
+  // winter factory, as the crossing levels share the later stages out; level 41, the container alley
+  // that opened the winter factory before, is the winter factory's too.
   const auto generated_stage = [&](int n) { return n <= 28 ? stages[1] : n <= 32 ? stages[2] : stages[3]; };
   const std::map<std::string, std::string> vehicle = {{"truck_van", "van"}, {"truck_semi", "semi"}, {"truck_long", "long"}};
   std::map<std::string, int> last_normal_time;  // by truck: harder levels never get more time

@@ -21,7 +21,7 @@ std::string Joined(const std::vector<std::string>& names) {
 // Each truck and each kind of start: the three teaching levels' hints, a bay beside the start, a
 // start with its back to the bay, the long truck, a slot reversed into.
 TEST(Framing, AtEachLevelsStartTheTruckIsInTheMiddleAndNoPanelCoversTheBayOrTheTruck) {
-  for (int level : {1, 2, 3, 4, 6, 11, 12, 13, 16, 18}) {
+  for (int level : {1, 2, 3, 4, 6, 11, 12, 13, 16, 18, 41}) {
     SCOPED_TRACE("level " + std::to_string(level));
     test::PlayHarness play(level);
     ASSERT_TRUE(play.WaitForLevel());

@@ -211,7 +211,7 @@ int main(int argc, char** argv) {
         if (last && phases[i].value("straight", false) && trailer) {
           // Along the line from where the drive left the truck to the bay's centre.
           const Vector3 bay = Flat(play.game().ElementsPoint("finish_point")->position());
-          won = ReverseTrailerOnLine(play, bay, wheelbase, 6.4f);  // 6.4 m: the semi's king pin to its axles (level 16's truck)
+          won = ReverseTrailerOnLine(play, bay, wheelbase, 6.4f);  // 6.4 m: the semi's king pin to its axles (level 41's truck)
           break;
         }
         std::vector<Vector3> points;

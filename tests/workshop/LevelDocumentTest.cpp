@@ -242,9 +242,9 @@ TEST(LevelDocument, AFileTheWorkshopCouldNotKeepWholeIsRefusedNamingTheFileAndWh
     }
   }
   try {
-    LevelFiles::Load(test::GameDataDir(), 41);
+    LevelFiles::Load(test::GameDataDir(), 42);
     ADD_FAILURE() << "loaded";
   } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("'config/level_config.json': has no level 41 (it holds 40)"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("'config/level_config.json': has no level 42 (it holds 41)"), std::string::npos) << e.what();
   }
 }

@@ -115,7 +115,7 @@ TEST(LevelGenerator, NoTwoShippedLevelsAreOneLayout) {
   std::vector<LevelDocument> levels;
   while (fs::exists(fs::path(data) / LevelFiles::RouteKey(static_cast<int>(levels.size()) + 1)))
     levels.push_back(LevelFiles::Load(data, static_cast<int>(levels.size()) + 1));
-  ASSERT_EQ(levels.size(), 40u);
+  ASSERT_EQ(levels.size(), 41u);
   for (size_t i = 0; i < levels.size(); ++i)
     for (size_t j = i + 1; j < levels.size(); ++j) {
       if (i + 1 == 7 && j + 1 == 24) continue;

@@ -118,15 +118,16 @@ TEST(LevelList, LevelNamesHaveAtLeastTwoDigits) {
 }
 }  // namespace
 
-// The shipped list is whole pools of five after the first five, so the first extension already draws
-// its content from every level from 6 to the last, the generated ones too, and its stages from every
-// level from 11 (pool 0, levels 6-10, is the stage pool before the first draw, which avoids it).
+// The first extension draws its content from every level of the shipped list's whole pools (from 6 to
+// the last whole pool's end), the generated ones too, and its stages from every level from 11 (pool 0,
+// levels 6-10, is the stage pool before the first draw, which avoids it). A level after the last whole
+// pool (level 41) is in the pool the extension itself completes, so the second extension draws it.
 TEST(LevelList, TheShippedListsFirstExtensionDrawsFromEveryPoolUpToItsLastLevel) {
   const std::string table = engine::Files::ReadAll(engine::Files::Join(test::GameDataDir(), "config/level_config.json"));
   int shipped = 0;
   for (size_t at = table.find("\"level_name\""); at != std::string::npos; at = table.find("\"level_name\"", at + 1)) ++shipped;
-  ASSERT_EQ(shipped % 5, 0) << shipped << " levels: the last " << shipped % 5 << " are in no pool until the list grows";
-  std::set<int> contents, stages;
+  const int pooled = shipped - shipped % 5;
+  std::set<int> contents, stages, later_contents;
   for (uint64_t seed = 1; seed <= 60; ++seed) {
     test::TestEngine engine(seed);
     auto* levels = engine.world().CreateGameObject("level_system")->AddComponent<LevelSystem>();
@@ -136,12 +137,17 @@ TEST(LevelList, TheShippedListsFirstExtensionDrawsFromEveryPoolUpToItsLastLevel)
       contents.insert(IndexOf(levels->level_list[i]->elements_prefabs, "elements_"));
       stages.insert(IndexOf(levels->level_list[i]->stage_name, "stage_"));
     }
+    const size_t first = levels->level_list.size();
+    levels->AddRandomLevelConfig();
+    for (size_t i = first; i < levels->level_list.size(); ++i)
+      later_contents.insert(IndexOf(levels->level_list[i]->elements_prefabs, "elements_"));
   }
-  for (int k = 5; k < shipped; ++k) {
+  for (int k = pooled; k < shipped; ++k) EXPECT_TRUE(later_contents.count(k)) << "level " << k + 1 << "'s content is never drawn";
+  for (int k = 5; k < pooled; ++k) {
     EXPECT_TRUE(contents.count(k)) << "level " << k + 1 << "'s content is never drawn";
     if (k >= 10) {
       EXPECT_TRUE(stages.count(k)) << "level " << k + 1 << "'s stage is never drawn";
     }
   }
-  EXPECT_EQ(*contents.rbegin(), shipped - 1);
+  EXPECT_EQ(*contents.rbegin(), pooled - 1);
 }

@@ -251,7 +251,7 @@ TEST(TruckReportLogicContent, EveryListedRouteIsARecordedDriveOfItsLevel) {
     SCOPED_TRACE(name);
     ASSERT_EQ(name.rfind("level_point_", 0), 0u);
     const int level = std::stoi(name.substr(12));
-    EXPECT_TRUE(level >= 1 && level <= 40);
+    EXPECT_TRUE(level >= 1 && level <= 41);
     EXPECT_EQ(file, "modules/truck_report_logic/level_point_" + std::to_string(level) + ".json");
     const auto route = engine::ParseJson<std::vector<LoadPointConfig>>(engine::Files::ReadAll(data + "/" + file), file);
     ASSERT_GE(route.size(), 3u);
@@ -270,6 +270,6 @@ TEST(TruckReportLogicContent, EveryListedRouteIsARecordedDriveOfItsLevel) {
     EXPECT_GE(even, route.size() * 3 / 4) << "most steps are the interval";
     ++routes;
   }
-  EXPECT_EQ(routes, 40) << "every shipped level";
+  EXPECT_EQ(routes, 41) << "every shipped level";
 }
 }  // namespace
