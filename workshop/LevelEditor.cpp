@@ -227,20 +227,15 @@ std::string LevelEditor::SetType(const std::string& level_type) {
   return Apply(std::move(next));
 }
 
-bool LevelEditor::Undo() {
-  if (undo_.empty()) return false;
-  redo_.push_back(std::move(level_));
-  level_ = std::move(undo_.back());
-  undo_.pop_back();
+bool LevelEditor::StepHistory(std::vector<LevelDocument>& from, std::vector<LevelDocument>& to) {
+  if (from.empty()) return false;
+  to.push_back(std::move(level_));
+  level_ = std::move(from.back());
+  from.pop_back();
   problems_ = LevelProblems(level_, shapes_);
   return true;
 }
 
-bool LevelEditor::Redo() {
-  if (redo_.empty()) return false;
-  undo_.push_back(std::move(level_));
-  level_ = std::move(redo_.back());
-  redo_.pop_back();
-  problems_ = LevelProblems(level_, shapes_);
-  return true;
-}
+bool LevelEditor::Undo() { return StepHistory(undo_, redo_); }
+
+bool LevelEditor::Redo() { return StepHistory(redo_, undo_); }

@@ -59,6 +59,8 @@ class LevelEditor {
 
  private:
   std::string Apply(LevelDocument next);
+  // Undo and redo: the level becomes the last of from, and the one it was goes onto to.
+  bool StepHistory(std::vector<LevelDocument>& from, std::vector<LevelDocument>& to);
   std::string CheckIndex(size_t index) const;
   std::string PlaceCrossing(GroundPose pose);
   std::string SetCrossingPose(GroundPose pose);
