@@ -41,14 +41,8 @@ std::vector<PaletteEntry> StagePalette(const std::string& data_dir, const std::s
   std::set<std::string> keys;
   for (const char* c : kCommon)
     if (engine::Files::Exists(engine::Files::Join(data_dir, std::string(kParts) + c + ".json"))) keys.insert(std::string(kParts) + c + ".json");
-  for (int n = 1;; ++n) {
-    LevelDocument level;
-    try {
-      level = LevelFiles::Load(data_dir, n);
-    } catch (const std::exception& e) {
-      if (std::string(e.what()).find("has no level") != std::string::npos) break;
-      throw;
-    }
+  for (int n = 1, count = LevelFiles::Count(data_dir); n <= count; ++n) {
+    const LevelDocument level = LevelFiles::Load(data_dir, n);
     if (level.record.stage_name != stage_name) continue;
     for (const PlacedPart& p : level.parts) keys.insert(p.template_key);
   }
