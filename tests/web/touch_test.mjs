@@ -28,12 +28,12 @@ await runTest({ phone: { width: 412, height: 915, ratio: 1 } }, async ({ session
     };
     // The gear button, where the game shows it (once the level is under way), as the second finger,
     // and its name: btn_drive in drive, btn_back in reverse.
-    const gearButton = async () => ((await gameState(session.page)).buttons || [])
-      .find((b) => b.panel === 'truck_control_ui' && /^btn_(drive|back)$/.test(b.name));
+    const gearIn = (state) => (state.buttons || []).find((b) => b.panel === 'truck_control_ui' && /^btn_(drive|back)$/.test(b.name));
+    const gearButton = async () => gearIn(await gameState(session.page));
     const gear = async () => {
       for (let end = Date.now() + 20000; Date.now() < end; await session.page.waitForTimeout(100)) {
         const state = await gameState(session.page);
-        const button = (state.buttons || []).find((b) => b.panel === 'truck_control_ui' && /^btn_(drive|back)$/.test(b.name));
+        const button = gearIn(state);
         if (button) {
           const [x0, y0, x1, y1] = button.rect;
           return { ...(await toPage(session.page, state))([(x0 + x1) / 2, (y0 + y1) / 2]), id: 2 };
